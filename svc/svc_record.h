@@ -1,0 +1,82 @@
+#pragma once
+
+// The InterBus-S service file (.SVC): records of 16-bit words written as text, one line each.
+//
+//   (empty line)      separator: any line without "#" ends the current record
+//   #CMD#             starts a record (a new "#CMD#" also ends the one before)
+//   #0x0307#          one word: the service code, then the word count, then the data words
+//
+// Readers accept upper- or lower-case digits and need no separators. The word count is not
+// used to end a record: every word line up to the next separator or "#CMD#" is a data word.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace svc {
+
+enum class SvcLineKind {
+    Separator,    // no "#" on the line
+    RecordStart,  // token "CMD"
+    Word,         // any other line with "#"
+};
+
+// One line cut by the token rule: the token runs from the line's second character up to the
+// next "#" found from the second character on (or to the end of the line). A word's value is
+// read from the token's third character on (the digits after "0x"), at most four characters.
+struct SvcLine {
+    SvcLineKind kind = SvcLineKind::Separator;
+    uint16_t value = 0;  // leading hexadecimal digits of `digits`; 0 when there are none
+    std::string digits;  // the (up to) four characters after "0x", as written in the file
+};
+
+SvcLine classifySvcLine(std::string_view line);
+
+// What one line meant to the record being read.
+enum class SvcStep {
+    Separator,    // the record, if any, has ended
+    RecordStart,  // "#CMD#": a new record begins
+    ServiceCode,  // first word of the record
+    WordCount,    // second word: the announced number of data words
+    DataWord,     // a data word; `dataWordNumber` is 1 for the first one
+    StrayWord,    // a word line outside any record: only echoed, never decoded
+};
+
+struct SvcLineEvent {
+    SvcStep step = SvcStep::Separator;
+    uint16_t value = 0;
+    std::string digits;      // four-digit text of the word as written
+    int dataWordNumber = 0;  // DataWord only; printed as index dataWordNumber + 2
+};
+
+// The record state machine that a decoder drives one line at a time, so that it can echo
+// every line exactly as read while decoding the words of the current record.
+class SvcRecordReader {
+  public:
+    SvcLineEvent feed(std::string_view line);
+
+    bool inRecord() const { return state_ != State::Idle; }
+
+  private:
+    enum class State { Idle, ServiceCode, WordCount, DataWords };
+    State state_ = State::Idle;
+    int dataWordNumber_ = 0;
+};
+
+// A whole record, for callers that need the words rather than the line-by-line steps.
+struct SvcRecord {
+    bool hasServiceCode = false;
+    uint16_t serviceCode = 0;
+    std::string codeDigits;  // the service code's four-digit text as written
+    bool hasWordCount = false;
+    uint16_t wordCount = 0;  // as announced; need not match dataWords.size()
+    std::vector<uint16_t> dataWords;
+};
+
+// Reads every record of a service file. Lines of any length are read whole; a CR before the
+// LF is dropped. Word lines outside a record are skipped; an empty stream gives no records.
+std::vector<SvcRecord> readSvcRecords(std::istream& in);
+
+}  // namespace svc
