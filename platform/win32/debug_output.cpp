@@ -1,0 +1,11 @@
+#include "platform/debug_output.h"
+
+#include <windows.h>
+
+namespace platform {
+
+void DebugOutput(const char* text) {
+    OutputDebugStringA(text);
+}
+
+}  // namespace platform
