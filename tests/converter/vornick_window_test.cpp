@@ -1,0 +1,121 @@
+// Vornick's window: its settings, the texts of the report window and the two boxes, the menu,
+// and File/Open running one conversion before the program quits.
+
+#include "converter/window/vornick_window.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/ui_headless.h"
+#include "tests/converter/conversion_fixture.h"
+#include "tests/converter/m580_project.h"
+#include "toolshell/tool_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace ui = platform::ui;
+
+const std::string kIntro =
+    "report \"Vornick.EXE\\r\\n Rev. 19MAR2020 \\r\\n \\r\\n This program opens a Unity Pro "
+    "Premium .ZEF file,\\r\\n locates IBY100 Interbus-S modules, extracts the \\r\\n Interbus-S "
+    "configuration and mapping, regerates the \\r\\n original .SVC file, replaces the "
+    "topological references\\r\\n of the original IBY100 with new variables.\"";
+const std::string kAboutBox =
+    "msgbox \"TVQ Vornick Tool, About\" \" TVQ Vornick Tool.EXE\\r\\n Rev. 19MAR2020 \\r\\n \" -> "
+    "OK";
+
+class VornickWindow : public converter_test::ConversionTest {
+  protected:
+    int run(const std::string& script) {
+        ui::headless::StartSession(script);
+        std::ostringstream out;
+        const int code = vornick::vornickMain(out);
+        console = out.str();
+        return code;
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> found;
+        std::istringstream in(transcript());
+        for (std::string line; std::getline(in, line);) {
+            found.push_back(line);
+        }
+        return found;
+    }
+
+    static std::string setting(const std::string& name) {
+        std::string text = "(missing)";
+        toolshell::readRegistryString(toolshell::toolSettingsKey("VORNICK"), name, text);
+        return text;
+    }
+};
+
+TEST_F(VornickWindow, AFirstStartWritesTheDefaultsAndShowsTheIntroduction) {
+    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(setting("ClevPath"), "c:\\Calvento\\PMEDWL\\");
+    EXPECT_EQ(setting("Debug"), "4");
+    EXPECT_EQ(lines(), (std::vector<std::string>{"open window \"TVQ Vornick Tool Rev. 19MAR2020\"",
+                                                 kIntro, "end window"}));
+}
+
+TEST_F(VornickWindow, StoredSettingsAreKept) {
+    toolshell::writeRegistryString(toolshell::toolSettingsKey("VORNICK"), "Debug", "1");
+    toolshell::writeRegistryString(toolshell::toolSettingsKey("VORNICK"), "ClevPath", "d:\\x\\");
+    EXPECT_EQ(run(""), 0);
+    EXPECT_EQ(setting("Debug"), "1");
+    EXPECT_EQ(setting("ClevPath"), "d:\\x\\");
+}
+
+TEST_F(VornickWindow, AboutAndInstructionsShowTheirBoxes) {
+    EXPECT_EQ(run("menu 103\nmenu 102\nmenu 101\n"), 0);
+    const std::vector<std::string> shown = lines();
+    // The box's text stands in the report text until the next paint puts the introduction
+    // back, so the report window keeps showing the introduction.
+    ASSERT_EQ(shown.size(), 5u) << transcript();
+    EXPECT_EQ(shown[1], kIntro);
+    EXPECT_EQ(shown[2], kAboutBox);
+    EXPECT_EQ(shown[3].rfind("msgbox \"TVQ Vornick Tool, Instructions\" \"\\r\\n NOTE:  Make sure "
+                             "that all DFBs in the Premium \\r\\n    application are unlocked.",
+                             0),
+              0u);
+    EXPECT_NE(shown[3].find("\\r\\n 9. Run the program Vornick.EXE on this new .ZEF file.\\r\\n  "
+                            "   When Vornick finishes it creats a new *_IBS.ZEF file.\\r\\n "),
+              std::string::npos);
+    EXPECT_EQ(shown[3].substr(shown[3].size() - 63),
+              "\\r\\n     The PMEDWL should now be ready to operate.\\r\\n \" -> OK");
+    EXPECT_EQ(shown[4], "end window");
+}
+
+TEST_F(VornickWindow, ACancelledOpenRunsNothingAndLeavesTheLastText) {
+    // After the Open command the paint no longer brings the introduction back: the About box's
+    // text stays in the report window.
+    EXPECT_EQ(run("menu 100\nfile cancel\nmenu 103\n"), 0);
+    EXPECT_EQ(lines(),
+              (std::vector<std::string>{"open window \"TVQ Vornick Tool Rev. 19MAR2020\"", kIntro,
+                                        "file \"TV&Q Vornick Utility\" -> cancel", kAboutBox,
+                                        "report \" TVQ Vornick Tool.EXE\\r\\n Rev. "
+                                        "19MAR2020 \\r\\n \"",
+                                        "end window"}));
+}
+
+TEST_F(VornickWindow, OpeningAProjectConvertsItAndQuits) {
+    const fs::path input = folder() / "plant.zef";
+    m580_test::writeZef(input, m580_test::joinLines(m580_test::projectLines()));
+    EXPECT_EQ(run("menu 100\nfile \"" + input.string() + "\"\nmenu 103\n"), 0);
+    const std::vector<std::string> shown = lines();
+    ASSERT_EQ(shown.size(), 5u) << transcript();
+    EXPECT_EQ(shown[2], "file \"TV&Q Vornick Utility\" -> \"" + input.string() + "\"");
+    EXPECT_EQ(shown[3], "msgbox \"Success\" \" Created: " + (folder() / "plant").string() +
+                            "_IBS.zef\" -> OK");
+    EXPECT_EQ(
+        shown[4].rfind("report \"\\r\\n zeffilename = '" + (folder() / "plant").string() + "'", 0),
+        0u);
+    EXPECT_NE(shown[4].find("\\r\\n  Replaced "), std::string::npos);
+    EXPECT_TRUE(fs::exists(folder() / "plant_IBS.zef"));
+    EXPECT_NE(console.find(" ------------ Found T_IBY -----------------"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// Vornick's three passes over an arbitrary project file: the inventory and its checks, the
+// device-variable match and the IBY-to-IBS rewrite. The rewrite runs whatever the checks say,
+// so every rule meets every kind of line; it must end, and stay within its bounds.
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "converter/conversion/inventory_checks.h"
+#include "converter/conversion/ioddt_match.h"
+#include "converter/conversion/project_passes.h"
+#include "converter/conversion/rewrite_line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string project(reinterpret_cast<const char*>(data), size);
+    std::string report;
+    std::ostream console(nullptr);
+    vornick::ConversionLog log{report, console};
+
+    vornick::Inventory inventory;
+    {
+        std::istringstream in(project);
+        vornick::takeInventory(in, inventory, log);
+    }
+    vornick::checkInventory(inventory, "unitpro.xef");
+    {
+        std::istringstream in(project);
+        vornick::IoddtMatch match;
+        vornick::matchIoddtVariables(in, inventory, match, "unitpro.xef", log);
+    }
+    std::istringstream in(project);
+    std::ostringstream out;
+    vornick::RewriteState state = vornick::startRewrite(inventory);
+    vornick::rewriteProject(in, out, inventory, state, log);
+
+    // Each line read gives at most three exchange calls and itself, each line bounded by the
+    // renames' limit.
+    const std::string written = out.str();
+    std::size_t lines = 0;
+    for (char c : written) {
+        lines += c == '\n';
+    }
+    if (lines > 16 * (static_cast<std::size_t>(state.lineNumber) + 1)) {
+        __builtin_trap();
+    }
+    return 0;
+}

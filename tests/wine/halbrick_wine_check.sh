@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The Windows check of Halbrick: builds Halbrick.exe for 64-bit Windows and runs it under wine64
+# on a virtual X display, against Debian's pyftpdlib serving sample device-replacement files on
+# port 21 of 127.0.8.202 (so it needs root). A small Windows program plays the user (address,
+# query, detail button twice, the close box); the check holds the server's commands, the three
+# reports and the exit code. Bounded, so a window that waits fails the check instead of hanging.
+#   tests/wine/halbrick_wine_check.sh [linux build dir]   (default build/linux; it provides the
+#                                                          sample generator)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+linux_build=${1:-build/linux}
+win_build=${HALBRICK_WIN64_BUILD:-build/win64}
+address=127.0.8.202
+run_limit=120
+
+wine_loader=/usr/lib/wine/wine64
+[ -x "$wine_loader" ] || wine_loader=$(command -v wine64 || command -v wine)
+
+cmake -S . -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake >/dev/null
+cmake --build "$win_build" --target halbrick
+cmake --build "$linux_build" --target make_prm_samples
+
+work=$(mktemp -d)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then kill -TERM "$server_pid"; fi
+  WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+x86_64-w64-mingw32-g++ -O1 -static -o "$work/halbrick_driver.exe" tests/wine/halbrick_driver.cpp
+"$linux_build/tests/fdr/make_prm_samples" "$work/root/RAM0/fdr"
+/usr/bin/python3 tests/fdr/fdr_ftp_server.py "$address" "$work/root" "$work/commands.log" \
+  >"$work/server.out" 2>&1 &
+server_pid=$!
+for _ in $(seq 100); do
+  grep -q '^ready' "$work/server.out" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q '^ready' "$work/server.out" || { echo "The FDR server did not start:"; cat "$work/server.out"; exit 1; }
+
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+timeout 300 "$wine_loader" wineboot -i >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+cp "$win_build/fdr/Halbrick.exe" "$work/"
+
+cat >"$work/session.sh" <<SESSION
+#!/usr/bin/env bash
+cd "$work"
+"$wine_loader" Halbrick.exe >trace.txt 2>&1 &
+halbrick=\$!
+"$wine_loader" halbrick_driver.exe "$address" >reports.txt 2>&1 || true
+code=0
+wait "\$halbrick" || code=\$?
+echo "\$code" >exit_code.txt
+SESSION
+chmod +x "$work/session.sh"
+xvfb-run -a timeout -k 10 "$run_limit" "$work/session.sh" || true
+
+failures=0
+check() {
+  if grep -qF -- "$2" "$3"; then :; else echo "FAILED: $1"; failures=$((failures + 1)); fi
+}
+code=$(cat "$work/exit_code.txt" 2>/dev/null || echo none)
+[ "$code" = 0 ] || { echo "FAILED: Halbrick.exe exit code $code"; failures=$((failures + 1)); }
+check "the last file was fetched" "RETR rack1_PMEDWL_IBS_slot4.prm" "$work/commands.log"
+check "the session ended with QUIT" "QUIT" "$work/commands.log"
+check "the Summary report lists the files" "rack1_ATV320_drive.prm" "$work/reports.txt"
+check "the damaged file fails its checksum" "File Checksum =  FAIL" "$work/reports.txt"
+check "the good files pass" "File Checksum =  Good" "$work/reports.txt"
+check "the Some report labels the DTM name" "DTM Name = 'PMEDWL_IBS'" "$work/reports.txt"
+check "the High report lists the variables" "-40000" "$work/reports.txt"
+if [ "$failures" -ne 0 ]; then
+  echo "--- reports"; cat "$work/reports.txt" || true
+  echo "--- commands"; cat "$work/commands.log" || true
+  exit 1
+fi
+echo "Halbrick.exe under wine64: query of the FDR server checked"
