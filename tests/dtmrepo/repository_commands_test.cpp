@@ -1,0 +1,347 @@
+// Install, re-install, removal and restore on repository folders made by the tests, driven
+// through Brondel's window; every failure leaves the repository byte for byte as it was.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/dtmrepo/brondel_fixture.h"
+#include "tests/dtmrepo/description_fixture.h"
+#include "tests/dtmrepo/xml_check.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using dtmrepo_test::BrondelHarness;
+using dtmrepo_test::indexLine;
+using dtmrepo_test::Lines;
+
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+struct Workspace {
+    std::string root, unity, sources;
+    explicit Workspace(const std::string& name) : root(dtmrepo_test::freshFolder(name)) {
+        unity = (fs::path(root) / "unity").string();
+        sources = (fs::path(root) / "sources").string();
+        fs::create_directories(sources);
+        dtmrepo_test::makeRepository(unity);
+    }
+    std::string repository(const std::string& name = "") const {
+        return (fs::path(unity) / "DDXMLRepository" / name).string();
+    }
+    std::string backup(const std::string& name) const {
+        return (fs::path(unity) / "DDXMLRepository" / "TVQbackup" / name).string();
+    }
+    // A description file of the sources folder.
+    std::string description(const std::string& root, const Lines& lines) const {
+        const std::string path = (fs::path(sources) / (root + ".txt")).string();
+        dtmrepo_test::writeFile(path, dtmrepo_test::fileText(lines));
+        return path;
+    }
+};
+
+std::string install(const std::string& path) {
+    return "menu 100\nfile \"" + path + "\"\n";
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+const std::string kPump = "PME KRT 0302_Pump";
+const std::string kFull = "PME KRT 0302_Full";
+
+TEST(DtmRepositoryCommands, InstallingTwoDescriptions) {
+    const Workspace w("install-two");
+    const std::string pump = w.description(kPump, dtmrepo_test::sampleDescription());
+    const std::string full = w.description(kFull, dtmrepo_test::fullDescription());
+    BrondelHarness harness(w.root, w.unity);
+    const auto first = harness.run(install(pump) + "menu 104\n");
+    const std::string afterFirst = dtmrepo_test::readFile(w.repository("DDXMLRepository.XML"));
+    const auto second = harness.run(install(full) + "menu 104\n");
+
+    EXPECT_EQ(first.linesStartingWith("msgbox"), Lines{});
+    EXPECT_TRUE(contains(first.lastReport(),
+                         "\r\n Success!\r\n  INPUT Byte Count = 2  ( 74 )\r\n  "
+                         "OUTPUT Byte Count = 2  ( 28 )\r\n Inserting: " +
+                             fs::path(w.sources).string() + "/" + kPump +
+                             ".XML    \n\r\r\n New DTM Succesfully Added."))
+        << first.lastReport();
+    EXPECT_TRUE(contains(second.lastReport(), "New DTM Succesfully Added.")) << second.lastReport();
+
+    // The index: both entries above its last line, readable by an XML parser.
+    const Lines index = dtmrepo_test::indexLines(w.unity);
+    ASSERT_EQ(index.size(), 5u);
+    EXPECT_EQ(index[0], kHead);
+    EXPECT_EQ(index[2].rfind("  <File DDXMLFile=\"" + kPump + ".XML\" Filename=\"" + kPump +
+                                 ".XML\" Fileversion=\"01.00\"",
+                             0),
+              0u);
+    EXPECT_EQ(index[3].rfind("  <File DDXMLFile=\"" + kFull + ".XML\"", 0), 0u);
+    EXPECT_TRUE(contains(index[3], " ProductID=\"" + kFull + "\" "));
+    EXPECT_EQ(index[4], "</DDXMLRepository>");
+    EXPECT_EQ(dtmrepo_test::xmlProblems(w.repository("DDXMLRepository.XML")), "");
+
+    // The profiles in the repository, read back by a parser.
+    const std::string profile = w.repository(kFull + ".XML");
+    EXPECT_EQ(dtmrepo_test::xmlProblems(profile), "");
+    EXPECT_EQ(dtmrepo_test::xmlQuery(profile, "root.find('.//DeviceIdentity/productID').text"),
+              "PMX_1_2_v2.10");
+    EXPECT_EQ(dtmrepo_test::xmlQuery(profile, "[a.get('size') for a in root.iter('assemblySize')]"),
+              "['80', '48', '4', '16']");
+    EXPECT_EQ(dtmrepo_test::xmlQuery(profile, "[e.get('value') for e in root.iter('ePath')]"),
+              "['20 04 24 64 2C 66 2C 65', '20 04 24 64 2C 68 2C 67']");
+    EXPECT_EQ(dtmrepo_test::readFile(profile),
+              dtmrepo_test::readFile((fs::path(w.sources) / (kFull + ".XML")).string()));
+
+    // The conditional-behaviour source, under the name the profile gives it.
+    EXPECT_EQ(dtmrepo_test::xmlQuery(profile, "root.find('.//conditionalBehavior').get('URI')"),
+              "PMX_1_2_v2.10.cs");
+    const std::string source =
+        dtmrepo_test::readFile((fs::path(w.unity) / "Logics" / "PMX_1_2_v2.10.cs").string());
+    EXPECT_TRUE(contains(source, "     public class PMX_1_2_v2_10\r\n"));
+    EXPECT_TRUE(contains(source, "public static bool DTM_Mode( string Mode, out string Speed)"));
+    EXPECT_FALSE(fs::exists(fs::path(w.unity) / "Logics" / (kPump + ".cs")));
+
+    // The backups: before the second install, after it, and both descriptions.
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup("DDXMLRepository_backup1.XML")), afterFirst);
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup("DDXMLRepository_backup2.XML")),
+              dtmrepo_test::readFile(w.repository("DDXMLRepository.XML")));
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup(kPump + ".txt")), dtmrepo_test::readFile(pump));
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup(kFull + ".txt")), dtmrepo_test::readFile(full));
+
+    // The entry line file beside the description.
+    EXPECT_EQ(dtmrepo_test::readFile((fs::path(w.sources) / (kPump + "_repository.XML")).string()),
+              index[2] + "\r\n");
+
+    // The tree of the second run: the first entry from the index, the new one added.
+    const Lines tree = second.linesStartingWith("tree ");
+    // The first entry is read back from its installed profile.
+    ASSERT_GE(tree.size(), 8u);
+    EXPECT_EQ(Lines(tree.begin(), tree.begin() + 4),
+              (Lines{"tree 1001 0 \"" + kPump + "\"", "tree 1001 1 under 0 \"Ver 01.00\"",
+                     "tree 1001 2 under 0 \"Input Byte Count = 2 (74)\"",
+                     "tree 1001 3 under 2 \"assemblyID = 1, Path = 101, Instance = x271B, File = "
+                     "58100, RPI = 10, Byte Count = 2 (74)\""}));
+    EXPECT_EQ(tree[4].rfind("tree 1001 4 under 3 \"Status,  WORD,  10", 0), 0u) << tree[4];
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "tree 1001 8 \"" + kFull + "\""), tree.end());
+    EXPECT_NE(std::find(tree.begin(), tree.end(), "tree 1001 9 under 8 \"Ver. 02.10\""),
+              tree.end());
+    EXPECT_NE(
+        std::find(tree.begin(), tree.end(), "tree 1001 10 under 8 \"Input Byte Count = 12 (84)\""),
+        tree.end());
+    EXPECT_NE(std::find(tree.begin(), tree.end(),
+                        "tree 1001 11 under 10 \"assemblyID = 1, Path = 101, Instance = x271B, "
+                        "File = 58100, RPI = 20, Byte Count = 8 (80)\""),
+              tree.end());
+    EXPECT_NE(std::find_if(tree.begin(), tree.end(),
+                           [](const std::string& l) {
+                               return contains(l, "\"Message,  STRING[16],  N/A,  0\"");
+                           }),
+              tree.end());
+}
+
+TEST(DtmRepositoryCommands, AReinstallReplacesItsEntry) {
+    const Workspace w("reinstall");
+    Lines lines = dtmrepo_test::sampleDescription();
+    const std::string pump = w.description(kPump, lines);
+    BrondelHarness harness(w.root, w.unity);
+    harness.run(install(pump) + "menu 104\n");
+    std::replace(lines.begin(), lines.end(), std::string("SW,\t\t01.00"),
+                 std::string("SW,\t\t01.10"));
+    w.description(kPump, lines);
+    const auto again = harness.run(install(pump) + "menu 104\n");
+    EXPECT_TRUE(contains(again.lastReport(), "\r\n DTM Successfully Updated."))
+        << again.lastReport();
+    const Lines index = dtmrepo_test::indexLines(w.unity);
+    ASSERT_EQ(index.size(), 4u);
+    EXPECT_TRUE(contains(index[2], "Fileversion=\"01.10\""));
+    // The entry's items are replaced at the end of the tree.
+    EXPECT_NE(std::find(again.transcript.begin(), again.transcript.end(), "tree 1001 delete 0"),
+              again.transcript.end());
+    EXPECT_NE(std::find(again.transcript.begin(), again.transcript.end(),
+                        "tree 1001 8 \"" + kPump + "\""),
+              again.transcript.end());
+}
+
+TEST(DtmRepositoryCommands, RemovalTakesOnlyTheSelectedEntry) {
+    const Workspace w("remove");
+    dtmrepo_test::makeRepository(w.unity, {indexLine(kPump + ".XML", "1", kPump),
+                                           indexLine(kPump + "2.XML", "1", kPump + "2")});
+    dtmrepo_test::writeFile(w.repository(kPump + ".XML"), "profile bytes\r\n");
+    dtmrepo_test::writeFile(w.repository(kPump + "2.XML"), "");
+    const std::string before = dtmrepo_test::readFile(w.repository("DDXMLRepository.XML"));
+    BrondelHarness harness(w.root, w.unity);
+    // Item 1 is the version below the first entry.
+    const auto run = harness.run("select 1001 1\nmenu 101\nanswer OK\nmenu 104\n");
+    EXPECT_EQ(run.linesStartingWith("msgbox"),
+              Lines{"msgbox \"Confirm Remove\" \"'OK' to Remove " + kPump + ".XML\" -> OK"});
+    EXPECT_EQ(run.lastReport(), "Removing: " + kPump +
+                                    ".XML    \n\r\r\n Match, Removed.\r\n \r\n "
+                                    "Remember to Update the Unity Pro Hardware DTM Catalog.");
+    const Lines index = dtmrepo_test::indexLines(w.unity);
+    ASSERT_EQ(index.size(), 4u);
+    EXPECT_TRUE(contains(index[2], kPump + "2.XML"));
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup("DDXMLRepository_backup1.XML")), before);
+    // The profile is backed up from the repository folder and stays in it.
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup(kPump + ".XML")), "profile bytes\r\n");
+    EXPECT_TRUE(fs::exists(w.repository(kPump + ".XML")));
+    EXPECT_NE(std::find(run.transcript.begin(), run.transcript.end(), "tree 1001 delete 0"),
+              run.transcript.end());
+}
+
+TEST(DtmRepositoryCommands, RemovalRefusalsAndCancel) {
+    const Workspace w("remove-refused");
+    dtmrepo_test::makeRepository(
+        w.unity, {indexLine("A_v1_00.XML", "1", "A_v1_00"), indexLine(kPump + ".XML", "1", kPump)});
+    const std::string before = dtmrepo_test::readFile(w.repository("DDXMLRepository.XML"));
+    BrondelHarness harness(w.root, w.unity);
+    const auto run = harness.run(
+        "menu 101\nselect 1001 0\nmenu 101\nselect 1001 1\nmenu 101\nselect 1001 5\nmenu "
+        "101\nanswer Cancel\nmenu 104\n");
+    const std::string report = run.lastReport();
+    // Nothing selected, an entry's root, another maker's entry, and a cancel: each one
+    // appended to what was shown.
+    EXPECT_TRUE(contains(report,
+                         "\r\n \r\n Please select a filename from the tree to Remove.\r\n "
+                         "\r\n ( 0 )\r\n \r\n Please select a filename from the tree to "
+                         "Remove.\r\n \r\n ( 0 )\r\n \r\n Removal of A_v1_00.XML "
+                         "Canceled.\r\n\r\nThis program may only remove 'PME KRT', 'PME "
+                         "DWL' or 'PME HVN' entries.\r\n \r\n ( 0 )\r\n \r\n Removal of " +
+                             kPump + ".XML Canceled.\r\n \r\n ( 2 )"))
+        << report;
+    EXPECT_EQ(dtmrepo_test::readFile(w.repository("DDXMLRepository.XML")), before);
+    EXPECT_FALSE(fs::exists(w.backup("DDXMLRepository_backup1.XML")));
+}
+
+TEST(DtmRepositoryCommands, RestoreBringsBackTheInstalledEntriesAndEnds) {
+    const Workspace w("restore");
+    const std::string pump = w.description(kPump, dtmrepo_test::sampleDescription());
+    BrondelHarness harness(w.root, w.unity);
+    harness.run(install(pump) + "menu 104\n");
+    const Lines installed = dtmrepo_test::indexLines(w.unity);
+    // The upgrade writes an index of its own, without the installed entry.
+    dtmrepo_test::writeIndex(w.unity, {indexLine("Generic.XML", "4", "Generic")});
+    dtmrepo_test::writeFile(w.repository("Generic.XML"), "");
+    const auto run = harness.run("menu 102\nanswer OK\nanswer OK\n");
+    EXPECT_EQ(run.linesStartingWith("msgbox"),
+              (Lines{"msgbox \"Confirm Remove\" \"'OK' to RESTORE DDXMLRepository.XML and then "
+                     "EXIT\" -> OK",
+                     "msgbox \"OK\" \"Done\" -> OK"}));
+    EXPECT_EQ(run.transcript.back(), "end window");  // ended by the command, not the script
+    EXPECT_EQ(dtmrepo_test::indexLines(w.unity), installed);
+    EXPECT_EQ(dtmrepo_test::readFile(w.backup("RestoredDDXMLRepository.XML")),
+              dtmrepo_test::readFile(w.repository("DDXMLRepository.XML")));
+}
+
+TEST(DtmRepositoryCommands, RestoreWithoutAnInstallCopyChangesNothing) {
+    const Workspace w("restore-none");
+    const auto before = dtmrepo_test::folderSnapshot(w.unity);
+    BrondelHarness harness(w.root, w.unity);
+    const auto run = harness.run("menu 102\nanswer OK\nmenu 102\nanswer Cancel\nmenu 104\n");
+    EXPECT_EQ(run.linesStartingWith("msgbox \"OK\""),
+              Lines{"msgbox \"OK\" \"(5) Unable to open " +
+                    w.backup("DDXMLRepository_backup2.XML") + " For INPUT as 2\" -> OK"});
+    EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before);
+}
+
+// Each case breaks one step of an install; the repository must come out as it went in.
+TEST(DtmRepositoryCommands, AFailedInstallLeavesTheRepositoryAsItWas) {
+    struct FailureCase {
+        std::string name;
+        std::function<void(const Workspace&)> breakIt;
+        std::string report;  // part of the report
+        Lines description = dtmrepo_test::fullDescription();
+    };
+    const std::vector<FailureCase> cases = {
+        {"no-logics", [](const Workspace& w) { fs::remove_all(fs::path(w.unity) / "Logics"); },
+         "Unable to copy"},
+        {"backup-blocked",
+         [](const Workspace& w) {
+             fs::remove_all(w.backup(""));
+             dtmrepo_test::writeFile(w.repository("TVQbackup"), "a file");
+         },
+         "Unable to MD"},
+        {"late-backup",
+         [](const Workspace& w) {
+             fs::create_directories(w.backup("DDXMLRepository_backup2.XML"));
+         },
+         "DDXMLRepository_backup2.XML"},
+        {"profile-blocked",
+         [](const Workspace& w) { fs::create_directories(w.repository(kFull + ".XML")); },
+         kFull + ".XML"},
+        {"read-only-index",
+         [](const Workspace& w) {
+             fs::remove_all(fs::path(w.unity) / "Logics");
+             fs::permissions(w.repository("DDXMLRepository.XML"), fs::perms::owner_read);
+         },
+         "Unable to copy"},
+        {"no-index", [](const Workspace& w) { fs::remove(w.repository("DDXMLRepository.XML")); },
+         "Unable to read the repository index"},
+        {"empty-index",
+         [](const Workspace& w) {
+             dtmrepo_test::writeFile(w.repository("DDXMLRepository.XML"), "");
+         },
+         "holds no lines"},
+    };
+    for (const FailureCase& c : cases) {
+        const Workspace w("fail-" + c.name);
+        dtmrepo_test::writeFile(w.backup("DDXMLRepository_backup1.XML"), "old backup\r\n");
+        c.breakIt(w);
+        const auto before = dtmrepo_test::folderSnapshot(w.unity);
+        const std::string path = w.description(kFull, c.description);
+        BrondelHarness harness(w.root, w.unity);
+        const auto run = harness.run(install(path) + "menu 104\n");
+        EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << c.name;
+        EXPECT_TRUE(contains(run.lastReport(), c.report)) << c.name << ": " << run.lastReport();
+        EXPECT_TRUE(contains(run.lastReport(), "\r\n Failure!\r\n DDXML not Installed / Updated!"))
+            << c.name;
+        EXPECT_EQ(run.linesStartingWith("tree 1001 0 \"" + kFull).size(), 0u) << c.name;
+    }
+}
+
+TEST(DtmRepositoryCommands, NamesWithPathOrCommandCharactersAreRefused) {
+    const Workspace w("bad-name");
+    Lines lines = dtmrepo_test::sampleDescription();
+    lines.insert(lines.begin() + 1, "ProductID, ..\\..\\Windows&del");
+    const std::string path = w.description(kPump, lines);
+    const auto before = dtmrepo_test::folderSnapshot(w.unity);
+    BrondelHarness harness(w.root, w.unity);
+    const auto run = harness.run(install(path) + "menu 104\n");
+    EXPECT_TRUE(contains(run.lastReport(),
+                         "\r\n   ERROR - the product identifier '_.\\..\\Windows&del' "
+                         "cannot name a repository file"))
+        << run.lastReport();
+    EXPECT_TRUE(contains(run.lastReport(), "Failure!"));
+    EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before);
+}
+
+TEST(DtmRepositoryCommands, AFailedRemovalLeavesTheRepositoryAsItWas) {
+    const Workspace w("remove-fail");
+    dtmrepo_test::makeRepository(w.unity, {indexLine(kPump + ".XML", "1", kPump)});
+    dtmrepo_test::writeFile(w.repository(kPump + ".XML"), "profile\r\n");
+    fs::create_directories(w.backup(kPump + ".XML"));  // the profile's backup has no place
+    const auto before = dtmrepo_test::folderSnapshot(w.unity);
+    BrondelHarness harness(w.root, w.unity);
+    const auto run = harness.run("select 1001 1\nmenu 101\nanswer OK\nmenu 104\n");
+    EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before);
+    EXPECT_TRUE(contains(run.lastReport(), "The repository is as it was.")) << run.lastReport();
+    EXPECT_EQ(run.linesStartingWith("msgbox \"OK\" \"err=").size(), 1u);
+}
+
+TEST(DtmRepositoryCommands, AFailedRestoreLeavesTheRepositoryAsItWas) {
+    const Workspace w("restore-fail");
+    dtmrepo_test::writeFile(
+        w.backup("DDXMLRepository_backup2.XML"),
+        dtmrepo_test::fileText({kHead, "<Old>", indexLine("A.XML", "1", "A"), "</Old>"}));
+    fs::create_directories(w.backup("RestoredDDXMLRepository.XML"));
+    dtmrepo_test::writeIndex(w.unity, {indexLine("B.XML", "1", "B")});
+    const auto before = dtmrepo_test::folderSnapshot(w.unity);
+    BrondelHarness harness(w.root, w.unity);
+    const auto run = harness.run("menu 102\nanswer OK\nmenu 104\n");
+    EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before);
+    EXPECT_TRUE(contains(run.lastReport(), "The repository is as it was.")) << run.lastReport();
+}
+
+}  // namespace
