@@ -6,6 +6,16 @@
 #include <mutex>
 #include <thread>
 
+// Gives the processor to any other thread that is ready to run. True when one did run (the
+// yield took longer than a bare system call): the machine is busy, and a thread that spins on
+// would only take time from others, among them the peer whose answer it awaits.
+inline bool YieldFoundProcessorBusy() {
+    constexpr std::chrono::microseconds kBusyYield{50};
+    const auto before = std::chrono::steady_clock::now();
+    std::this_thread::yield();
+    return std::chrono::steady_clock::now() - before > kBusyYield;
+}
+
 // A manual-reset event: once set it stays set, waking every waiter, until Reset.
 // Requests complete on the I/O thread and are collected on the GUI thread, so the
 // two meet here.
@@ -13,9 +23,12 @@ class CompletionEvent {
   public:
     explicit CompletionEvent(bool initiallySet = false) : set_(initiallySet) {}
 
-    // A reply on a fast link arrives within tens of microseconds; watching the flag that long
-    // before sleeping saves the waiter a sleep and a wake-up on every round trip.
+    // A reply on a fast link arrives within microseconds to a millisecond or two; watching the
+    // flag that long before sleeping saves the waiter a sleep and a wake-up on every round
+    // trip. A link that answered more slowly last time gets only the short watch, so a slow
+    // line does not keep the waiting thread busy; a busy machine ends the watch early.
     static constexpr std::chrono::microseconds kSpinLimit{50};
+    static constexpr std::chrono::microseconds kLongSpinLimit{2000};
     CompletionEvent(const CompletionEvent&) = delete;
     CompletionEvent& operator=(const CompletionEvent&) = delete;
 
@@ -35,11 +48,15 @@ class CompletionEvent {
     bool IsSet() { return set_.load(std::memory_order_acquire); }
 
     void Wait() {
-        if (SpinUntilSet()) {
-            return;
+        const auto start = std::chrono::steady_clock::now();
+        const bool quick = SpinUntilSet(
+            start + (lastWasQuick_.load(std::memory_order_relaxed) ? kLongSpinLimit : kSpinLimit));
+        if (!quick) {
+            std::unique_lock<std::mutex> guard(mutex_);
+            changed_.wait(guard, [this] { return set_.load(std::memory_order_relaxed); });
         }
-        std::unique_lock<std::mutex> guard(mutex_);
-        changed_.wait(guard, [this] { return set_.load(std::memory_order_relaxed); });
+        lastWasQuick_.store(quick || std::chrono::steady_clock::now() - start < kLongSpinLimit,
+                            std::memory_order_relaxed);
     }
 
     // True when the event was set within the time; false on expiry.
@@ -50,18 +67,21 @@ class CompletionEvent {
     }
 
   private:
-    bool SpinUntilSet() {
-        const auto until = std::chrono::steady_clock::now() + kSpinLimit;
+    // Watches the flag until `until`, or less on a busy machine.
+    bool SpinUntilSet(std::chrono::steady_clock::time_point until) {
         do {
             if (set_.load(std::memory_order_acquire)) {
                 return true;
             }
-            std::this_thread::yield();
+            if (YieldFoundProcessorBusy()) {
+                break;
+            }
         } while (std::chrono::steady_clock::now() < until);
-        return false;
+        return set_.load(std::memory_order_acquire);
     }
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::atomic<bool> set_;
+    std::atomic<bool> lastWasQuick_{true};  // the last Wait ended within kLongSpinLimit
 };
