@@ -15,14 +15,17 @@ class DescriptionLines {
   public:
     DescriptionLines(std::istream& in, CheckReport& report, const Trace& trace);
 
-    // The next valid line, without its line end; false at the end of the file.
+    // The next valid line, without its line end; false at the end of the file, and at once
+    // for a file saved as UTF-16.
     bool next(std::string& line);
+    bool isUtf16() const { return utf16_; }
 
   private:
     std::istream& in_;
     CheckReport& report_;
     const Trace& trace_;
     int lineNumber_ = 0;
+    bool utf16_ = false;
 };
 
 }  // namespace dtmrepo
