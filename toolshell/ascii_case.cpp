@@ -1,0 +1,15 @@
+#include "toolshell/ascii_case.h"
+
+namespace toolshell {
+
+std::string upperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+}  // namespace toolshell
