@@ -30,20 +30,6 @@ struct OpenTransport {
     TestTransport* transport;
 };
 
-bool IsReady(std::future<int32_t>& result) {
-    return result.wait_for(milliseconds(0)) == std::future_status::ready;
-}
-
-// The result of a synchronous request that should end now. One that does not end within 5 s
-// fails the test, and the clock is moved far ahead so the request expires and the test ends.
-int32_t AwaitResult(std::future<int32_t>& result, ManualClock& clock) {
-    if (result.wait_for(milliseconds(5000)) != std::future_status::ready) {
-        ADD_FAILURE() << "the request did not end within 5 s";
-        clock.Advance(uint64_t{1} << 40);
-    }
-    return result.get();
-}
-
 TEST(Results, KnownAnswers) {
     EXPECT_EQ(ModbusFailure(1, 2), -65538);
     EXPECT_EQ(ModbusFailure(255, 18), -16711698);
