@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "slave_framing.h"
 
 namespace krtsim {
@@ -83,10 +84,8 @@ TEST(SlaveSession, DelaysAndSplitsOnlyTheRepliesChosen) {
 }
 
 TEST(SlaveSession, LogsEveryRequestAndIgnoresOtherUnits) {
-    std::string path = (std::filesystem::temp_directory_path() / "krtsim-session-XXXXXX").string();
-    int fd = mkstemp(path.data());
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const test_common::ScratchFolder folder("krtsim-session");
+    const std::string path = (folder / "requests.log").string();
     KrtModule module{ModuleConfig{}};
     RunConfig config = configWith("req=2,do=noreply");
     config.logPath = path;
@@ -102,7 +101,6 @@ TEST(SlaveSession, LogsEveryRequestAndIgnoresOtherUnits) {
     std::ifstream log(path);
     std::stringstream text;
     text << log.rdbuf();
-    std::remove(path.c_str());
     EXPECT_EQ(text.str(),
               "1 fc=3 unit=1 start=8187 count=1 result=ok\n"
               "2 fc=6 unit=1 addr=32 value=0 result=ok fault=noreply\n"
