@@ -28,9 +28,10 @@ class AsciiFraming : public ::testing::Test {
 
     // Reads two holding registers from 37 while the peer answers with the given chunks, each
     // written once the master has read the one before, so that it sees them separately.
-    // Then the request's time passes: an answer the master took has completed it, anything else
-    // leaves it to expire.
-    int32_t ReadTwoRegisters(const std::vector<Bytes>& chunks, uint16_t* values) {
+    // Where the request `expires`, its time passes once the master has read the chunks;
+    // otherwise it never does, so only the reply can end it, however slowly it is read.
+    int32_t ReadTwoRegisters(const std::vector<Bytes>& chunks, uint16_t* values,
+                             bool expires = false) {
         auto result = std::async(std::launch::async, [&] {
             return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
         });
@@ -39,7 +40,8 @@ class AsciiFraming : public ::testing::Test {
             peer.Write(chunk);
             EXPECT_TRUE(peer.WaitUntilTaken(kPeerWaitMs));
         }
-        return ExpireUnlessAnswered(result, clock, kExpiryMs);
+        return expires ? ExpireUnlessAnswered(result, clock, kExpiryMs)
+                       : AwaitResult(result, clock);
     }
 
     // Outlives the master, which reads it.
@@ -87,7 +89,7 @@ TEST_F(AsciiFraming, AcceptsIntactRepliesAndDropsDamagedOnes) {
     };
     for (const ReplyCase& c : cases) {
         uint16_t values[2] = {};
-        EXPECT_EQ(ReadTwoRegisters(c.chunks, values), c.result) << c.name;
+        EXPECT_EQ(ReadTwoRegisters(c.chunks, values, c.result == timedOut), c.result) << c.name;
         if (c.result == 2) {
             EXPECT_EQ(values[0], 0x1234) << c.name;
             EXPECT_EQ(values[1], 0xBEEF) << c.name;

@@ -29,14 +29,17 @@ class RtuFraming : public ::testing::Test {
         master->UseClock(clock);
     }
 
-    // Reads two holding registers from 37 while the peer answers with `reply`.
-    int32_t ReadTwoRegisters(const Bytes& reply, bool slowly, uint16_t* values) {
+    // Reads two holding registers from 37 while the peer answers with `reply`. Where the request
+    // `expires`, its time passes once the master has read the reply; otherwise it never does, so
+    // only the reply can end it, however slowly it is read.
+    int32_t ReadTwoRegisters(const Bytes& reply, bool slowly, uint16_t* values,
+                             bool expires = false) {
         auto result = std::async(std::launch::async, [&] {
             return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
         });
         EXPECT_EQ(peer.Read(kReadTwoRequest.size(), kPeerWaitMs), kReadTwoRequest);
         slowly ? peer.WriteSlowly(reply) : peer.Write(reply);
-        return ExpireUnlessAnswered(result);
+        return expires ? ExpireUnlessAnswered(result) : AwaitResult(result, clock);
     }
 
     // Once the master has read everything the peer wrote, the request's time passes.
@@ -89,7 +92,7 @@ TEST_F(RtuFraming, CutsRepliesOutOfWhateverArrives) {
     };
     for (const ReplyCase& c : cases) {
         uint16_t values[2] = {};
-        EXPECT_EQ(ReadTwoRegisters(c.reply, c.slowly, values), c.result) << c.name;
+        EXPECT_EQ(ReadTwoRegisters(c.reply, c.slowly, values, c.result != 2), c.result) << c.name;
         if (c.result == 2) {
             EXPECT_EQ(values[0], 0x1234) << c.name;
             EXPECT_EQ(values[1], 0xBEEF) << c.name;
@@ -112,7 +115,7 @@ TEST_F(RtuFraming, AnyNoiseByteBeforeAReplyCostsNoAttempt) {
         });
         EXPECT_EQ(peer.Read(writeRequest.size(), kPeerWaitMs), writeRequest);
         peer.Write(Concat({glitch, writeReply}));
-        const int32_t writeResult = ExpireUnlessAnswered(written);
+        const int32_t writeResult = AwaitResult(written, clock);
         EXPECT_EQ(writeResult, 0) << "block write after noise byte " << noise;
 
         uint16_t values[2] = {};
@@ -136,7 +139,7 @@ TEST_F(RtuFraming, BurstOfGarbageBeforeAReplyIsDiscardedAsItComes) {
     });
     EXPECT_EQ(peer.Read(kReadTwoRequest.size(), kPeerWaitMs), kReadTwoRequest);
     peer.Write(Concat({burst, kGoodReply}));
-    EXPECT_EQ(ExpireUnlessAnswered(result), 2);
+    EXPECT_EQ(AwaitResult(result, clock), 2);
     EXPECT_EQ(values[0], 0x1234);
     EXPECT_EQ(values[1], 0xBEEF);
 }

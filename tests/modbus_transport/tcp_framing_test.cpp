@@ -43,10 +43,11 @@ class TcpFraming : public ::testing::Test {
     }
 
     // Reads two holding registers from 37; the peer checks the request's transaction id
-    // and then writes what `reply` makes of it. Then the request's time passes: an answer the
-    // master took has completed it, anything else leaves it to expire.
+    // and then writes what `reply` makes of it. Where the request `expires`, its time passes once
+    // the master has looked at the answer; otherwise it never does, so only the answer can end
+    // it, however slowly it is read.
     int32_t ReadTwoRegisters(uint16_t expectedId, const std::function<Bytes(uint16_t)>& reply,
-                             bool slowly, uint16_t* values) {
+                             bool slowly, uint16_t* values, bool expires = false) {
         auto result = std::async(std::launch::async, [&] {
             return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
         });
@@ -54,7 +55,8 @@ class TcpFraming : public ::testing::Test {
         EXPECT_EQ(request, TcpFrame(expectedId, kReadTwoPdu));
         const Bytes answer = reply(expectedId);
         slowly ? peer.WriteSlowly(answer) : peer.Write(answer);
-        return ExpireUnlessAnswered(result, clock, kExpiryMs);
+        return expires ? ExpireUnlessAnswered(result, clock, kExpiryMs)
+                       : AwaitResult(result, clock);
     }
 
     // Outlives the master, which reads it.
@@ -116,7 +118,8 @@ TEST_F(TcpFraming, CutsRepliesOutOfTheByteStream) {
     uint16_t id = 0;
     for (const ReplyCase& c : cases) {
         uint16_t values[2] = {};
-        EXPECT_EQ(ReadTwoRegisters(id++, c.reply, c.slowly, values), c.result) << c.name;
+        EXPECT_EQ(ReadTwoRegisters(id++, c.reply, c.slowly, values, c.result != 2), c.result)
+            << c.name;
         if (c.result == 2) {
             EXPECT_EQ(values[0], 0x1234) << c.name;
             EXPECT_EQ(values[1], 0xBEEF) << c.name;
@@ -145,7 +148,7 @@ TEST_F(TcpFraming, PartialReplyLeftByATimeOutDoesNotSpoilTheNext) {
     uint16_t values[2] = {};
     // Half a header that announces a long frame, then nothing: the request times out.
     const auto half = [](uint16_t) { return Bytes{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}; };
-    EXPECT_EQ(StatusOf(ReadTwoRegisters(0, half, false, values)), 18);
+    EXPECT_EQ(StatusOf(ReadTwoRegisters(0, half, false, values, true)), 18);
     const auto good = [](uint16_t id) { return TcpFrame(id, kGoodReplyPdu); };
     EXPECT_EQ(ReadTwoRegisters(1, good, false, values), 2);
     EXPECT_EQ(values[1], 0xBEEF);
