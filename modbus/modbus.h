@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "modbus/completion_event.h"
+#include "modbus/modbus_clock.h"
 #include "modbus/modbus_status.h"
 
 // A PDU is the unit byte, the function code and its data: the unit always leads,
 // on every framing, in requests and replies alike.
 inline constexpr int32_t kModbusMaxPdu = 256;
 
-// One request record. While queued, `deadline` holds the time-out in ms; once sent
-// it holds the tick count at which the request expires. The count is 64 bits wide: a
-// time-out of 2^31 ms or more would otherwise look expired the moment it was sent.
+// One request record. While queued, `deadline` holds the time-out in ms; once sent it holds
+// the time on the connection's clock (the tick count) at which the request expires. The count
+// is 64 bits wide: a time-out of 2^31 ms or more would otherwise look expired the moment it was
+// sent.
 struct ModbusTransaction {
     uint64_t deadline = 0;
     CompletionEvent* event = nullptr;  // set when the request completes; may be null
@@ -78,6 +80,9 @@ class ModBus {
     // --- Core. ---
     void AddTransactions(int32_t n);
     void SetMaxOutstanding(int32_t n);
+    // Measures request deadlines on `clock` from the next request sent on; the clock must
+    // outlive the connection.
+    void UseClock(ModbusClock& clock);
     // Queues a copy of the PDU. Returns a record reference (kFirstReference or more)
     // or a refusal status: 16 no free record, 17 PDU over 256 bytes, 19 no PDU or
     // one shorter than 2 bytes. resultBytes is the room in resultBuffer.
@@ -182,6 +187,7 @@ class ModBus {
     int32_t maxInFlight_ = 1;
     CompletionEvent completionEvent_;
     std::recursive_mutex lock_;
+    ModbusClock* clock_ = &TickCountClock();
     bool closed_ = false;
     // Owns every record; the lists only link them. Slot i is reference 48 + i.
     std::vector<std::unique_ptr<ModbusTransaction>> pool_;

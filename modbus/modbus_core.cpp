@@ -3,7 +3,6 @@
 
 #include "modbus/modbus.h"
 #include "modbus/reply_decoder.h"
-#include "platform/tick.h"
 
 namespace {
 
@@ -141,6 +140,11 @@ void ModBus::SetMaxOutstanding(int32_t n) {
     maxInFlight_ = n;
 }
 
+void ModBus::UseClock(ModbusClock& clock) {
+    Guard guard(lock_);
+    clock_ = &clock;
+}
+
 void ModBus::ReleaseCore() {
     Guard guard(lock_);
     if (closed_) {
@@ -200,7 +204,7 @@ void ModBus::SendNext() {
     }
     ModbusTransaction* record = queued_;
     Unlink(queued_, record);
-    record->deadline += platform::TickCount64();
+    record->deadline += clock_->NowMs();
     record->tag = SendFrame(record->pduLength, record->pdu, record->noResponse);
     if (record->tag >= 0) {
         PushHead(sent_, record);
@@ -238,7 +242,7 @@ void ModBus::CheckTimeouts() {
     DeferredWakeups wakeups;
     {
         Guard guard(lock_);
-        const uint64_t now = platform::TickCount64();
+        const uint64_t now = clock_->NowMs();
         ModbusTransaction* record = sent_;
         while (record != nullptr) {
             ModbusTransaction* following = record->next;

@@ -18,7 +18,8 @@ cmake --build build/win32 -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/linux --output-on-failure -j "$jobs" --timeout 300
+# Everything but the wine checks, which come last (below).
+ctest --test-dir build/linux --output-on-failure -j "$jobs" --timeout 300 --label-exclude wine
 
 # The Modbus and transport tests again under ThreadSanitizer (only those targets): the I/O
 # threads, the request queue and the completion events.
@@ -29,22 +30,13 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 # The wine checks run the shipped 32-bit programs (build/win32) under 32-bit wine; a machine
 # that cannot start 32-bit programs runs the 64-bit build of the same sources under wine64
-# instead, and the checks say so (tests/wine/wine_prefix.sh).
-# vexim.exe: one unattended Modbus/TCP download to the simulator, then its keys and menus.
-bash tests/wine/vexim_wine_check.sh build/linux
-
-# Halbrick.exe: one query of an FDR server (pyftpdlib).
-bash tests/wine/halbrick_wine_check.sh build/linux
-
-# Fennick.exe: a batch conversion where PowerShell cannot unpack.
-bash tests/wine/fennick_wine_check.sh build/linux
-
-# Brondel.exe: install and removal of a description whose name is beyond ASCII.
-bash tests/wine/brondel_wine_check.sh build/linux
-
-# Every dialog of every program: each text fits its control (tests/wine/layout_programs.txt).
-bash tests/wine/dialog_layout_check.sh
-
-# Every program's window, the ones built in code among them, measured in the running program at
-# three display scales: texts fit, controls have the dialogs' font and their window's background.
-bash tests/wine/window_layout_check.sh
+# instead, and the checks say so (tests/wine/wine_prefix.sh). Each is a CTest test labelled
+# `wine` (tests/wine/*_check.sh, one test per script), so this summary counts them:
+#  vexim.exe: one unattended Modbus/TCP download to the simulator, then its keys and menus;
+#  Halbrick.exe: one query of an FDR server (pyftpdlib);
+#  Fennick.exe: a batch conversion where PowerShell cannot unpack;
+#  Brondel.exe: install and removal of a description whose name is beyond ASCII;
+#  every dialog of every program: each text fits its control (tests/wine/layout_programs.txt);
+#  every program's window, the ones built in code among them, measured in the running program at
+#  three display scales: texts fit, controls have the dialogs' font and their window's background.
+ctest --test-dir build/linux --output-on-failure --label-regex '^wine$'

@@ -238,11 +238,12 @@ struct FailureCase {
     const char* name;
     Loader loader;
     size_t words;
-    const char* fault;  // a krtsim fault for the load's requests, or ""
-    // The module falls silent from the request after the first one of the load described so (in
-    // a run without faults); empty: it never does.
-    std::string silentAfter;
-    std::string box;  // the whole text
+    // A krtsim fault for the load under test, naming its request by what the request is (the
+    // requests before it and its log line's fields), never by its number: a retry or a late
+    // answer earlier on cannot move it.
+    std::string fault;
+    std::string refused;  // the first request the fault hit, as Describe gives it
+    std::string box;      // the whole text
     uint16_t runByte;
     enum class Space { kKept, kErased, kPartlyWritten } space;
 };
@@ -254,91 +255,91 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 const char* const kStoppedForGood =
     "; its program is stopped and could not be started again (Modbus Timed Out).";
 
+// Every fault comes after the preload: its last request starts the preloaded program.
+std::string AfterThePreload(const std::string& fault) {
+    return "after=fc:6/addr:32/value:65535," + fault;
+}
+
 const FailureCase kFailureCases[] = {
-    {"BlockWriteEraseRefused", Loader::kBlockWrite, 20, "fc=66,sub=0,do=exception,code=4", "",
+    {"BlockWriteEraseRefused", Loader::kBlockWrite, 20,
+     AfterThePreload("fc=66,sub=0,do=exception,code=4"), "66 ch=1 sub=0",
      std::string("Slave Device Failure\n\n") + kNothingChanged + "; its program was started again.",
      0xFF, FailureCase::Space::kKept},
-    {"FileRecordEraseRefused", Loader::kFileRecord, 20, "fc=21,do=exception,code=4", "",
+    {"FileRecordEraseRefused", Loader::kFileRecord, 20,
+     AfterThePreload("fc=21,do=exception,code=4"), "21 file=256 length=1 record=0",
      std::string("Slave Device Failure\n\n") + kNothingChanged + "; its program was started again.",
      0xFF, FailureCase::Space::kKept},
-    {"EraseOnlyRefused", Loader::kEraseOnly, 0,
-     "fc=21,do=exception,code=4",  // an erase alone goes through the channel's file
-     "",
+    // An erase alone goes through the channel's file.
+    {"EraseOnlyRefused", Loader::kEraseOnly, 0, AfterThePreload("fc=21,do=exception,code=4"),
+     "21 file=256 length=1 record=0",
      std::string("Slave Device Failure\n\n") + kNothingChanged + "; its program was started again.",
      0xFF, FailureCase::Space::kKept},
-    // The status readings go unanswered: the halt is never confirmed, the module still takes the
-    // start.
     // The module takes the erase and does not carry it out, as one with its memory protected:
     // nothing says what the space holds now, so the program is not started on it.
-    {"FileRecordEraseNotCarriedOut", Loader::kFileRecord, 20, "fc=21,do=fake,times=1", "",
+    {"FileRecordEraseNotCarriedOut", Loader::kFileRecord, 20,
+     AfterThePreload("fc=21,do=fake,times=1"), "21 file=256 length=1 record=0",
      "ERROR!  Unable to erase application memory block.\nCheck that SW2 is not in \"Mem Prot\"\n\n"
      "Application space 1 may be partly erased and its program is stopped.",
      0x00, FailureCase::Space::kKept},
-    {"StatusUnansweredAfterTheStop", Loader::kBlockWrite, 20, "fc=4,do=noreply", "",
+    // The status readings go unanswered: the halt is never confirmed, the module still takes the
+    // start.
+    {"StatusUnansweredAfterTheStop", Loader::kBlockWrite, 20, AfterThePreload("fc=4,do=noreply"),
+     "4 count=1 start=0",
      std::string("Modbus Timed Out\n\n") + kNothingChanged + "; its program was started again.",
      0xFF, FailureCase::Space::kKept},
-    {"BlockWriteSilentAfterTheStop", Loader::kBlockWrite, 20, "", "6 addr=32 value=65280",
+    // From here on the module falls silent after the request named.
+    {"BlockWriteSilentAfterTheStop", Loader::kBlockWrite, 20,
+     AfterThePreload("after=fc:6/addr:32/value:65280,do=drop"), "6 addr=41 value=1",
      std::string("Modbus Timed Out\n\n") + kNothingChanged + kStoppedForGood, 0x00,
      FailureCase::Space::kKept},
-    {"FileRecordSilentAfterTheStop", Loader::kFileRecord, 20, "", "6 addr=32 value=65280",
+    {"FileRecordSilentAfterTheStop", Loader::kFileRecord, 20,
+     AfterThePreload("after=fc:6/addr:32/value:65280,do=drop"), "6 addr=41 value=1",
      std::string("Modbus Timed Out\n\n") + kNothingChanged + kStoppedForGood, 0x00,
      FailureCase::Space::kKept},
-    {"BlockWriteSilentAfterTheErase", Loader::kBlockWrite, 20, "", "66 ch=1 sub=0",
+    {"BlockWriteSilentAfterTheErase", Loader::kBlockWrite, 20,
+     AfterThePreload("after=fc:66/ch:1/sub:0,do=drop"), "66 ch=1 sub=112",
      "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
-    {"FileRecordSilentAfterTheErase", Loader::kFileRecord, 20, "", "21 file=256 length=1 record=0",
+    {"FileRecordSilentAfterTheErase", Loader::kFileRecord, 20,
+     AfterThePreload("after=fc:21/file:256/length:1/record:0,do=drop"),
+     "20 file=256 length=1 record=0",
      "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
-    {"BlockWriteSilentAfterHalfTheBlocks", Loader::kBlockWrite, 600, "",
-     "66 addr=598 ch=1 count=99 sub=32",
+    {"BlockWriteSilentAfterHalfTheBlocks", Loader::kBlockWrite, 600,
+     AfterThePreload("after=fc:66/sub:32/addr:598/count:99,do=drop"),
+     "66 addr=796 ch=1 count=99 sub=32",
      "Modbus Timed Out\n\nApplication space 1 is partly written and its program is stopped.", 0x00,
      FailureCase::Space::kPartlyWritten},
-    {"FileRecordSilentAfterHalfTheBlocks", Loader::kFileRecord, 600, "",
-     "21 file=256 length=100 record=201",
+    {"FileRecordSilentAfterHalfTheBlocks", Loader::kFileRecord, 600,
+     AfterThePreload("after=fc:21/file:256/length:100/record:201,do=drop"),
+     "21 file=256 length=100 record=301",
      "Modbus Timed Out\n\nApplication space 1 is partly written and its program is stopped.", 0x00,
      FailureCase::Space::kPartlyWritten},
 };
 
-class FailureStateTest : public LoadOutcomeTest, public ::testing::WithParamInterface<FailureCase> {
-  protected:
-    // A run of the same load without faults: the number of the load's first request, and of the
-    // request after the one described `silentAfter` (0 when none is).
-    std::pair<int, int> Rehearse(const std::string& silentAfter) {
-        EXPECT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-polls", "0"}));
-        const int first = Preload();
-        LoadOptionsForLoader(GetParam().loader, GetParam().words);
-        EXPECT_EQ(RunLoad(), 1) << Transcript();
-        int silent = 0;
-        for (const auto& request : Requests(first)) {
-            if (silent == 0 && Describe(request) == silentAfter) {
-                silent = request.number + 1;
-            }
+// The first request of the load under test that a fault hit, described without the fault.
+std::string FirstRefused(const std::vector<krtsim::LoggedRequest>& requests) {
+    for (krtsim::LoggedRequest request : requests) {
+        if (request.fields.erase("fault") != 0) {
+            return Describe(request);
         }
-        EXPECT_TRUE(silentAfter.empty() || silent > 0) << "no request " << silentAfter;
-        sim_->stop();
-        return {first, silent};
     }
-};
+    return "(none)";
+}
+
+class FailureStateTest : public LoadOutcomeTest,
+                         public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureStateTest, MessageAndLogNameTheState) {
     const FailureCase& c = GetParam();
-    const auto [first, silent] = Rehearse(c.silentAfter);
-    std::vector<std::string> options = {"--status-polls", "0"};
-    if (c.fault[0] != '\0') {
-        options.insert(options.end(), {"--fault", "from=" + std::to_string(first) + "," + c.fault});
-    }
-    if (silent > 0) {
-        options.insert(options.end(), {"--fault", "from=" + std::to_string(silent) + ",do=drop"});
-    }
-    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, options));
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-polls", "0", "--fault", c.fault}));
     const int from = Preload();
-    ASSERT_EQ(from, first);
     LoadOptionsForLoader(c.loader, c.words);
-    linkSettings.timeoutMs = 200;
     loader_test::LogCapture log;
 
     EXPECT_EQ(RunLoad(), 0);
 
+    EXPECT_EQ(FirstRefused(Requests(from)), c.refused);
     EXPECT_EQ(TranscriptLines("msgbox"),
               std::vector<std::string>{MessageBoxLine("VEXIM Error", c.box, "OK")})
         << Transcript();

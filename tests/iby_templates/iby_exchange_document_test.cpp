@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_folder.h"
 #include "svc/svc_exchange_text.h"
 #include "template_text.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 class ExchangeDocument : public ::testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("iby_templates_" + std::to_string(getpid()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     // The lines in a minimal structured-text exchange file, CR LF ended as the project is.
     std::filesystem::path write(const Lines& lines) const {
         const std::filesystem::path path = folder_ / "set.xst";
@@ -35,7 +28,7 @@ class ExchangeDocument : public ::testing::Test {
         return path;
     }
 
-    std::filesystem::path folder_;
+    test_common::ScratchFolder folder_{"iby-templates"};
 };
 
 TEST_F(ExchangeDocument, XmllintAcceptsTheSet) {

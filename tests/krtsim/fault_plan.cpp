@@ -31,7 +31,57 @@ bool parseNumber(const std::string& text, int& value) {
     return true;
 }
 
+// The request fields a rule may name; "fc" and "sub" are also its own keys.
+constexpr const char* kFieldNames[] = {"unit",  "addr", "ch",     "count", "start",
+                                       "value", "file", "record", "length"};
+
+bool isFieldName(const std::string& name) {
+    for (const char* field : kFieldNames)
+        if (name == field)
+            return true;
+    return false;
+}
+
+// "fc:6/addr:32" into its pairs; false for a name that is no field or a value that is no number.
+bool parseSelector(const std::string& text, FieldSelector& selector) {
+    std::stringstream items(text);
+    std::string item;
+    while (std::getline(items, item, '/')) {
+        const auto colon = item.find(':');
+        const std::string name = item.substr(0, colon);
+        int value = 0;
+        if (colon == std::string::npos || !parseNumber(item.substr(colon + 1), value) ||
+            !(isFieldName(name) || name == "fc" || name == "sub"))
+            return false;
+        selector.emplace_back(name, value);
+    }
+    return !selector.empty();
+}
+
+bool carries(const RequestFields& fields, const FieldSelector& selector) {
+    for (const auto& [name, value] : selector) {
+        const auto field = fields.find(name);
+        if (field == fields.end() || field->second != value)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+RequestFields requestFields(int functionCode, int unit, const std::string& described) {
+    RequestFields fields{{"fc", functionCode}, {"unit", unit}};
+    std::stringstream items(described);
+    std::string item;
+    while (items >> item) {
+        const auto equals = item.find('=');
+        int value = 0;
+        // Lists of values ("values=1/2/3") name no single number and are left out.
+        if (equals != std::string::npos && parseNumber(item.substr(equals + 1), value))
+            fields[item.substr(0, equals)] = value;
+    }
+    return fields;
+}
 
 const char* faultKindName(FaultKind kind) {
     for (const auto& entry : kKindNames)
@@ -52,6 +102,15 @@ std::optional<FaultRule> parseFaultRule(const std::string& text, std::string& er
         std::string value = equals == std::string::npos ? "" : item.substr(equals + 1);
         int number = 0;
         bool numeric = parseNumber(value, number);
+        if (key == "after") {
+            FieldSelector selector;
+            if (!parseSelector(value, selector)) {
+                error = "fault item '" + item + "' needs field:number pairs joined by /";
+                return std::nullopt;
+            }
+            rule.after.push_back(selector);
+            continue;
+        }
         if (key == "do") {
             for (const auto& entry : kKindNames)
                 if (value == entry.name) {
@@ -83,13 +142,16 @@ std::optional<FaultRule> parseFaultRule(const std::string& text, std::string& er
         } else if (key == "times") {
             rule.times = number;
             haveTimes = true;
+        } else if (isFieldName(key)) {
+            rule.fields.emplace_back(key, number);
         } else {
             error = "unknown fault item '" + key + "'";
             return std::nullopt;
         }
     }
-    if (!haveKind || (rule.request < 0 && rule.fromRequest < 0 && rule.functionCode < 0)) {
-        error = "a fault needs do= and req=, from= or fc=";
+    if (!haveKind || (rule.request < 0 && rule.fromRequest < 0 && rule.functionCode < 0 &&
+                      rule.fields.empty() && rule.after.empty())) {
+        error = "a fault needs do= and req=, from=, fc=, a request field or after=";
         return std::nullopt;
     }
     if (!haveTimes && rule.request >= 0)
@@ -98,8 +160,17 @@ std::optional<FaultRule> parseFaultRule(const std::string& text, std::string& er
 }
 
 std::optional<FaultRule> takeFault(std::vector<FaultRule>& rules, int request, int functionCode,
-                                   int subCommand) {
+                                   int subCommand, const RequestFields& fields) {
+    std::optional<FaultRule> taken;
     for (auto& rule : rules) {
+        if (rule.afterMet < rule.after.size()) {
+            // Still waiting: this request may be the next one it comes after, never its match.
+            if (carries(fields, rule.after[rule.afterMet]))
+                ++rule.afterMet;
+            continue;
+        }
+        if (taken)
+            continue;
         if (rule.times > 0 && rule.used >= rule.times)
             continue;
         if (rule.request >= 0 && rule.request != request)
@@ -110,10 +181,12 @@ std::optional<FaultRule> takeFault(std::vector<FaultRule>& rules, int request, i
             continue;
         if (rule.subCommand >= 0 && rule.subCommand != subCommand)
             continue;
+        if (!carries(fields, rule.fields))
+            continue;
         ++rule.used;
-        return rule;
+        taken = rule;
     }
-    return std::nullopt;
+    return taken;
 }
 
 }  // namespace krtsim

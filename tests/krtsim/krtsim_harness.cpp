@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,10 +133,6 @@ KrtSim::KrtSim(std::vector<std::string> options) : options_(std::move(options)) 
 
 KrtSim::~KrtSim() {
     stop();
-    if (!directory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
 }
 
 std::string KrtSim::executable() {
@@ -147,17 +144,16 @@ std::string KrtSim::executable() {
 bool KrtSim::start(Framing framing) {
     if (running())
         return false;
-    if (directory_.empty()) {
-        std::error_code error;
-        std::string pattern =
-            (std::filesystem::temp_directory_path(error) / "krtsim.XXXXXX").string();
-        if (error || !mkdtemp(pattern.data())) {
-            output_ = "cannot make a folder for krtsim's files: " + pattern + "\n";
+    if (folder_ == nullptr) {
+        try {
+            folder_ = std::make_unique<test_common::ScratchFolder>("krtsim");
+        } catch (const std::exception& failure) {
+            output_ =
+                std::string("cannot make a folder for krtsim's files: ") + failure.what() + "\n";
             return false;
         }
-        directory_ = pattern;
-        logPath_ = directory_ + "/requests.log";
-        dumpPath_ = directory_ + "/state.dump";
+        logPath_ = (*folder_ / "requests.log").string();
+        dumpPath_ = (*folder_ / "state.dump").string();
     }
     std::vector<std::string> args{executable()};
     if (framing == Framing::Tcp)

@@ -45,9 +45,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace krtsim {
 
@@ -129,7 +132,8 @@ class KrtSim {
     std::optional<StateDump> readDump() const;
 
     std::vector<std::string> options_;
-    std::string directory_;
+    // krtsim's request log and dump, made at the first start and removed with the harness.
+    std::unique_ptr<test_common::ScratchFolder> folder_;
     std::string logPath_;
     std::string dumpPath_;
     std::string output_;

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "krtsim_harness.h"
+#include "scratch_folder.h"
 #include "slave_framing.h"
 
 namespace krtsim {
@@ -114,8 +115,8 @@ TEST(KrtSimProcess, ServesTcpAndDumpsWhatReachedTheModule) {
 }
 
 TEST(KrtSimProcess, ServesRtuOnAPseudoTerminal) {
-    std::string link =
-        std::filesystem::temp_directory_path() / ("krtsim-link-" + std::to_string(getpid()));
+    const test_common::ScratchFolder folder("krtsim-link");
+    const std::string link = (folder / "tty").string();
     KrtSim sim({"--link", link, "--fault", "req=2,do=noreply"});
     ASSERT_TRUE(sim.start(Framing::Rtu)) << sim.output();
     EXPECT_EQ(std::filesystem::read_symlink(link), sim.devicePath());

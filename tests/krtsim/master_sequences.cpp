@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "krtsim_harness.h"
 #include "modbus/modbus_ascii.h"
 #include "modbus/modbus_rtu.h"
 #include "modbus/modbus_tcp.h"
+#include "tests/modbus/manual_clock.h"
 
 namespace krtsim {
 namespace {
@@ -128,20 +133,46 @@ struct FaultCase {
 
 class MasterFault : public ::testing::TestWithParam<FaultCase> {};
 
+// Waits until krtsim has logged `count` requests; false when it has not within 5 s.
+bool WaitForRequests(const KrtSim& sim, size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sim.requests().size() < count) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 TEST_P(MasterFault, ReachesTheMasterAsItsStatusAndTheLineRecovers) {
     const FaultCase& c = GetParam();
+    // Outlives the master, which measures its deadlines on it: the write's time passes only in
+    // the rows where it must expire, and only once the module has had the request.
+    ManualClock clock;
     KrtSim sim({"--fault", c.fault});
     ASSERT_TRUE(sim.start(c.framing)) << sim.output();
     Master master = connectMaster(sim, c.framing);
     ASSERT_TRUE(master->IsOpen()) << master->GetErrorText();
-    EXPECT_EQ(master->WriteRegister(300, kUnit, 33, 44), c.result);
+    master->UseClock(clock);
+    constexpr uint32_t kExpiryMs = 300;
+    auto written = std::async(std::launch::async,
+                              [&] { return master->WriteRegister(kExpiryMs, kUnit, 33, 44); });
+    if (c.result == failure(kModbusTimedOut)) {
+        EXPECT_TRUE(WaitForRequests(sim, 1)) << "the module never had the write";
+        EXPECT_EQ(ExpireUnlessAnswered(written, clock, kExpiryMs), c.result);
+    } else {
+        EXPECT_EQ(AwaitResult(written, clock), c.result);
+    }
     // A late reply is on its way after the time-out and before the next request; the master
     // must set it aside.
     if (c.held) {
         ASSERT_TRUE(sim.releaseHeldReply()) << sim.output();
     }
     uint16_t value = 0;
-    ASSERT_EQ(master->ReadHoldingRegisters(kTimeoutMs, kUnit, 1, 33, &value), 1);
+    auto read = std::async(std::launch::async, [&] {
+        return master->ReadHoldingRegisters(kTimeoutMs, kUnit, 1, 33, &value);
+    });
+    ASSERT_EQ(AwaitResult(read, clock), 1);
     EXPECT_EQ(value, c.registerAfter);
 }
 

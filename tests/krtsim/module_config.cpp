@@ -251,6 +251,9 @@ const char* usageText() {
            "                       fc=3,do=exception,code=2,times=1 or "
            "fc=66,sub=0x20,do=late,ms=500\n"
            "                       or from=12,do=drop (every request from the 12th on)\n"
+           "                       or fc=21,record=201,do=noreply (a field of the request's log\n"
+           "                       line) or after=fc:6/addr:32,fc=4,do=noreply (after a request\n"
+           "                       with these fields; several after= in the order they come)\n"
            "                       kinds: drop noreply late exception wrongfc badecho badcheck\n"
            "                       short split hold (sent on SIGUSR2, then \"krtsim released\"\n"
            "                       on standard output) fake (answered as done, not done)\n";

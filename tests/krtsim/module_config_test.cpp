@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include "scratch_folder.h"
+
 namespace krtsim {
 namespace {
 
@@ -84,9 +86,8 @@ TEST(ModuleConfig, RefusesWhatItCannotSimulate) {
 }
 
 TEST(ModuleConfig, ConfigFileTakesOneOptionALine) {
-    // The process id keeps another run of the suite from removing the file under this one.
-    std::string path =
-        testing::TempDir() + "krtsim-config-test-" + std::to_string(getpid()) + ".conf";
+    const test_common::ScratchFolder folder("krtsim-config");
+    const std::string path = (folder / "module.conf").string();
     {
         std::ofstream file(path);
         file << "# demo module\n"
@@ -96,7 +97,6 @@ TEST(ModuleConfig, ConfigFileTakesOneOptionALine) {
                 "no-autostart\n";
     }
     auto config = parse({"--config", path, "--serial", "77"});
-    std::remove(path.c_str());
     ASSERT_TRUE(config);
     EXPECT_EQ(config->mode, ServerMode::Tcp);
     EXPECT_EQ(config->tcpPort, 1502);

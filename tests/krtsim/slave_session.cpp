@@ -72,7 +72,8 @@ std::optional<ReplyPlan> SlaveSession::onRequest(const std::vector<uint8_t>& pdu
         return std::nullopt;
     }
 
-    auto fault = takeFault(faults_, number, functionCode, requestSubCommand(pdu));
+    auto fault = takeFault(faults_, number, functionCode, requestSubCommand(pdu),
+                           requestFields(functionCode, pdu[0], describeRequest(pdu)));
     bool carriedOut =
         !fault || (fault->kind != FaultKind::Drop && fault->kind != FaultKind::Exception &&
                    fault->kind != FaultKind::Fake);

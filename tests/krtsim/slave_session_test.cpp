@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "scratch_folder.h"
 #include "slave_framing.h"
 
 namespace krtsim {
@@ -83,10 +84,8 @@ TEST(SlaveSession, DelaysAndSplitsOnlyTheRepliesChosen) {
 }
 
 TEST(SlaveSession, LogsEveryRequestAndIgnoresOtherUnits) {
-    std::string path = (std::filesystem::temp_directory_path() / "krtsim-session-XXXXXX").string();
-    int fd = mkstemp(path.data());
-    ASSERT_GE(fd, 0);
-    close(fd);
+    const test_common::ScratchFolder folder("krtsim-session");
+    const std::string path = (folder / "requests.log").string();
     KrtModule module{ModuleConfig{}};
     RunConfig config = configWith("req=2,do=noreply");
     config.logPath = path;
@@ -102,7 +101,6 @@ TEST(SlaveSession, LogsEveryRequestAndIgnoresOtherUnits) {
     std::ifstream log(path);
     std::stringstream text;
     text << log.rdbuf();
-    std::remove(path.c_str());
     EXPECT_EQ(text.str(),
               "1 fc=3 unit=1 start=8187 count=1 result=ok\n"
               "2 fc=6 unit=1 addr=32 value=0 result=ok fault=noreply\n"
@@ -134,6 +132,74 @@ TEST(FaultPlan, FromARequestOnEveryRequestMatches) {
         EXPECT_TRUE(takeFault(rules, request, 6, -1)) << request;
     }
     EXPECT_FALSE(parseFaultRule("from=3", error));
+}
+
+// A fault that names its request by what it is: the fields of its log line, and the requests
+// that must have come before it, so a retry or a late answer earlier on cannot move it.
+TEST(FaultPlan, NamesItsRequestByItsFieldsAndWhatCameBefore) {
+    struct Request {
+        int fc;
+        std::string described;
+    };
+    const Request stop33{6, "addr=33 value=65280"};
+    const Request stop32{6, "addr=32 value=65280"};
+    const Request erase{66, "sub=0 ch=1"};
+    const Request write0{21, "file=256 record=0 length=1 values=65535"};
+    const Request write201{21, "file=256 record=201 length=100 values=1/2"};
+    const Request status{4, "start=1 count=1"};
+    const struct {
+        const char* rule;
+        std::vector<Request> requests;
+        std::vector<bool> faulted;
+    } cases[] = {
+        {"fc=21,record=201,do=noreply", {write0, write201, write201}, {false, true, true}},
+        {"fc=21,record=201,do=noreply,times=1", {write201, write201}, {true, false}},
+        // Another request's fields, or a field the request does not carry, match nothing.
+        {"addr=32,do=drop", {stop33, erase, stop32}, {false, false, true}},
+        // The request that completes the list is not matched itself; the ones after are.
+        {"after=fc:6/addr:32,do=drop", {stop33, erase, stop32, erase, status}, {0, 0, 0, 1, 1}},
+        {"after=fc:6/addr:32,fc=4,do=noreply", {status, stop32, erase, status}, {0, 0, 0, 1}},
+        // In order: an erase before the stop is not the one after it.
+        {"after=fc:6/addr:32,after=fc:66/sub:0,do=drop",
+         {erase, stop32, write0, erase, write0},
+         {0, 0, 0, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto rule = parseFaultRule(c.rule, error);
+        ASSERT_TRUE(rule) << c.rule << ": " << error;
+        std::vector<FaultRule> rules{*rule};
+        for (size_t i = 0; i < c.requests.size(); ++i) {
+            const Request& r = c.requests[i];
+            const int sub = r.fc == 66 ? 0 : -1;
+            const bool faulted = takeFault(rules, static_cast<int>(i) + 1, r.fc, sub,
+                                           requestFields(r.fc, 1, r.described))
+                                     .has_value();
+            EXPECT_EQ(faulted, c.faulted[i]) << c.rule << ", request " << i + 1;
+        }
+    }
+}
+
+// A rule waiting for the requests it comes after sees each of them, also one that another rule
+// took.
+TEST(FaultPlan, EveryWaitingRuleSeesEachRequest) {
+    std::string error;
+    std::vector<FaultRule> rules{*parseFaultRule("fc=6,do=exception,code=4,times=1", error),
+                                 *parseFaultRule("after=fc:6,fc=3,do=drop", error)};
+    const auto first = takeFault(rules, 1, 6, -1, requestFields(6, 1, "addr=32 value=0"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, FaultKind::Exception);
+    const auto second = takeFault(rules, 2, 3, -1, requestFields(3, 1, "start=1 count=1"));
+    ASSERT_TRUE(second) << "the rule after function code 6 did not see it";
+    EXPECT_EQ(second->kind, FaultKind::Drop);
+}
+
+TEST(FaultPlan, RejectsSelectorsItCannotRead) {
+    std::string error;
+    for (const char* text : {"after=fc6,do=drop", "after=fc:x,do=drop", "after=colour:3,do=drop",
+                             "after=,do=drop", "addr=x,do=drop", "colour=3,do=drop"}) {
+        EXPECT_FALSE(parseFaultRule(text, error)) << text;
+    }
 }
 
 }  // namespace

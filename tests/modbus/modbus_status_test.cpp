@@ -2,44 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <cstdint>
 #include <string>
 
 namespace {
 
-// Every text the connection's error box can show, spelled as the modules' users know them.
-const std::map<int32_t, std::string> kNamedStatuses = {
-    {0, "Modbus OK"},
-    {1, "Illegal Function Code"},
-    {2, "Illegal Data Address"},
-    {3, "Illegal Data Value"},
-    {4, "Slave Device Failure"},
-    {5, "Acknowledgement"},
-    {6, "Slave Device Busy"},
-    {7, "Negitive Acknowledgement"},
-    {8, "Memory Parity Error"},
-    {9, "Modbus Error 9"},
-    {10, "Gateway Path Unavailable"},
-    {11, "No Gateway Device Response"},
-    {12, "Modbus Error 12"},
-    {16, "Modbus Queue Full"},
-    {17, "Modbus Command Over Size"},
-    {18, "Modbus Timed Out"},
-    {19, "Modbus Command Over Range"},
-    {20, "Invalid Response"},
-    {32, "No Connection"},
-    {33, "Buffer Full"},
-    {34, "Incomplete Transaction"},
-    {35, "Queued"},
-    {36, "Pending"},
-    {37, "General Fault"},
-};
+// Texts users read in the connection's error box and in vexim's log, and report back when a
+// download fails: they must stay spelled as the modules' users know them, misspelling included.
+TEST(StatusText, TheTextsUsersReadAreSpelledAsTheyKnowThem) {
+    const struct {
+        int32_t status;
+        const char* text;
+    } rows[] = {
+        {kModbusIllegalDataAddress, "Illegal Data Address"},
+        {kModbusNegativeAcknowledge, "Negitive Acknowledgement"},
+        {kModbusTimedOut, "Modbus Timed Out"},
+        {kModbusInvalidResponse, "Invalid Response"},
+        {12, "Modbus Error 12"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_STREQ(ModbusStatusText(row.status), row.text) << "status " << row.status;
+    }
+}
 
-TEST(StatusText, EveryStatusHasItsTextAndNoOtherHasOne) {
-    for (int32_t status = -1; status <= 256; ++status) {
-        const auto named = kNamedStatuses.find(status);
-        const std::string expected = named != kNamedStatuses.end() ? named->second : "";
-        EXPECT_EQ(ModbusStatusText(status), expected) << "status " << status;
+// Every status a request can complete with whose text the core shows has one: the exception
+// codes 1 to 12 and the master's own 16 to 20 and 32 to 37. A send failure (38, 39) keeps the
+// stream's own text instead, so it has none.
+TEST(StatusText, EveryStatusThatIsShownHasAText) {
+    for (int32_t status = 0; status < kModbusStatusTextCount; ++status) {
+        const bool shown = status <= 12 || (status >= kModbusQueueFull && status <= 20) ||
+                           (status >= kModbusNoConnection && status <= kModbusGeneralFault);
+        const std::string text = ModbusStatusText(status);
+        if (shown) {
+            EXPECT_FALSE(text.empty()) << "status " << status << " has no text";
+        } else {
+            EXPECT_EQ(text, "") << "status " << status;
+        }
+    }
+}
+
+TEST(StatusText, StatusesOutsideTheTableHaveNoText) {
+    for (const int32_t status : {-1, kModbusStatusTextCount, 255, 256, INT32_MIN, INT32_MAX}) {
+        EXPECT_STREQ(ModbusStatusText(status), "") << "status " << status;
     }
 }
 

@@ -9,8 +9,11 @@ constexpr auto kIdleTick = std::chrono::milliseconds(5);
 
 TestTransport::TestTransport(Responder responder) : responder_(std::move(responder)) {}
 
-TestTransport* TestTransport::Open(Responder responder) {
+TestTransport* TestTransport::Open(Responder responder, ModbusClock* clock) {
     auto* transport = new TestTransport(std::move(responder));
+    if (clock != nullptr) {
+        transport->UseClock(*clock);
+    }
     // Started last, as the real streams do, so no reply reaches a half-built object.
     transport->io_ = std::thread([transport] { transport->IoLoop(); });
     return transport;
@@ -87,12 +90,19 @@ int32_t TestTransport::ResetCount() {
     return resets_;
 }
 
+bool TestTransport::WaitForIdleTicks(int count, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> guard(mutex_);
+    const int64_t target = idleTicksBegun_ + count;
+    return changed_.wait_for(guard, limit, [&] { return idleTicksDone_ >= target; });
+}
+
 void TestTransport::IoLoop() {
     std::unique_lock<std::mutex> guard(mutex_);
     while (!stopping_) {
         changed_.wait_for(guard, kIdleTick, [this] { return stopping_ || !inbox_.empty(); });
         std::deque<std::pair<int32_t, Bytes>> replies;
         replies.swap(inbox_);
+        ++idleTicksBegun_;
         // The core takes its lock and then this one: never call in while holding ours.
         guard.unlock();
         for (const auto& [tag, reply] : replies) {
@@ -100,6 +110,8 @@ void TestTransport::IoLoop() {
         }
         CheckTimeouts();
         guard.lock();
+        ++idleTicksDone_;
+        changed_.notify_all();
     }
 }
 

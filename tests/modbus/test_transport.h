@@ -30,8 +30,10 @@ class TestTransport final : public ModBus {
         uint8_t noResponse;
     };
 
-    // Like every Connection object it lives on the heap and ends with Close().
-    static TestTransport* Open(Responder responder = {});
+    // Like every Connection object it lives on the heap and ends with Close(). Deadlines are
+    // measured on `clock` when one is given (it must outlive the transport), else on the tick
+    // count.
+    static TestTransport* Open(Responder responder = {}, ModbusClock* clock = nullptr);
 
     std::string GetErrorText() override;
     void SetErrorText(std::string_view text) override;
@@ -48,6 +50,10 @@ class TestTransport final : public ModBus {
     // Waits until `count` frames were sent; false when they were not within the limit.
     bool WaitForSent(size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5));
     int32_t ResetCount();
+    // Waits until the I/O thread has run `count` idle ticks that began after this call, so each
+    // checked every deadline against the clock as it is now; false when they did not come
+    // within the limit.
+    bool WaitForIdleTicks(int count, std::chrono::milliseconds limit = std::chrono::seconds(5));
 
   private:
     explicit TestTransport(Responder responder);
@@ -63,6 +69,8 @@ class TestTransport final : public ModBus {
     int32_t resets_ = 0;
     int32_t streamError_ = 0;
     int32_t nextTag_ = 0;
+    int64_t idleTicksBegun_ = 0;
+    int64_t idleTicksDone_ = 0;
     bool stopping_ = false;
     std::thread io_;
 };

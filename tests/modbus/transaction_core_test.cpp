@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <future>
 
+#include "tests/modbus/manual_clock.h"
 #include "tests/modbus/test_transport.h"
 
 namespace {
 
 using std::chrono::milliseconds;
-using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kLongTimeout = 60000;
 
@@ -23,8 +23,8 @@ std::optional<Bytes> EchoWrite(const Bytes& pdu) {
 
 // Owns a transport for one test and closes it however the test ends.
 struct OpenTransport {
-    explicit OpenTransport(TestTransport::Responder responder = {})
-        : transport(TestTransport::Open(std::move(responder))) {}
+    explicit OpenTransport(TestTransport::Responder responder = {}, ModbusClock* clock = nullptr)
+        : transport(TestTransport::Open(std::move(responder), clock)) {}
     ~OpenTransport() { transport->Close(); }
     TestTransport* operator->() const { return transport; }
     TestTransport* transport;
@@ -58,24 +58,34 @@ TEST(Results, SuccessAndUnknownStatusKeepThePreviousErrorText) {
     EXPECT_EQ(t->GetErrorText(), "Illegal Data Value");
 }
 
-TEST(Timeouts, ExpireWithinTheConfiguredTimeNotBefore) {
-    OpenTransport t(Silent);
+TEST(Timeouts, ExpireWhenTheirTimeHasPassedNotBefore) {
+    ManualClock clock;
+    OpenTransport t(Silent, &clock);
     constexpr uint32_t kTimeout = 150;
-    const auto start = Clock::now();
-    EXPECT_EQ(t->WriteRegister(kTimeout, 255, 1, 1), -16711698);
-    const auto elapsed = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
-    // The tick count has 1 ms steps, so the deadline can fall up to 1 ms early; the upper
-    // bound only tells an expiry from a hang, with room for a heavily loaded machine.
-    EXPECT_GE(elapsed.count(), kTimeout - 1);
-    EXPECT_LT(elapsed.count(), kTimeout + 5000);
+    auto result =
+        std::async(std::launch::async, [&] { return t->WriteRegister(kTimeout, 255, 1, 1); });
+    ASSERT_TRUE(t->WaitForSent(1)) << "the request was never sent";
+    // Idle ticks that each checked the deadline run while its time has not yet passed.
+    for (const uint64_t step : {0u, kTimeout - 1}) {
+        clock.Advance(step);
+        ASSERT_TRUE(t->WaitForIdleTicks(2)) << "the I/O thread ran no idle tick within 5 s";
+        EXPECT_FALSE(IsReady(result)) << "expired " << kTimeout - step << " ms early";
+    }
+    clock.Advance(1);
+    EXPECT_EQ(AwaitResult(result, clock), -16711698);
     EXPECT_EQ(t->GetErrorText(), "Modbus Timed Out");
     EXPECT_EQ(t->ResetCount(), 1);
 }
 
 TEST(Timeouts, LateReplyChangesNothing) {
-    OpenTransport t(Silent);
+    ManualClock clock;
+    OpenTransport t(Silent, &clock);
     uint16_t value = 0xFFFF;
-    EXPECT_EQ(t->ReadHoldingRegisters(20, 1, 1, 0, &value), -((1 << 16) | 18));
+    auto expired = std::async(std::launch::async,
+                              [&] { return t->ReadHoldingRegisters(20, 1, 1, 0, &value); });
+    ASSERT_TRUE(t->WaitForSent(1)) << "the request was never sent";
+    clock.Advance(20);
+    EXPECT_EQ(AwaitResult(expired, clock), -((1 << 16) | 18));
     const int32_t lateTag = t->Sent().at(0).tag;
 
     // The next request is in flight when the stale reply turns up.
@@ -85,7 +95,8 @@ TEST(Timeouts, LateReplyChangesNothing) {
     ASSERT_GE(reference, ModBus::kFirstReference);
     ASSERT_TRUE(t->WaitForSent(2));
     t->Deliver(lateTag, Bytes{1, 3, 2, 0x12, 0x34});
-    EXPECT_FALSE(event.WaitFor(milliseconds(50)));
+    ASSERT_TRUE(t->WaitForIdleTicks(2)) << "the I/O thread ran no idle tick within 5 s";
+    EXPECT_FALSE(event.IsSet());
     EXPECT_EQ(value, 0xFFFF);
 
     t->Deliver(t->Sent().at(1).tag, Bytes{1, 3, 2, 0x56, 0x78});
@@ -98,16 +109,22 @@ TEST(Timeouts, LateReplyChangesNothing) {
 
 TEST(Timeouts, TimeOutsOf2To31MillisecondsAndMoreDoNotExpireAtOnce) {
     for (const uint32_t timeout : {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) {
-        OpenTransport t(Silent);
+        ManualClock clock;
+        OpenTransport t(Silent, &clock);
         CompletionEvent event;
         uint16_t value = 0;
         const int32_t reference = t->ReadHoldingRegisters(timeout, 1, 1, 0, &value, &event);
         ASSERT_GE(reference, ModBus::kFirstReference);
-        ASSERT_TRUE(t->WaitForSent(1));
-        // Several idle ticks of the I/O thread pass before the reply comes; none may expire it.
-        std::this_thread::sleep_for(milliseconds(30));
+        ASSERT_TRUE(t->WaitForSent(1)) << "the request was never sent";
+        // Idle ticks check the deadline at once and again when all but the last millisecond of
+        // the time-out has passed; none may expire the request.
+        for (const uint64_t step : {uint64_t{0}, uint64_t{timeout} - 1}) {
+            clock.Advance(step);
+            ASSERT_TRUE(t->WaitForIdleTicks(2)) << "the I/O thread ran no idle tick within 5 s";
+            EXPECT_FALSE(event.IsSet()) << timeout << " expired " << timeout - step << " ms early";
+        }
         t->Deliver(t->Sent().at(0).tag, Bytes{1, 3, 2, 0x56, 0x78});
-        event.Wait();
+        ASSERT_TRUE(event.WaitFor(milliseconds(5000))) << "the reply was not taken within 5 s";
         uint32_t out = 0;
         EXPECT_EQ(t->ReleaseTransaction(reference, out), 1) << timeout;
         EXPECT_EQ(out, 1u << 16) << timeout;
@@ -151,7 +168,8 @@ TEST(SendQueue, SecondRequestWaitsForTheFirst) {
     const int32_t a = t->WriteRegister(kLongTimeout, 1, 10, 1, &first);
     const int32_t b = t->WriteRegister(kLongTimeout, 1, 11, 2, &second);
     ASSERT_TRUE(t->WaitForSent(1));
-    EXPECT_FALSE(t->WaitForSent(2, milliseconds(30)));
+    ASSERT_TRUE(t->WaitForIdleTicks(2)) << "the I/O thread ran no idle tick within 5 s";
+    EXPECT_EQ(t->Sent().size(), 1u);
 
     t->Deliver(t->Sent().at(0).tag, Bytes{1, 6, 0, 10, 0, 1});
     first.Wait();

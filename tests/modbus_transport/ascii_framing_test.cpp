@@ -3,14 +3,14 @@
 #include <future>
 
 #include "modbus/modbus_ascii.h"
+#include "tests/modbus/manual_clock.h"
 #include "tests/modbus_transport/connection_helpers.h"
 #include "tests/modbus_transport/scripted_peer.h"
 
 namespace {
 
-// A reply the peer gives ends the wait, however loaded the machine is; only the exchanges that
-// must expire wait the short time.
-constexpr uint32_t kReplyWaitMs = 10000;
+// The master's deadlines run on the test's clock: a request expires only when the test has let
+// this much time pass, however slow the machine is.
 constexpr uint32_t kExpiryMs = 400;
 constexpr int kPeerWaitMs = 2000;
 
@@ -23,23 +23,29 @@ class AsciiFraming : public ::testing::Test {
         ASSERT_FALSE(peer.SlavePath().empty());
         master.reset(new ModBusAscii(peer.SlavePath().c_str(), 19200, 2, 7, 0));
         ASSERT_TRUE(master->IsOpen()) << master->GetErrorText();
+        master->UseClock(clock);
     }
 
     // Reads two holding registers from 37 while the peer answers with the given chunks, each
     // written once the master has read the one before, so that it sees them separately.
+    // Where the request `expires`, its time passes once the master has read the chunks;
+    // otherwise it never does, so only the reply can end it, however slowly it is read.
     int32_t ReadTwoRegisters(const std::vector<Bytes>& chunks, uint16_t* values,
-                             uint32_t timeoutMs = kReplyWaitMs) {
+                             bool expires = false) {
         auto result = std::async(std::launch::async, [&] {
-            return master->ReadHoldingRegisters(timeoutMs, 1, 2, 37, values);
+            return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
         });
         EXPECT_EQ(peer.ReadUntil('\n', kPeerWaitMs), kReadTwoRequest);
         for (const Bytes& chunk : chunks) {
             peer.Write(chunk);
             EXPECT_TRUE(peer.WaitUntilTaken(kPeerWaitMs));
         }
-        return result.get();
+        return expires ? ExpireUnlessAnswered(result, clock, kExpiryMs)
+                       : AwaitResult(result, clock);
     }
 
+    // Outlives the master, which reads it.
+    ManualClock clock;
     PtyPeer peer;
     ConnectionPtr<ModBusAscii> master;
 };
@@ -50,7 +56,7 @@ TEST_F(AsciiFraming, SendsTheKnownFrame) {
         return master->ReadHoldingRegisters(kExpiryMs, 1, 26, 37, values);
     });
     EXPECT_EQ(peer.ReadUntil('\n', kPeerWaitMs), Text(":01030025001ABD\r\n"));
-    EXPECT_EQ(StatusOf(result.get()), 18);
+    EXPECT_EQ(StatusOf(ExpireUnlessAnswered(result, clock, kExpiryMs)), 18);
 }
 
 struct ReplyCase {
@@ -83,8 +89,7 @@ TEST_F(AsciiFraming, AcceptsIntactRepliesAndDropsDamagedOnes) {
     };
     for (const ReplyCase& c : cases) {
         uint16_t values[2] = {};
-        const uint32_t timeoutMs = c.result == timedOut ? kExpiryMs : kReplyWaitMs;
-        EXPECT_EQ(ReadTwoRegisters(c.chunks, values, timeoutMs), c.result) << c.name;
+        EXPECT_EQ(ReadTwoRegisters(c.chunks, values, c.result == timedOut), c.result) << c.name;
         if (c.result == 2) {
             EXPECT_EQ(values[0], 0x1234) << c.name;
             EXPECT_EQ(values[1], 0xBEEF) << c.name;
@@ -98,24 +103,24 @@ TEST_F(AsciiFraming, AFrameThatNeverEndsDoesNotBlockTheReplyAfterIt) {
     const Bytes endless = Concat({Text(":"), Bytes(65536, '0')});
     uint16_t values[2] = {};
     auto result = std::async(std::launch::async, [&] {
-        return master->ReadHoldingRegisters(kReplyWaitMs, 1, 2, 37, values);
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
     });
     EXPECT_EQ(peer.ReadUntil('\n', kPeerWaitMs), kReadTwoRequest);
     peer.Write(endless);
     peer.Write(kGoodReply);
-    EXPECT_EQ(result.get(), 2);
+    EXPECT_EQ(AwaitResult(result, clock), 2);
     EXPECT_EQ(values[1], 0xBEEF);
 }
 
 TEST_F(AsciiFraming, AcceptsAnLrcOf0x80) {
     uint16_t value = 0;
     auto result = std::async(std::launch::async, [&] {
-        return master->ReadHoldingRegisters(kReplyWaitMs, 1, 1, 0, &value);
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 1, 0, &value);
     });
     peer.ReadUntil('\n', kPeerWaitMs);
     // 01 + 03 + 02 + 00 + 7A = 0x80, whose two's complement is 0x80 again.
     peer.Write(Text(":010302007A80\r\n"));
-    EXPECT_EQ(result.get(), 1);
+    EXPECT_EQ(AwaitResult(result, clock), 1);
     EXPECT_EQ(value, 0x7A);
 }
 

@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "modbus/modbus_ascii.h"
 #include "modbus/modbus_rtu.h"
 #include "modbus/modbus_tcp.h"
+#include "scratch_folder.h"
 #include "tests/modbus_transport/child_process.h"
 #include "tests/modbus_transport/connection_helpers.h"
 #include "tests/modbus_transport/pymodbus_server.h"
@@ -54,13 +54,8 @@ std::string LinkName(const ::testing::TestParamInfo<Link>& info) {
 class SocatPair {
   public:
     bool Start() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "modbus_transport_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            return false;
-        directory = pattern;
-        masterEnd = directory + "/master";
-        serverEnd = directory + "/server";
+        masterEnd = (folder / "master").string();
+        serverEnd = (folder / "server").string();
         if (!socat.Start({"/usr/bin/socat", "pty,raw,echo=0,link=" + masterEnd,
                           "pty,raw,echo=0,link=" + serverEnd})) {
             return false;
@@ -74,19 +69,13 @@ class SocatPair {
         }
         return false;
     }
-    ~SocatPair() {
-        socat.Stop();
-        if (!directory.empty()) {
-            ::unlink(masterEnd.c_str());
-            ::unlink(serverEnd.c_str());
-            ::rmdir(directory.c_str());
-        }
-    }
+    ~SocatPair() { socat.Stop(); }
     std::string masterEnd, serverEnd;
 
   private:
+    // The links socat makes live here; the folder goes once socat has ended.
+    test_common::ScratchFolder folder{"modbus-transport-socat"};
     ChildProcess socat;
-    std::string directory;
 };
 
 class PymodbusPeer : public ::testing::TestWithParam<Link> {

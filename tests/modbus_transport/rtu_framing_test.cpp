@@ -6,14 +6,14 @@
 
 #include "modbus/modbus_rtu.h"
 #include "temp_store.h"
+#include "tests/modbus/manual_clock.h"
 #include "tests/modbus_transport/connection_helpers.h"
 #include "tests/modbus_transport/scripted_peer.h"
 
 namespace {
 
-// A reply the peer gives ends the wait, however loaded the machine is; only the exchanges that
-// must expire wait the short time.
-constexpr uint32_t kReplyWaitMs = 10000;
+// The master's deadlines run on the test's clock: a request expires only when the test has let
+// this much time pass, however slow the machine is.
 constexpr uint32_t kExpiryMs = 400;
 constexpr int kPeerWaitMs = 2000;
 
@@ -26,19 +26,30 @@ class RtuFraming : public ::testing::Test {
         ASSERT_FALSE(peer.SlavePath().empty());
         master.reset(new ModBusRTU(peer.SlavePath().c_str(), 19200, 0, 8, 0));
         ASSERT_TRUE(master->IsOpen()) << master->GetErrorText();
+        master->UseClock(clock);
     }
 
-    // Reads two holding registers from 37 while the peer answers with `reply`.
+    // Reads two holding registers from 37 while the peer answers with `reply`. Where the request
+    // `expires`, its time passes once the master has read the reply; otherwise it never does, so
+    // only the reply can end it, however slowly it is read.
     int32_t ReadTwoRegisters(const Bytes& reply, bool slowly, uint16_t* values,
-                             uint32_t timeoutMs = kReplyWaitMs) {
+                             bool expires = false) {
         auto result = std::async(std::launch::async, [&] {
-            return master->ReadHoldingRegisters(timeoutMs, 1, 2, 37, values);
+            return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
         });
         EXPECT_EQ(peer.Read(kReadTwoRequest.size(), kPeerWaitMs), kReadTwoRequest);
         slowly ? peer.WriteSlowly(reply) : peer.Write(reply);
-        return result.get();
+        return expires ? ExpireUnlessAnswered(result) : AwaitResult(result, clock);
     }
 
+    // Once the master has read everything the peer wrote, the request's time passes.
+    int32_t ExpireUnlessAnswered(std::future<int32_t>& result) {
+        EXPECT_TRUE(peer.WaitUntilTaken(kPeerWaitMs)) << "the master did not read the reply";
+        return ::ExpireUnlessAnswered(result, clock, kExpiryMs);
+    }
+
+    // Outlives the master, which reads it.
+    ManualClock clock;
     PtyPeer peer;
     ConnectionPtr<ModBusRTU> master;
 };
@@ -49,11 +60,11 @@ TEST_F(RtuFraming, SendsTheKnownFrameAndDecodesTheReply) {
         expected[i] = static_cast<uint16_t>(0x100 * i + 7);
     uint16_t values[26] = {};
     auto result = std::async(std::launch::async, [&] {
-        return master->ReadHoldingRegisters(kReplyWaitMs, 1, 26, 37, values);
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 26, 37, values);
     });
     EXPECT_EQ(peer.Read(8, kPeerWaitMs), (Bytes{0x01, 0x03, 0x00, 0x25, 0x00, 0x1A, 0xD5, 0xCA}));
     peer.Write(RtuFrame(RegisterReply(1, 3, expected)));
-    ASSERT_EQ(result.get(), 26);
+    ASSERT_EQ(AwaitResult(result, clock), 26);
     EXPECT_EQ(std::vector<uint16_t>(values, values + 26), expected);
 }
 
@@ -81,8 +92,7 @@ TEST_F(RtuFraming, CutsRepliesOutOfWhateverArrives) {
     };
     for (const ReplyCase& c : cases) {
         uint16_t values[2] = {};
-        const uint32_t timeoutMs = c.result == 2 ? kReplyWaitMs : kExpiryMs;
-        EXPECT_EQ(ReadTwoRegisters(c.reply, c.slowly, values, timeoutMs), c.result) << c.name;
+        EXPECT_EQ(ReadTwoRegisters(c.reply, c.slowly, values, c.result != 2), c.result) << c.name;
         if (c.result == 2) {
             EXPECT_EQ(values[0], 0x1234) << c.name;
             EXPECT_EQ(values[1], 0xBEEF) << c.name;
@@ -101,11 +111,11 @@ TEST_F(RtuFraming, AnyNoiseByteBeforeAReplyCostsNoAttempt) {
     for (int noise = 0; noise < 256 && failures < 3; ++noise) {
         const Bytes glitch{static_cast<uint8_t>(noise)};
         auto written = std::async(std::launch::async, [&] {
-            return master->ExtWriteBlock(0, kReplyWaitMs, 1, 1, 0x1000, 2, words);
+            return master->ExtWriteBlock(0, kExpiryMs, 1, 1, 0x1000, 2, words);
         });
         EXPECT_EQ(peer.Read(writeRequest.size(), kPeerWaitMs), writeRequest);
         peer.Write(Concat({glitch, writeReply}));
-        const int32_t writeResult = written.get();
+        const int32_t writeResult = AwaitResult(written, clock);
         EXPECT_EQ(writeResult, 0) << "block write after noise byte " << noise;
 
         uint16_t values[2] = {};
@@ -125,11 +135,11 @@ TEST_F(RtuFraming, BurstOfGarbageBeforeAReplyIsDiscardedAsItComes) {
         burst.insert(burst.end(), {0x01, 0x03, 0xFF, 0x00, 0x55});
     uint16_t values[2] = {};
     auto result = std::async(std::launch::async, [&] {
-        return master->ReadHoldingRegisters(kReplyWaitMs, 1, 2, 37, values);
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
     });
     EXPECT_EQ(peer.Read(kReadTwoRequest.size(), kPeerWaitMs), kReadTwoRequest);
     peer.Write(Concat({burst, kGoodReply}));
-    EXPECT_EQ(result.get(), 2);
+    EXPECT_EQ(AwaitResult(result, clock), 2);
     EXPECT_EQ(values[0], 0x1234);
     EXPECT_EQ(values[1], 0xBEEF);
 }
@@ -140,22 +150,28 @@ TEST_F(RtuFraming, ExceptionReplyCompletesWithItsCode) {
     EXPECT_EQ(master->GetErrorText(), "Illegal Data Address");
 }
 
-TEST_F(RtuFraming, SilentPeerTimesOutOnTime) {
+TEST_F(RtuFraming, SilentPeerTimesOutOnTimeNotBefore) {
     uint16_t values[2] = {};
-    const int64_t start = NowMs();
-    const int32_t result = master->ReadHoldingRegisters(kExpiryMs, 255, 2, 37, values);
-    const int64_t elapsed = NowMs() - start;
-    EXPECT_EQ(result, -16711698);
-    // Noticed on the next 100 ms tick; the upper bound only tells an expiry from a hang.
-    EXPECT_GE(elapsed, kExpiryMs);
-    EXPECT_LT(elapsed, kExpiryMs + 5000);
+    auto result = std::async(std::launch::async, [&] {
+        return master->ReadHoldingRegisters(kExpiryMs, 255, 2, 37, values);
+    });
+    EXPECT_EQ(peer.Read(kReadTwoRequest.size(), kPeerWaitMs).size(), kReadTwoRequest.size());
+    // Idle ticks check the deadline when all but its last millisecond has passed.
+    clock.Advance(kExpiryMs - 1);
+    ASSERT_TRUE(clock.WaitForReadings(2)) << "the master ran no idle tick within 5 s";
+    EXPECT_FALSE(IsReady(result)) << "expired 1 ms early";
+    clock.Advance(1);
+    EXPECT_EQ(AwaitResult(result, clock), -16711698);
     EXPECT_EQ(master->GetErrorText(), "Modbus Timed Out");
 }
 
 TEST_F(RtuFraming, LateFragmentOfAnEarlierReplyDoesNotBlockTheNextOne) {
     uint16_t values[2] = {};
-    EXPECT_EQ(StatusOf(master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values)), 18);
+    auto expired = std::async(std::launch::async, [&] {
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
+    });
     peer.Read(kReadTwoRequest.size(), kPeerWaitMs);
+    EXPECT_EQ(StatusOf(ExpireUnlessAnswered(expired)), 18);
     // The start of a long reply comes in after the request gave up; its announced length is
     // far more than the next reply, so it would swallow that reply if it were kept.
     const Bytes lateStart = {0x01, 0x03, 0x34, 0x00, 0x01, 0x00};
@@ -172,16 +188,20 @@ TEST_F(RtuFraming, VanishedDeviceFailsRequestsAndClosesTheLink) {
     });
     peer.Read(kReadTwoRequest.size(), kPeerWaitMs);
     peer.HangUp();
-    EXPECT_LT(result.get(), 0);
     const int64_t deadline = NowMs() + kPeerWaitMs;
     while (master->IsOpen() && NowMs() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_FALSE(master->IsOpen());
-    // Later requests fail at once: the port is closed.
-    const int64_t start = NowMs();
-    EXPECT_EQ(StatusOf(master->ReadHoldingRegisters(kReplyWaitMs, 1, 2, 37, values)), 38);
-    EXPECT_LT(NowMs() - start, static_cast<int64_t>(kReplyWaitMs) / 3);
+    EXPECT_FALSE(master->IsOpen())
+        << "the link was still open " << kPeerWaitMs << " ms after the hang-up";
+    // The request in flight expires on the ticks.
+    clock.Advance(kExpiryMs);
+    EXPECT_LT(AwaitResult(result, clock), 0);
+    // Later requests fail at once, with no time passing: the port is closed.
+    auto later = std::async(std::launch::async, [&] {
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
+    });
+    EXPECT_EQ(StatusOf(AwaitResult(later, clock)), 38);
 }
 
 TEST(RtuOpen, ReportsWhyThePortDidNotOpen) {

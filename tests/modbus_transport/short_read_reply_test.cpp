@@ -13,11 +13,13 @@
 #include "modbus/modbus_rtu.h"
 #include "modbus/modbus_status.h"
 #include "modbus/modbus_tcp.h"
+#include "tests/modbus/manual_clock.h"
 #include "tests/modbus_transport/connection_helpers.h"
 #include "tests/modbus_transport/scripted_peer.h"
 
 namespace {
 
+// On the link's own clock, which stands still: a request ends only with its reply.
 constexpr uint32_t kTimeoutMs = 400;
 constexpr int kPeerWaitMs = 2000;
 constexpr uint16_t kCanary = 0xA5A5;
@@ -29,9 +31,14 @@ class Link {
   public:
     virtual ~Link() = default;
     virtual ModBus& Master() = 0;
+    // The clock the master's deadlines run on: they pass only when the test says so.
+    ManualClock& Clock() { return clock_; }
     // Takes the request the master sent, which must be `request` framed; answers it with `reply`
     // framed the same way (both PDUs unit first).
     virtual void Answer(const Bytes& request, const Bytes& reply) = 0;
+
+  protected:
+    ManualClock clock_;
 };
 
 class SerialLink : public Link {
@@ -43,6 +50,7 @@ class SerialLink : public Link {
             master_.reset(new ModBusRTU(peer_.SlavePath().c_str(), 19200, 0, 8, 0));
         }
         EXPECT_TRUE(master_->IsOpen()) << master_->GetErrorText();
+        master_->UseClock(clock_);
     }
     ModBus& Master() override { return *master_; }
     void Answer(const Bytes& request, const Bytes& reply) override {
@@ -67,6 +75,7 @@ class TcpLink : public Link {
     TcpLink() {
         master_.reset(new ModBusTCP("127.0.0.1", peer_.Port()));
         EXPECT_TRUE(master_->IsOpen()) << master_->GetErrorText();
+        master_->UseClock(clock_);
         EXPECT_TRUE(peer_.Accept(kPeerWaitMs));
     }
     ModBus& Master() override { return *master_; }
@@ -141,7 +150,8 @@ TEST_P(ShortReadReply, IsAnInvalidResponseAndStoresNothing) {
     auto result = std::async(std::launch::async, [&] { return c.read(link->Master(), values); });
     link->Answer(c.request, c.reply);
 
-    EXPECT_EQ(StatusOf(result.get()), kModbusInvalidResponse);
+    // The request's time never passes: only the reply can end it.
+    EXPECT_EQ(StatusOf(AwaitResult(result, link->Clock())), kModbusInvalidResponse);
     for (const uint16_t value : values) {
         ASSERT_EQ(value, kCanary);
     }

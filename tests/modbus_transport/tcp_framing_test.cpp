@@ -9,13 +9,15 @@
 #include <thread>
 
 #include "modbus/modbus_tcp.h"
+#include "tests/modbus/manual_clock.h"
 #include "tests/modbus_transport/connection_helpers.h"
 #include "tests/modbus_transport/scripted_peer.h"
 
 namespace {
 
-// A reply the peer gives ends the wait, however loaded the machine is; only the exchanges that
-// must expire wait the short time.
+// A reply the peer gives ends the wait, however loaded the machine is. In the fixture the
+// master's deadlines run on the test's clock: a request expires only when the test has let this
+// much time pass.
 constexpr uint32_t kReplyWaitMs = 10000;
 constexpr uint32_t kExpiryMs = 300;
 constexpr int kPeerWaitMs = 2000;
@@ -36,23 +38,29 @@ class TcpFraming : public ::testing::Test {
     void SetUp() override {
         master.reset(new ModBusTCP("127.0.0.1", peer.Port()));
         ASSERT_TRUE(master->IsOpen()) << master->GetErrorText();
+        master->UseClock(clock);
         ASSERT_TRUE(peer.Accept(kPeerWaitMs));
     }
 
     // Reads two holding registers from 37; the peer checks the request's transaction id
-    // and then writes what `reply` makes of it.
+    // and then writes what `reply` makes of it. Where the request `expires`, its time passes once
+    // the master has looked at the answer; otherwise it never does, so only the answer can end
+    // it, however slowly it is read.
     int32_t ReadTwoRegisters(uint16_t expectedId, const std::function<Bytes(uint16_t)>& reply,
-                             bool slowly, uint16_t* values, uint32_t timeoutMs = kReplyWaitMs) {
+                             bool slowly, uint16_t* values, bool expires = false) {
         auto result = std::async(std::launch::async, [&] {
-            return master->ReadHoldingRegisters(timeoutMs, 1, 2, 37, values);
+            return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
         });
         const Bytes request = peer.ReadRequest(kPeerWaitMs);
         EXPECT_EQ(request, TcpFrame(expectedId, kReadTwoPdu));
         const Bytes answer = reply(expectedId);
         slowly ? peer.WriteSlowly(answer) : peer.Write(answer);
-        return result.get();
+        return expires ? ExpireUnlessAnswered(result, clock, kExpiryMs)
+                       : AwaitResult(result, clock);
     }
 
+    // Outlives the master, which reads it.
+    ManualClock clock;
     TcpPeer peer;
     ConnectionPtr<ModBusTCP> master;
 };
@@ -67,7 +75,7 @@ TEST_F(TcpFraming, NumbersRequestsFromZero) {
                   (Bytes{0x00, static_cast<uint8_t>(id), 0x00, 0x00, 0x00, 0x06, 0x01, 0x03, 0x00,
                          0x25, 0x00, 0x1A}));
         peer.Write(TcpFrame(id, RegisterReply(1, 3, std::vector<uint16_t>(26, id))));
-        EXPECT_EQ(result.get(), 26);
+        EXPECT_EQ(AwaitResult(result, clock), 26);
         EXPECT_EQ(values[25], id);
     }
 }
@@ -110,8 +118,8 @@ TEST_F(TcpFraming, CutsRepliesOutOfTheByteStream) {
     uint16_t id = 0;
     for (const ReplyCase& c : cases) {
         uint16_t values[2] = {};
-        const uint32_t timeoutMs = c.result == 2 ? kReplyWaitMs : kExpiryMs;
-        EXPECT_EQ(ReadTwoRegisters(id++, c.reply, c.slowly, values, timeoutMs), c.result) << c.name;
+        EXPECT_EQ(ReadTwoRegisters(id++, c.reply, c.slowly, values, c.result != 2), c.result)
+            << c.name;
         if (c.result == 2) {
             EXPECT_EQ(values[0], 0x1234) << c.name;
             EXPECT_EQ(values[1], 0xBEEF) << c.name;
@@ -121,8 +129,11 @@ TEST_F(TcpFraming, CutsRepliesOutOfTheByteStream) {
 
 TEST_F(TcpFraming, LateReplyAndCurrentReplyInOneSegment) {
     uint16_t values[2] = {};
-    EXPECT_EQ(StatusOf(master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values)), 18);
+    auto expired = std::async(std::launch::async, [&] {
+        return master->ReadHoldingRegisters(kExpiryMs, 1, 2, 37, values);
+    });
     EXPECT_EQ(peer.ReadRequest(kPeerWaitMs), TcpFrame(0, kReadTwoPdu));
+    EXPECT_EQ(StatusOf(ExpireUnlessAnswered(expired, clock, kExpiryMs)), 18);
     // The answer to request 0 comes only with the answer to request 1, in one write.
     const auto both = [](uint16_t id) {
         return Concat(
@@ -137,7 +148,7 @@ TEST_F(TcpFraming, PartialReplyLeftByATimeOutDoesNotSpoilTheNext) {
     uint16_t values[2] = {};
     // Half a header that announces a long frame, then nothing: the request times out.
     const auto half = [](uint16_t) { return Bytes{0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01}; };
-    EXPECT_EQ(StatusOf(ReadTwoRegisters(0, half, false, values, kExpiryMs)), 18);
+    EXPECT_EQ(StatusOf(ReadTwoRegisters(0, half, false, values, true)), 18);
     const auto good = [](uint16_t id) { return TcpFrame(id, kGoodReplyPdu); };
     EXPECT_EQ(ReadTwoRegisters(1, good, false, values), 2);
     EXPECT_EQ(values[1], 0xBEEF);
@@ -166,7 +177,7 @@ TEST_F(TcpFraming, ReconnectsAfterThePeerHangsUp) {
         const int64_t hungUp = NowMs();
         // An abrupt reset makes the master's next send fail; that must not raise SIGPIPE.
         peer.Disconnect(reset);
-        EXPECT_EQ(StatusOf(pending.get()), 18) << reset;
+        EXPECT_EQ(StatusOf(ExpireUnlessAnswered(pending, clock, kExpiryMs)), 18) << reset;
         ASSERT_TRUE(peer.Accept(kPeerWaitMs)) << reset;
         // Not at once (a peer that drops every connection is not hammered), not for long.
         EXPECT_GE(NowMs() - hungUp, 100) << reset;
@@ -180,7 +191,7 @@ TEST_F(TcpFraming, ReconnectsAfterThePeerHangsUp) {
         const Bytes request = peer.ReadRequest(kPeerWaitMs);
         ASSERT_EQ(request.size(), 12u) << reset;
         peer.Write(TcpFrame(static_cast<uint16_t>(request[0] << 8 | request[1]), kGoodReplyPdu));
-        EXPECT_EQ(result.get(), 2) << reset;
+        EXPECT_EQ(AwaitResult(result, clock), 2) << reset;
     }
 }
 
@@ -194,7 +205,16 @@ TEST_F(TcpFraming, RequestQueuedWhileTheLinkIsDownIsNotSentLater) {
     }
     ASSERT_FALSE(master->IsOpen());
     uint16_t values[2] = {};
-    EXPECT_EQ(StatusOf(master->ReadHoldingRegisters(50, 1, 2, 37, values)), 18);
+    // Asked without waiting, so that it is on its way before its time passes.
+    CompletionEvent expired;
+    const int32_t reference = master->ReadHoldingRegisters(50, 1, 2, 37, values, &expired);
+    ASSERT_GE(reference, ModBus::kFirstReference);
+    clock.Advance(50);
+    ASSERT_TRUE(expired.WaitFor(std::chrono::milliseconds(kPeerWaitMs)))
+        << "the request did not expire while the link was down";
+    uint32_t out = 0;
+    EXPECT_EQ(master->ReleaseTransaction(reference, out), 0);  // no values stored
+    EXPECT_EQ(out & 0xFFFF, static_cast<uint32_t>(kModbusTimedOut));
     TcpPeer again(peer.Port());
     ASSERT_TRUE(again.Accept(kPeerWaitMs));
     // Our accept can come before the master's own connect has returned: a request asked in
@@ -208,7 +228,7 @@ TEST_F(TcpFraming, RequestQueuedWhileTheLinkIsDownIsNotSentLater) {
     ASSERT_EQ(request.size(), 12u);
     EXPECT_EQ(request[9], 99);
     again.Write(TcpFrame(static_cast<uint16_t>(request[0] << 8 | request[1]), kGoodReplyPdu));
-    EXPECT_EQ(result.get(), 2);
+    EXPECT_EQ(AwaitResult(result, clock), 2);
 }
 
 TEST_F(TcpFraming, ReconnectionWithNoAnswerKeepsExpiringRequestsAndEndsOnClose) {
@@ -218,11 +238,18 @@ TEST_F(TcpFraming, ReconnectionWithNoAnswerKeepsExpiringRequestsAndEndsOnClose) 
     // Past the reconnection pause: the master now waits inside its connect.
     ASSERT_TRUE(silent.WaitForConnectAttempt(kPeerWaitMs * 3));
     EXPECT_FALSE(master->IsOpen());
-    // Requests still expire on time meanwhile.
+    // Requests still expire when their time has passed meanwhile, well before the connect gives
+    // up.
     uint16_t values[2] = {};
-    const int64_t asked = NowMs();
-    EXPECT_EQ(StatusOf(master->ReadHoldingRegisters(200, 1, 2, 37, values)), 18);
-    EXPECT_LT(NowMs() - asked, 200 + 2000);  // far short of the connect's own limit
+    CompletionEvent expired;
+    const int32_t reference = master->ReadHoldingRegisters(200, 1, 2, 37, values, &expired);
+    ASSERT_GE(reference, ModBus::kFirstReference);
+    clock.Advance(200);
+    ASSERT_TRUE(expired.WaitFor(std::chrono::milliseconds(TcpipStream::kConnectTimeLimitMs / 2)))
+        << "the request did not expire while the master was connecting";
+    uint32_t out = 0;
+    EXPECT_EQ(master->ReleaseTransaction(reference, out), 0);  // no values stored
+    EXPECT_EQ(out & 0xFFFF, static_cast<uint32_t>(kModbusTimedOut));
     const int64_t start = NowMs();
     master.reset();
     EXPECT_LT(NowMs() - start, static_cast<int64_t>(TcpipStream::kConnectTimeLimitMs / 2));

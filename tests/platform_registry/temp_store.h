@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "scratch_folder.h"
+
 class TempStore {
   public:
     TempStore();
@@ -18,6 +20,7 @@ class TempStore {
     void Write(const std::string& text) const;
 
   private:
+    test_common::ScratchFolder scratch_{"calvento-store"};
     std::string folder_;
     std::string path_;
     std::string previous_;

@@ -6,6 +6,7 @@
 
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
+#include "scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -16,8 +17,6 @@ namespace fs = std::filesystem;
 class UiFileDialog : public ::testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("ui_file_dialog_" + std::to_string(::getpid()));
-        fs::create_directories(folder_);
         existing_ = (folder_ / "prog.vxo").string();
         std::FILE* f = std::fopen(existing_.c_str(), "w");
         std::fclose(f);
@@ -25,12 +24,9 @@ class UiFileDialog : public ::testing::Test {
         options_.filters = {{"KRT Object", "*.vxo;*.vxl"}, {"All Files", "*.*"}};
         options_.mustExist = true;
     }
-    void TearDown() override {
-        fs::current_path(start_);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { fs::current_path(start_); }
     fs::path start_ = fs::current_path();
-    fs::path folder_;
+    test_common::ScratchFolder folder_{"ui-file-dialog"};
     std::string existing_;
     ui::FileDialogOptions options_;
 };
@@ -87,7 +83,7 @@ TEST_F(UiFileDialog, ChangesTheCurrentFolderOnlyWhenAsked) {
     options_.keepDirectory = false;
     ui::headless::StartSession("file \"" + existing_ + "\"");
     ASSERT_TRUE(ui::OpenFileDialog(nullptr, options_).has_value());
-    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder_));
+    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder_.path()));
 }
 
 }  // namespace

@@ -4,16 +4,16 @@
 // cursor and title lines in order, and each message box cut to the window that owns it
 // (`msgbox over "title" -> ANSWER`).
 
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "transcript.h"
 
 namespace ui_fixture {
 
 inline std::vector<std::string> JobLines(const std::string& transcript) {
     std::vector<std::string> lines;
-    std::istringstream in(transcript);
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : test_common::TranscriptLines(transcript)) {
         if (line.rfind("cursor ", 0) == 0 || line.rfind("title ", 0) == 0) {
             lines.push_back(line);
         } else if (line.rfind("msgbox ", 0) == 0) {

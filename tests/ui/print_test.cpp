@@ -7,6 +7,7 @@
 
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
+#include "scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -37,7 +38,8 @@ void PrintReport(ui::PrintJob& job) {
 }
 
 TEST(UiPrint, RendersThePageToTheScriptsFile) {
-    const fs::path page = fs::temp_directory_path() / ("ui_page_" + std::to_string(::getpid()));
+    const test_common::ScratchFolder folder("ui-print");
+    const fs::path page = folder / "page.txt";
     ui::headless::StartSession("print \"" + page.string() + "\"\n");
     {
         ui::PrintJob job;
@@ -49,7 +51,6 @@ TEST(UiPrint, RendersThePageToTheScriptsFile) {
         EXPECT_EQ(m.pageWidth % m.charWidth, 0);
     }  // the page ends with the job
     const std::string text = ReadFile(page);
-    fs::remove(page);
     const auto lines = ui_fixture::Lines(text);
     ASSERT_EQ(lines.size(), 11u);
     for (int blank : {0, 1, 2, 3, 4, 6, 7, 9}) {

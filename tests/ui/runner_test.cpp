@@ -6,7 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/ui/ui_fixture.h"
+#include "scratch_folder.h"
+#include "transcript.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ namespace fs = std::filesystem;
 
 class UiRunner : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("ui_runner_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Runs the program with a script (or none) and returns its exit status.
     int Run(const std::string* script, bool withTranscript = true) {
         std::string env;
@@ -37,12 +32,9 @@ class UiRunner : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::vector<std::string> Read(const char* name) {
-        std::ifstream in(dir_ / name);
-        std::stringstream text;
-        text << in.rdbuf();
-        return ui_fixture::Lines(text.str());
+        return test_common::ReadTranscript(dir_ / name);
     }
-    fs::path dir_;
+    test_common::ScratchFolder dir_{"ui-runner"};
 };
 
 TEST_F(UiRunner, PlaysTheScriptNamedByTheEnvironment) {
