@@ -6,19 +6,6 @@
 namespace svc {
 namespace {
 
-// Words that read as whole records: a service code the tables know, a word count, exactly that
-// many words, and again, up to the last word. Notes and words written twice do not read so.
-bool wordsMakeRecords(const std::vector<uint16_t>& words) {
-    std::size_t at = 0;
-    while (at + 1 < words.size() && svcServiceIndex(words[at]) != 0) {
-        at += 2 + std::size_t{words[at + 1]};
-        if (at == words.size()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The services that carry no data words: the Initiate_ and Terminate_ records around the
 // configuration and the reference list. Words in one are another record's, or a fault.
 bool carriesNoDataWords(std::string_view codeDigits) {
@@ -100,7 +87,7 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
                 if (extraWords_.empty()) {
                     extraWordsLine_ = lineNumber_;
                 }
-                extraWords_.push_back(event.value);
+                extraWords_.feed(event.value);
             }
             decodeDataWord(event);
             break;
@@ -140,12 +127,12 @@ void SvcFileDecoder::takeWordBeforeFirstRecord(std::string_view line, uint16_t w
     if (wordsBeforeFirstRecord_.empty()) {
         wordsBeforeFirstRecordLine_ = lineNumber_;
     }
-    wordsBeforeFirstRecord_.push_back(word);
+    wordsBeforeFirstRecord_.feed(word);
 }
 
 void SvcFileDecoder::endWordsBeforeFirstRecord() {
-    if (wordsMakeRecords(wordsBeforeFirstRecord_)) {
-        const uint16_t code = wordsBeforeFirstRecord_.front();
+    if (wordsBeforeFirstRecord_.wholeRecords()) {
+        const uint16_t code = wordsBeforeFirstRecord_.firstWord();
         refuse(SvcMismatchKind::LostRecordStart, wordsBeforeFirstRecordLine_, code, hex4Text(code));
     }
     wordsBeforeFirstRecord_.clear();
@@ -195,8 +182,8 @@ void SvcFileDecoder::endRecord() {
         return;
     }
     wordCountRead_ = false;
-    if (dataWordsRead_ > wordCount_ && wordsMakeRecords(extraWords_)) {
-        const uint16_t code = extraWords_.front();
+    if (dataWordsRead_ > wordCount_ && extraWords_.wholeRecords()) {
+        const uint16_t code = extraWords_.firstWord();
         refuse(SvcMismatchKind::LostRecordStart, extraWordsLine_, code, hex4Text(code));
         return;
     }

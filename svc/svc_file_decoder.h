@@ -15,6 +15,7 @@
 #include "svc/svc_decode_tables.h"
 #include "svc/svc_listing_output.h"
 #include "svc/svc_record.h"
+#include "svc/svc_record_chain.h"
 
 namespace svc {
 
@@ -216,7 +217,7 @@ class SvcFileDecoder {
 
     // Well-formed word lines in a row before the first "#CMD#", and the line of the first: notes
     // a file may open with, or a first record whose "#CMD#" was lost.
-    std::vector<uint16_t> wordsBeforeFirstRecord_;
+    SvcRecordChain wordsBeforeFirstRecord_;
     long long wordsBeforeFirstRecordLine_ = 0;
 
     // The current record.
@@ -227,7 +228,7 @@ class SvcFileDecoder {
     uint16_t wordCount_ = 0;
     int dataWordsRead_ = 0;
     // The data words beyond the word count, and the line of the first of them.
-    std::vector<uint16_t> extraWords_;
+    SvcRecordChain extraWords_;
     long long extraWordsLine_ = 0;
     int subState_ = 0;  // the step of the service's own word sequence
     int position_ = 0;  // the word's place in a configuration entry or a map entry

@@ -28,7 +28,8 @@ namespace svc_lines_oracle {
 // The refusals that the grammar and the word counts call for.
 struct Expected {
     long long lines = 0;
-    long long firstStrayLine = 0;  // 0: none
+    long long firstStrayLine = 0;      // 0: none
+    long long firstMalformedLine = 0;  // a line a record reads as a word that is not one
     // The lines a refusal names: the "#CMD#" of a record of the load code's services (or of no
     // known service) whose data words differ from its count, of a record cut before its word
     // count, of a wordless service's record that holds words, of a "#CMD#" that ends the file;
@@ -160,6 +161,9 @@ inline Expected Read(std::string_view text) {
             }
             value = value * 16 + static_cast<unsigned>(digit);
         }
+        if (state != Idle && expected.firstMalformedLine == 0 && !IsWellFormedWord(line)) {
+            expected.firstMalformedLine = expected.lines;
+        }
         switch (state) {
             case Idle:
                 if (started && expected.firstStrayLine == 0) {
@@ -223,6 +227,10 @@ inline int DecodeSvcLines(const uint8_t* data, size_t size, const svc::SvcDecode
     // A refusal names a line of the input.
     if ((mismatch && (mismatch->recordLine < 1 || mismatch->recordLine > expected.lines)) ||
         (malformed && (malformed->lineNumber < 1 || malformed->lineNumber > expected.lines))) {
+        __builtin_trap();
+    }
+    // The first line a record reads as a word though it is not one is named.
+    if ((malformed ? malformed->lineNumber : 0) != expected.firstMalformedLine) {
         __builtin_trap();
     }
     // The first stray word line, and only one, is named.

@@ -67,6 +67,9 @@ std::vector<SampleDamage> fieldSampleDamages() {
     wordInTermination[static_cast<std::size_t>(at(start(kTermination) + 2))] = wordLine(1);
     wordInTermination.insert(wordInTermination.begin() + at(start(kTermination) + 2) + 1,
                              wordLine(0));
+    std::vector<Record> setValueLong = records;
+    setValueLong[kSetValue].wordCount = static_cast<uint16_t>(records[kSetValue].data.size());
+    setValueLong[kSetValue].data.insert(setValueLong[kSetValue].data.end(), {0x1234, 0x0000});
     std::vector<std::string> blankInside = lines;
     blankInside.insert(blankInside.begin() + at(start(kConfiguration) + 2 + 8) + 1, "");
     return {
@@ -101,6 +104,11 @@ std::vector<SampleDamage> fieldSampleDamages() {
         {"a Set_Value word twice", twice(start(kSetValue) + 2 + 2), "",
          "WARNING: the record at line " + text(start(kSetValue)) +
              " (Set_Value) has 8 data words for a word count of 7"},
+        // Extra words that begin with no service code are no lost record.
+        {"two words too many in Set_Value, a word count spanning the second", svcText(setValueLong),
+         "",
+         "WARNING: the record at line " + text(start(kSetValue)) +
+             " (Set_Value) has 9 data words for a word count of 7"},
         // A file cut inside a record's head has lost that record and every one after it.
         {"the file cut after the configuration's service code", upTo(start(kConfiguration) + 1),
          "Truncated file NAME: its last record, at line " + text(start(kConfiguration)) +
