@@ -1,5 +1,6 @@
-// A realistic service file with one line lost or written twice, wherever it stands: the file is
-// refused, or it gives the very load file of the file as written; never another load file under
+// A realistic service file with one line lost or written twice, wherever it stands, or cut
+// short: the file is refused, or it gives the very load file of the file as written (of the
+// records it holds whole, for a cut between two records); never another load file under
 // "Finished". The variations that editors and other tools bring in give that load file too.
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ TEST_F(TamselDamagedFile, EveryCutIsRefusedOrGivesTheLoadFileOfTheRecordsItHolds
     // The Load_Configuration, whose cut loses every device, and the reference list, whose cut
     // loses the map; it stands after a record of no data words.
     for (const TextVariant& cut : svc::testing::eachCut(records, {1, 9})) {
-        // No record kept: a file without a service is refused.
+        // Cut inside a record, or before the first: refused, or the whole file's load file
+        // where what the cut lost feeds none of it (Set_Value words after its word count).
         if (cut.wholeRecordsKept.value_or(0) == 0) {
             expectRefusedOrSameLoadFile(cut);
             continue;

@@ -1,6 +1,7 @@
-// A realistic service file with one line lost or written twice, decoded as Fennick's project
-// conversion decodes the file it rebuilt: refused with no output left, or the very files of the
-// file as written. The variations that editors and other tools bring in give those files too.
+// A realistic service file with one line lost or written twice, or cut short, decoded as
+// Fennick's project conversion decodes the file it rebuilt: refused with no output left, or the
+// very files of the file as written (of the records it holds whole, for a cut between two
+// records). The variations that editors and other tools bring in give those files too.
 
 #include <gtest/gtest.h>
 
