@@ -1,5 +1,7 @@
 #include "svc/svc_failure_text.h"
 
+#include "svc/svc_tables.h"
+
 namespace svc {
 namespace {
 
@@ -35,6 +37,46 @@ std::string svcFailureText(int fileNumber, std::string_view what, std::string_vi
 
 std::string svcCountMismatchText(int fileNumber, std::string_view fileName,
                                  const SvcCountMismatch& mismatch) {
+    switch (mismatch.kind) {
+        case SvcMismatchKind::WordCount:
+            break;
+        case SvcMismatchKind::NoWordCount: {
+            std::string text = numbered(fileNumber, "Truncated file ");
+            text += fileName;
+            text += mismatch.lastRecord ? ": its last record, at line " : ": its record at line ";
+            text += std::to_string(mismatch.recordLine);
+            text += mismatch.lastRecord ? ", ends" : " ends";
+            text += " before its word count";
+            return text;
+        }
+        case SvcMismatchKind::EndsWithRecordStart: {
+            std::string text = numbered(fileNumber, "Truncated file ");
+            text += fileName;
+            text += ": it ends with the \"#CMD#\" at line ";
+            text += std::to_string(mismatch.recordLine);
+            return text;
+        }
+        case SvcMismatchKind::WordlessServiceHoldsWords: {
+            std::string text = numbered(fileNumber, "Extra word lines in ");
+            text += fileName;
+            text += ": its record at line ";
+            text += std::to_string(mismatch.recordLine);
+            text += " holds data words, and ";
+            text += svcServiceName(mismatch.serviceCode);
+            text += " carries none";
+            return text;
+        }
+        case SvcMismatchKind::LostRecordStart: {
+            std::string text = numbered(fileNumber, "Lost \"#CMD#\" line in ");
+            text += fileName;
+            text += ": the word lines from line ";
+            text += std::to_string(mismatch.recordLine);
+            text += " on make up a record of ";
+            text += svcServiceName(mismatch.serviceCode);
+            text += ", without the \"#CMD#\" line that starts a record";
+            return text;
+        }
+    }
     if (!mismatch.knownService) {
         std::string text = numbered(fileNumber, "Unknown service ");
         text += mismatch.codeDigits;

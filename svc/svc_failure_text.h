@@ -25,7 +25,18 @@ std::string svcFailureText(int fileNumber, std::string_view what, std::string_vi
 //     k has n data words for a word count of m";
 //   a service nobody knows: "(" + fileNumber + ") Unknown service " + its code + " in " + the
 //     name + ": its record at line k has n data words for a word count of m; a line of the
-//     record's head (\"#CMD#\", service code, word count) may be lost".
+//     record's head (\"#CMD#\", service code, word count) may be lost";
+//   no word count: "(" + fileNumber + ") Truncated file " + the name + ": its last record, at
+//     line k, ends before its word count", or "...: its record at line k ends before its word
+//     count" for a record with others after it;
+//   a "#CMD#" that ends the file: "(" + fileNumber + ") Truncated file " + the name + ": it ends
+//     with the \"#CMD#\" at line k";
+//   words in a service that carries none: "(" + fileNumber + ") Extra word lines in " + the
+//     name + ": its record at line k holds data words, and " + the service's name + " carries
+//     none";
+//   a lost "#CMD#": "(" + fileNumber + ") Lost \"#CMD#\" line in " + the name + ": the word
+//     lines from line k on make up a record of " + the service's name + ", without the
+//     \"#CMD#\" line that starts a record".
 std::string svcCountMismatchText(int fileNumber, std::string_view fileName,
                                  const SvcCountMismatch& mismatch);
 

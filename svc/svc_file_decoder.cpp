@@ -4,6 +4,21 @@
 #include "svc/svc_tables.h"
 
 namespace svc {
+namespace {
+
+// The services that carry no data words: the Initiate_ and Terminate_ records around the
+// configuration and the reference list. Words in one are another record's, or a fault.
+bool carriesNoDataWords(std::string_view codeDigits) {
+    static constexpr std::string_view kWordlessServices[] = {"0308", "0324", "0326"};
+    for (std::string_view wordless : kWordlessServices) {
+        if (codeDigits == wordless) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 SvcFileDecoder::SvcFileDecoder(SvcListingOutput& out, SvcModuleContext module,
                                SvcDeviceTable& devices, SvcMapTable& map, SvcDecoderVariant variant)
@@ -31,6 +46,9 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
         default:
             break;
     }
+    if (!recordStarted_ && event.step != SvcStep::StrayWord) {
+        endWordsBeforeFirstRecord();
+    }
     switch (event.step) {
         case SvcStep::Separator:
             out_.endLine();
@@ -41,12 +59,14 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
             }
             recordStarted_ = true;
             recordLine_ = lineNumber_;
+            serviceCodeRead_ = false;
             out_.endLine();
             break;
         case SvcStep::ServiceCode:
             ++servicesRead_;
             codeDigits_ = event.digits;
             serviceCode_ = event.value;
+            serviceCodeRead_ = true;
             // Nothing of the record before counts for this one until its word count is read.
             wordCountRead_ = false;
             wordCount_ = 0;
@@ -63,11 +83,20 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
             break;
         case SvcStep::DataWord:
             dataWordsRead_ = event.dataWordNumber;
+            if (dataWordsRead_ > wordCount_) {
+                if (extraWords_.empty()) {
+                    extraWordsLine_ = lineNumber_;
+                }
+                extraWords_.feed(event.value);
+            }
             decodeDataWord(event);
             break;
         case SvcStep::StrayWord:
             if (recordStarted_ && !strayWord_) {
                 strayWord_ = SvcStrayWord{lineNumber_};
+            }
+            if (!recordStarted_) {
+                takeWordBeforeFirstRecord(line, event.value);
             }
             // Only echoed: the next echo goes on along the same output line.
             break;
@@ -75,9 +104,58 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
 }
 
 void SvcFileDecoder::finish() {
+    if (!recordStarted_) {
+        endWordsBeforeFirstRecord();
+    }
     if (reader_.inRecord()) {
         endRecord();
     }
+    // Only lines without "#" after the last "#CMD#": the file was cut before that record's
+    // service code. A "#CMD#" written twice elsewhere loses nothing and is read as before.
+    if (recordStarted_ && !serviceCodeRead_) {
+        refuse(SvcMismatchKind::EndsWithRecordStart, recordLine_);
+    }
+}
+
+// A line that is not a well-formed word (a note) ends the row of words; each row is looked at
+// whole when it ends.
+void SvcFileDecoder::takeWordBeforeFirstRecord(std::string_view line, uint16_t word) {
+    if (!isWellFormedWordLine(line)) {
+        endWordsBeforeFirstRecord();
+        return;
+    }
+    if (wordsBeforeFirstRecord_.empty()) {
+        wordsBeforeFirstRecordLine_ = lineNumber_;
+    }
+    wordsBeforeFirstRecord_.feed(word);
+}
+
+void SvcFileDecoder::endWordsBeforeFirstRecord() {
+    if (wordsBeforeFirstRecord_.wholeRecords()) {
+        const uint16_t code = wordsBeforeFirstRecord_.firstWord();
+        refuse(SvcMismatchKind::LostRecordStart, wordsBeforeFirstRecordLine_, code, hex4Text(code));
+    }
+    wordsBeforeFirstRecord_.clear();
+}
+
+void SvcFileDecoder::refuse(SvcMismatchKind kind, long long line) {
+    refuse(kind, line, serviceCode_, codeDigits_);
+}
+
+void SvcFileDecoder::refuse(SvcMismatchKind kind, long long line, uint16_t serviceCode,
+                            std::string_view codeDigits) {
+    if (countMismatch_) {
+        return;  // the first one is named
+    }
+    SvcCountMismatch mismatch;
+    mismatch.wordsRead = dataWordsRead_;
+    mismatch.wordCount = wordCount_;
+    mismatch.recordLine = line;
+    mismatch.serviceCode = serviceCode;
+    mismatch.codeDigits = codeDigits;
+    mismatch.knownService = svcServiceIndex(serviceCode) != 0;
+    mismatch.kind = kind;
+    countMismatch_ = std::move(mismatch);
 }
 
 // The services whose words build the tables, or that the load code follows: a word too many or
@@ -95,19 +173,29 @@ bool SvcFileDecoder::refusesCountMismatch() const {
 
 // At the line that ends the record: the record's own counters still stand.
 void SvcFileDecoder::endRecord() {
+    if (!serviceCodeRead_) {
+        return;  // a "#CMD#" written twice: the next one opens the record
+    }
     if (!wordCountRead_) {
-        return;  // a record head without its count announces nothing to compare with
+        // Cut after its service code: whatever the record held is missing.
+        refuse(SvcMismatchKind::NoWordCount, recordLine_);
+        return;
     }
     wordCountRead_ = false;
+    if (dataWordsRead_ > wordCount_ && extraWords_.wholeRecords()) {
+        const uint16_t code = extraWords_.firstWord();
+        refuse(SvcMismatchKind::LostRecordStart, extraWordsLine_, code, hex4Text(code));
+        return;
+    }
+    if (dataWordsRead_ > 0 && carriesNoDataWords(codeDigits_)) {
+        refuse(SvcMismatchKind::WordlessServiceHoldsWords, recordLine_);
+        return;
+    }
     if (dataWordsRead_ == wordCount_) {
         return;
     }
     if (refusesCountMismatch()) {
-        if (!countMismatch_) {
-            countMismatch_ =
-                SvcCountMismatch{dataWordsRead_, wordCount_,  recordLine_,
-                                 true,           codeDigits_, svcServiceIndex(serviceCode_) != 0};
-        }
+        refuse(SvcMismatchKind::WordCount, recordLine_);
         return;
     }
     std::string warning = "WARNING: the record at line ";
@@ -144,6 +232,7 @@ void SvcFileDecoder::startRecordWords(uint16_t wordCount) {
     wordCountRead_ = true;
     wordCount_ = wordCount;
     dataWordsRead_ = 0;
+    extraWords_.clear();
     subState_ = 0;
     position_ = 0;
     pendingValueWords_ = 0;

@@ -15,6 +15,7 @@
 #include "svc/svc_decode_tables.h"
 #include "svc/svc_listing_output.h"
 #include "svc/svc_record.h"
+#include "svc/svc_record_chain.h"
 
 namespace svc {
 
@@ -67,19 +68,41 @@ inline SvcDecoderVariant svcTamselDecoderVariant() {
     return variant;
 }
 
+// How the words of a record fail to add up.
+enum class SvcMismatchKind {
+    // More or fewer data words than the word count announces, or a record that ends inside an
+    // entry short of them.
+    WordCount,
+    // The record ends after its service code: its word count and data words are missing.
+    NoWordCount,
+    // The file ends with a "#CMD#" that no service code follows: the whole record is missing.
+    EndsWithRecordStart,
+    // A service that carries no data words (a Terminate_ or Initiate_ of a list) holds some.
+    WordlessServiceHoldsWords,
+    // Word lines that make up whole records (a service code, a word count spanning exactly the
+    // words after it, and so on) stand where no record takes them: after the words of the
+    // record before, or before the first "#CMD#". The "#CMD#" line before them was lost.
+    LostRecordStart,
+};
+
 // A record whose data words do not add up: it ends (at a line without "#", a new "#CMD#" or the
 // end of the file) with more or fewer data words than its word count announces, or inside an
-// entry short of them. A word line lost or written twice shifts every later word of the record,
-// so the tables and files built from it would be wrong without a sign. A service that the
-// tables do not know names a record whose head (the "#CMD#", service code or word count line)
-// was most likely lost, when its words do not make up its count.
+// entry short of them, or before its word count. A word line lost or written twice shifts every
+// later word of the record, so the tables and files built from it would be wrong without a
+// sign; a file cut short loses the records after the cut. A service that the tables do not know
+// names a record whose head (the "#CMD#", service code or word count line) was most likely
+// lost, when its words do not make up its count.
 struct SvcCountMismatch {
     int wordsRead = 0;
     int wordCount = 0;
-    long long recordLine = 0;  // the line of the record's "#CMD#", counted from 1
+    // The line of the record's "#CMD#", counted from 1; for LostRecordStart the line of the
+    // first word that stands without its "#CMD#".
+    long long recordLine = 0;
     bool lastRecord = true;    // no record starts after it
+    uint16_t serviceCode = 0;  // LostRecordStart: the lost record's
     std::string codeDigits;    // the service code as written
     bool knownService = true;
+    SvcMismatchKind kind = SvcMismatchKind::WordCount;
 };
 
 // A line that a record reads as a word but that is not "#0x" + four hexadecimal digits + "#".
@@ -105,9 +128,11 @@ class SvcFileDecoder {
     void finish();
 
     // The first record whose data words do not add up and that the file is refused for: any
-    // record that ends inside an entry short of its words, a record of a service that the
-    // tables are built from (0307, 0321, 0325, 0264) or whose words the load code follows
-    // (0306, 0711), or a record of a service nobody knows.
+    // record that ends inside an entry short of its words or before its word count, a record of
+    // a service that the tables are built from (0307, 0321, 0325, 0264) or whose words the load
+    // code follows (0306, 0711), a record of a service nobody knows, a record of a service that
+    // carries no data words yet holds some, words that make up a record without its "#CMD#",
+    // or a "#CMD#" that ends the file.
     std::optional<SvcCountMismatch> countMismatch() const { return countMismatch_; }
 
     // The records of other services whose data words do not match their count, as warned about
@@ -132,6 +157,13 @@ class SvcFileDecoder {
 
     void startRecordWords(uint16_t wordCount);
     void endRecord();
+    // Keeps the first record the file is refused for; the service is the current record's unless
+    // given.
+    void refuse(SvcMismatchKind kind, long long line);
+    void refuse(SvcMismatchKind kind, long long line, uint16_t serviceCode,
+                std::string_view codeDigits);
+    void takeWordBeforeFirstRecord(std::string_view line, uint16_t word);
+    void endWordsBeforeFirstRecord();
     bool refusesCountMismatch() const;
     bool entryOpen() const;
     bool configurationEntryOpen() const;  // svc_configuration_decoding.cpp
@@ -183,12 +215,21 @@ class SvcFileDecoder {
     std::optional<SvcMalformedLine> malformedLine_;
     std::optional<SvcStrayWord> strayWord_;
 
+    // Well-formed word lines in a row before the first "#CMD#", and the line of the first: notes
+    // a file may open with, or a first record whose "#CMD#" was lost.
+    SvcRecordChain wordsBeforeFirstRecord_;
+    long long wordsBeforeFirstRecordLine_ = 0;
+
     // The current record.
     std::string codeDigits_;
     uint16_t serviceCode_ = 0;
-    bool wordCountRead_ = false;  // only then can its data words be compared with the count
+    bool serviceCodeRead_ = false;  // the last "#CMD#" was followed by its service code
+    bool wordCountRead_ = false;    // only then can its data words be compared with the count
     uint16_t wordCount_ = 0;
     int dataWordsRead_ = 0;
+    // The data words beyond the word count, and the line of the first of them.
+    SvcRecordChain extraWords_;
+    long long extraWordsLine_ = 0;
     int subState_ = 0;  // the step of the service's own word sequence
     int position_ = 0;  // the word's place in a configuration entry or a map entry
 

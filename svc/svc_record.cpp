@@ -15,9 +15,10 @@ int hexDigitValue(char c) {
     return -1;
 }
 
-// Reads the leading hexadecimal digits, so "#0x1#" is 1 and a word with no digit at all is 0.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+constexpr char kDosEndOfFile = '\x1A';
 
+// Reads the leading hexadecimal digits, so "#0x1#" is 1 and a word with no digit at all is 0.
 uint16_t leadingHexValue(std::string_view digits) {
     unsigned value = 0;
     for (char c : digits) {
@@ -74,6 +75,10 @@ bool SvcLineSource::next(std::string& line) {
         if (line.starts_with(kUtf8ByteOrderMark)) {
             line.erase(0, kUtf8ByteOrderMark.size());
         }
+    }
+    // Only the very last byte of the file: a Ctrl-Z anywhere else is the line's own.
+    if (in_.eof() && !line.empty() && line.back() == kDosEndOfFile) {
+        line.pop_back();
     }
     while (!line.empty() && line.back() == '\r') {
         line.pop_back();

@@ -24,6 +24,12 @@ TamselDecodeOutcome decodeTamselService(std::istream& input, std::ostream& listi
     outcome.strayWord = decoder.strayWord();
     outcome.countMismatch = decoder.countMismatch();
     outcome.noService = decoder.servicesRead() == 0;
+    // A file of nothing but "#CMD#" lines is no service file: that is what the user is told,
+    // rather than how its last record ends.
+    if (outcome.noService && outcome.countMismatch &&
+        outcome.countMismatch->kind == svc::SvcMismatchKind::EndsWithRecordStart) {
+        outcome.countMismatch.reset();
+    }
     if (!outcome.complete()) {
         return outcome;
     }

@@ -4,8 +4,10 @@
 // table rules (an entry layout that carries over between records, MAP_Index numbers for words
 // that open no entry) must keep every store inside the tables, a cut-short entry is never
 // reported as read whole, and a refusal names a line the input has. A reading of its own below
-// says which lines stand outside any record and which records' words do not match their count,
-// and the decoder must refuse exactly those.
+// says which lines stand outside any record and which records do not add up (words that differ
+// from their count, a head without its word count, a "#CMD#" that ends the file, words in a
+// service that carries none, words that make up records without their "#CMD#"), and the decoder
+// must refuse exactly those.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "svc/svc_decode_tables.h"
 #include "svc/svc_file_decoder.h"
@@ -25,10 +28,13 @@ namespace svc_lines_oracle {
 // The refusals that the grammar and the word counts call for.
 struct Expected {
     long long lines = 0;
-    long long firstStrayLine = 0;  // 0: none
-    // The "#CMD#" lines of the records of the load code's services (or of no known service)
-    // whose data words differ from their count.
-    std::set<long long> mismatchedRecords;
+    long long firstStrayLine = 0;      // 0: none
+    long long firstMalformedLine = 0;  // a line a record reads as a word that is not one
+    // The lines a refusal names: the "#CMD#" of a record of the load code's services (or of no
+    // known service) whose data words differ from its count, of a record cut before its word
+    // count, of a wordless service's record that holds words, of a "#CMD#" that ends the file;
+    // the first line of words that make up records without their "#CMD#".
+    std::set<long long> refusedLines;
 };
 
 inline bool IsCheckedService(std::string_view digits, uint16_t code) {
@@ -40,18 +46,81 @@ inline bool IsCheckedService(std::string_view digits, uint16_t code) {
     return svc::svcServiceIndex(code) == 0;
 }
 
+inline bool IsWordlessService(std::string_view digits) {
+    return digits == "0308" || digits == "0324" || digits == "0326";
+}
+
+inline int HexDigit(char c) {
+    return (c >= '0' && c <= '9')   ? c - '0'
+           : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+           : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                    : -1;
+}
+
+inline bool IsWellFormedWord(std::string_view line) {
+    if (line.size() < 8 || line.substr(0, 3) != "#0x" || line[7] != '#') {
+        return false;
+    }
+    for (std::size_t i = 3; i < 7; ++i) {
+        if (HexDigit(line[i]) < 0) {
+            return false;
+        }
+    }
+    for (char c : line.substr(8)) {
+        if (c != ' ' && c != '\t' && c != '\r') {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A known service code, a count, that many words; again; up to the last word exactly.
+inline bool MakeRecords(const std::vector<uint16_t>& words) {
+    std::size_t at = 0;
+    while (at + 1 < words.size() && svc::svcServiceIndex(words[at]) != 0) {
+        at += 2 + words[at + 1];
+        if (at == words.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 inline Expected Read(std::string_view text) {
     Expected expected;
+    // Old DOS tools end a file with a Ctrl-Z: it is not part of the last line.
+    if (text.ends_with('\x1A')) {
+        text.remove_suffix(1);
+    }
     enum { Idle, Code, Count, Data } state = Idle;
     bool started = false;
+    bool lastRecordHasCode = false;
     long long recordLine = 0;
     std::string digits;
     uint16_t code = 0;
     long long count = 0;
     long long words = 0;
+    std::vector<uint16_t> extra;
+    long long extraLine = 0;
+    std::vector<uint16_t> leading;  // well-formed words in a row before the first "#CMD#"
+    long long leadingLine = 0;
+    const auto endLeading = [&] {
+        if (MakeRecords(leading)) {
+            expected.refusedLines.insert(leadingLine);
+        }
+        leading.clear();
+    };
     const auto endRecord = [&] {
-        if (state == Data && words != count && IsCheckedService(digits, code)) {
-            expected.mismatchedRecords.insert(recordLine);
+        if (state == Count) {
+            expected.refusedLines.insert(recordLine);
+        } else if (state == Data) {
+            if (words > count && MakeRecords(extra)) {
+                expected.refusedLines.insert(extraLine);
+            } else if (words > 0 && IsWordlessService(digits)) {
+                expected.refusedLines.insert(recordLine);
+            } else if (words != count && IsCheckedService(digits, code)) {
+                expected.refusedLines.insert(recordLine);
+            }
         }
         state = Idle;
     };
@@ -66,6 +135,7 @@ inline Expected Read(std::string_view text) {
             line.remove_suffix(1);
         }
         if (line.find('#') == std::string_view::npos) {
+            endLeading();
             endRecord();
             continue;
         }
@@ -74,46 +144,67 @@ inline Expected Read(std::string_view text) {
             line.size() < 2 ? std::string_view()
                             : line.substr(1, close == line.npos ? line.npos : close - 1);
         if (token == "CMD") {
+            endLeading();
             endRecord();
             state = Code;
             started = true;
+            lastRecordHasCode = false;
             recordLine = expected.lines;
             continue;
         }
         const std::string_view wordDigits = token.size() > 2 ? token.substr(2, 4) : "";
         unsigned value = 0;
         for (char c : wordDigits) {
-            const int digit = (c >= '0' && c <= '9')   ? c - '0'
-                              : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                                       : -1;
+            const int digit = HexDigit(c);
             if (digit < 0) {
                 break;
             }
             value = value * 16 + static_cast<unsigned>(digit);
+        }
+        if (state != Idle && expected.firstMalformedLine == 0 && !IsWellFormedWord(line)) {
+            expected.firstMalformedLine = expected.lines;
         }
         switch (state) {
             case Idle:
                 if (started && expected.firstStrayLine == 0) {
                     expected.firstStrayLine = expected.lines;
                 }
+                if (!started && !IsWellFormedWord(line)) {
+                    endLeading();
+                } else if (!started) {
+                    if (leading.empty()) {
+                        leadingLine = expected.lines;
+                    }
+                    leading.push_back(static_cast<uint16_t>(value));
+                }
                 break;
             case Code:
                 digits = std::string(wordDigits);
                 code = static_cast<uint16_t>(value);
+                lastRecordHasCode = true;
                 state = Count;
                 break;
             case Count:
                 count = value;
                 words = 0;
+                extra.clear();
                 state = Data;
                 break;
             case Data:
-                ++words;
+                if (++words > count) {
+                    if (extra.empty()) {
+                        extraLine = expected.lines;
+                    }
+                    extra.push_back(static_cast<uint16_t>(value));
+                }
                 break;
         }
     }
+    endLeading();
     endRecord();
+    if (started && !lastRecordHasCode) {
+        expected.refusedLines.insert(recordLine);
+    }
     return expected;
 }
 
@@ -138,19 +229,24 @@ inline int DecodeSvcLines(const uint8_t* data, size_t size, const svc::SvcDecode
         (malformed && (malformed->lineNumber < 1 || malformed->lineNumber > expected.lines))) {
         __builtin_trap();
     }
+    // The first line a record reads as a word though it is not one is named.
+    if ((malformed ? malformed->lineNumber : 0) != expected.firstMalformedLine) {
+        __builtin_trap();
+    }
     // The first stray word line, and only one, is named.
     if ((stray ? stray->lineNumber : 0) != expected.firstStrayLine) {
         __builtin_trap();
     }
-    // A record of the load code's services whose words do not match its count is refused: the
-    // first such record, or one before it that ended inside an entry short of its words.
-    if (!expected.mismatchedRecords.empty() &&
-        (!mismatch || mismatch->recordLine > *expected.mismatchedRecords.begin())) {
+    // A record that does not add up is refused: the first such record, or one before it that
+    // ended inside an entry short of its words.
+    if (!expected.refusedLines.empty() &&
+        (!mismatch || mismatch->recordLine > *expected.refusedLines.begin())) {
         __builtin_trap();
     }
     // Any other refusal is a record cut inside an entry.
-    if (mismatch && !expected.mismatchedRecords.contains(mismatch->recordLine) &&
-        mismatch->wordsRead >= mismatch->wordCount) {
+    if (mismatch && !expected.refusedLines.contains(mismatch->recordLine) &&
+        (mismatch->kind != svc::SvcMismatchKind::WordCount ||
+         mismatch->wordsRead >= mismatch->wordCount)) {
         __builtin_trap();
     }
     if (devices->deviceCount > svc::SvcDeviceTable::maxRow ||

@@ -1,5 +1,6 @@
-// A realistic service file with one line lost or written twice, wherever it stands: the file is
-// refused, or it gives the very load file of the file as written; never another load file under
+// A realistic service file with one line lost or written twice, wherever it stands, or cut
+// short: the file is refused, or it gives the very load file of the file as written (of the
+// records it holds whole, for a cut between two records); never another load file under
 // "Finished". The variations that editors and other tools bring in give that load file too.
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ class TamselDamagedFile : public TamselTest {
     bool expectRefusedOrSameLoadFile(const TextVariant& variant) {
         SCOPED_TRACE(variant.name);
         const Converted converted = convertText(variant.text);
-        EXPECT_EQ(converted.output("_LOAD.xst"), plainLoad_) << converted.transcript;
+        EXPECT_TRUE(converted.output("_LOAD.xst") == plainLoad_) << converted.transcript;
         if (converted.result.finished) {
             EXPECT_EQ(converted.transcript.rfind("msgbox \"Finished\" \"", 0), 0u)
                 << converted.transcript;
@@ -52,6 +53,19 @@ class TamselDamagedFile : public TamselTest {
             << converted.transcript;
         EXPECT_NE(converted.transcript.find("\" icon stop -> OK\n"), std::string::npos);
         return true;
+    }
+
+    // Refused with `refusal` ("(1) " before it, NAME standing for the file's name).
+    void expectRefusal(const Converted& converted, const std::string& refusal) const {
+        std::string text = "(1) " + refusal;
+        text.replace(text.find("NAME"), 4, svcPath().string());
+        std::string shown;
+        for (char c : text) {
+            shown += c == '"' ? std::string("\\\"") : std::string(1, c);
+        }
+        EXPECT_FALSE(converted.result.finished);
+        EXPECT_EQ(converted.transcript, "msgbox \"OK\" \"" + shown + "\" icon stop -> OK\n");
+        EXPECT_TRUE(converted.output("_LOAD.xst") == plainLoad_);
     }
 
     fs::path svcPath() const { return folder() / "plant.SVC"; }
@@ -77,13 +91,50 @@ TEST_F(TamselDamagedFile, EveryLineLostIsRefusedOrChangesNothing) {
     }
 }
 
+// An interrupted copy, or a file saved while it was written: cut inside a record, its head
+// included, the file is refused. Cut between two records it is the file of the records before
+// the cut, and gives their load file: nothing in the grammar tells it from one written so.
+TEST_F(TamselDamagedFile, EveryCutIsRefusedOrGivesTheLoadFileOfTheRecordsItHolds) {
+    const std::vector<Record> records = fieldSampleRecords();
+    std::vector<std::string> loadOfRecordsKept(records.size() + 1);
+    for (std::size_t kept = 1; kept <= records.size(); ++kept) {
+        const Converted shorter =
+            convert("shorter", std::vector<Record>(records.begin(), records.begin() + kept));
+        ASSERT_TRUE(shorter.result.finished) << shorter.transcript;
+        loadOfRecordsKept[kept] = shorter.output("_LOAD.xst");
+    }
+    // The Load_Configuration, whose cut loses every device, and the reference list, whose cut
+    // loses the map; it stands after a record of no data words.
+    for (const TextVariant& cut : svc::testing::eachCut(records, {1, 9})) {
+        // Cut inside a record, or before the first: refused, or the whole file's load file
+        // where what the cut lost feeds none of it (Set_Value words after its word count).
+        if (cut.wholeRecordsKept.value_or(0) == 0) {
+            expectRefusedOrSameLoadFile(cut);
+            continue;
+        }
+        SCOPED_TRACE(cut.name);
+        const Converted converted = convertText(cut.text);
+        EXPECT_TRUE(converted.result.finished) << converted.transcript;
+        EXPECT_TRUE(converted.output("_LOAD.xst") == loadOfRecordsKept[*cut.wholeRecordsKept]);
+    }
+}
+
+// Without empty lines between the records, a lost "#CMD#" would make the record's words into
+// words of the record before: the file is refused, named where the words start.
+TEST_F(TamselDamagedFile, EveryRecordStartLostWithoutEmptyLinesIsRefused) {
+    for (const svc::testing::SampleDamage& damage : svc::testing::fieldSampleRecordStartsLost()) {
+        SCOPED_TRACE(damage.name);
+        expectRefusal(convertText(damage.text), damage.refusal);
+    }
+}
+
 TEST_F(TamselDamagedFile, HarmlessVariationsGiveTheSameLoadFileWithoutWarnings) {
     for (const TextVariant& variant : svc::testing::harmlessVariants(fieldSampleRecords())) {
         SCOPED_TRACE(variant.name);
         const Converted converted = convertText(variant.text);
         EXPECT_TRUE(converted.result.finished) << converted.transcript;
         EXPECT_TRUE(converted.result.warnings.empty());
-        EXPECT_EQ(converted.output("_LOAD.xst"), plainLoad_);
+        EXPECT_TRUE(converted.output("_LOAD.xst") == plainLoad_);
         // Every record decoded, also those that feed nothing of the load file.
         EXPECT_EQ(svc::testing::countContaining(converted.lines("_parse.txt"), "Command = "),
                   variant.records);
@@ -98,15 +149,7 @@ TEST_F(TamselDamagedFile, TheBoxNamesTheRecordThatDoesNotAddUp) {
         SCOPED_TRACE(damage.name);
         const Converted converted = convertText(damage.text);
         if (!damage.refusal.empty()) {
-            std::string refusal = "(1) " + damage.refusal;
-            refusal.replace(refusal.find("NAME"), 4, svcPath().string());
-            std::string shown;
-            for (char c : refusal) {
-                shown += c == '"' ? std::string("\\\"") : std::string(1, c);
-            }
-            EXPECT_FALSE(converted.result.finished);
-            EXPECT_EQ(converted.transcript, "msgbox \"OK\" \"" + shown + "\" icon stop -> OK\n");
-            EXPECT_EQ(converted.output("_LOAD.xst"), plainLoad_);
+            expectRefusal(converted, damage.refusal);
             continue;
         }
         EXPECT_TRUE(converted.result.finished) << converted.transcript;
@@ -125,7 +168,7 @@ TEST_F(TamselDamagedFile, TheBoxNamesTheRecordThatDoesNotAddUp) {
         }
         EXPECT_EQ(listing[static_cast<std::size_t>(at) + 1], std::string(14, ' '));
         EXPECT_EQ(listing[static_cast<std::size_t>(at) - 1].rfind("#0x", 0), 0u);
-        EXPECT_EQ(converted.output("_LOAD.xst"), plainLoad_);
+        EXPECT_TRUE(converted.output("_LOAD.xst") == plainLoad_);
     }
 }
 

@@ -138,6 +138,8 @@ TEST_F(TamselRefusals, WordLineThatIsNoWordIsRefusedWithItsLineNumber) {
         {"not hexadecimal", "#0x020G#", true},
         {"a blank before the #", " #0x0202#", true},
         {"no closing #", "#0x0202", true},
+        // Only the file's very last byte is taken for the end mark of old DOS tools.
+        {"a Ctrl-Z after the # of a line inside the file", "#0x0202#\x1A", true},
         {"lower-case digits", "#0x020a#", false},
     };
     for (const auto& c : cases) {

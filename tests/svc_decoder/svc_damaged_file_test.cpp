@@ -1,6 +1,7 @@
-// A realistic service file with one line lost or written twice, decoded as Fennick's project
-// conversion decodes the file it rebuilt: refused with no output left, or the very files of the
-// file as written. The variations that editors and other tools bring in give those files too.
+// A realistic service file with one line lost or written twice, or cut short, decoded as
+// Fennick's project conversion decodes the file it rebuilt: refused with no output left, or the
+// very files of the file as written (of the records it holds whole, for a cut between two
+// records). The variations that editors and other tools bring in give those files too.
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,8 @@ class SvcDamagedFile : public ::testing::Test {
             return true;
         }
         for (std::size_t i = 0; i < std::size(kProjectOutputs); ++i) {
-            EXPECT_EQ(decoded.output(kProjectOutputs[i]), plainOutputs_[i]) << kProjectOutputs[i];
+            EXPECT_TRUE(decoded.output(kProjectOutputs[i]) == plainOutputs_[i])
+                << kProjectOutputs[i];
         }
         return false;
     }
@@ -68,6 +70,49 @@ TEST_F(SvcDamagedFile, EveryLineLostIsRefusedOrChangesNothing) {
     }
 }
 
+// A file cut inside a record, its head included, is refused; cut between two records it is
+// the file of the records before the cut and gives their files.
+TEST_F(SvcDamagedFile, EveryCutIsRefusedOrGivesTheFilesOfTheRecordsItHolds) {
+    const std::vector<Record> records = fieldSampleRecords();
+    std::vector<std::vector<std::string>> outputsOfRecordsKept(records.size() + 1);
+    for (std::size_t kept = 0; kept <= records.size(); ++kept) {
+        const Decoded shorter =
+            decode(folder_, "shorter", std::vector<Record>(records.begin(), records.begin() + kept),
+                   kModule);
+        ASSERT_TRUE(shorter.result.ok) << shorter.result.errorText;
+        for (const char* suffix : kProjectOutputs) {
+            outputsOfRecordsKept[kept].push_back(shorter.output(suffix));
+        }
+    }
+    for (const TextVariant& cut : eachCut(records, {1, 9})) {
+        if (!cut.wholeRecordsKept) {
+            expectRefusedOrSameOutputs(cut);
+            continue;
+        }
+        SCOPED_TRACE(cut.name);
+        const Decoded decoded = decodeText(folder_, "plant", cut.text, kModule);
+        EXPECT_TRUE(decoded.result.ok) << decoded.result.errorText;
+        for (std::size_t i = 0; i < std::size(kProjectOutputs); ++i) {
+            EXPECT_TRUE(decoded.output(kProjectOutputs[i]) ==
+                        outputsOfRecordsKept[*cut.wholeRecordsKept][i])
+                << kProjectOutputs[i];
+        }
+    }
+}
+
+// Without empty lines between the records, a lost "#CMD#" is named where the words of its
+// record start.
+TEST_F(SvcDamagedFile, EveryRecordStartLostWithoutEmptyLinesIsRefused) {
+    for (const SampleDamage& damage : fieldSampleRecordStartsLost()) {
+        SCOPED_TRACE(damage.name);
+        const Decoded decoded = decodeText(folder_, "plant", damage.text, kModule);
+        std::string refusal = "(11) " + damage.refusal;
+        refusal.replace(refusal.find("NAME"), 4, decoded.root.string() + ".svc");
+        EXPECT_FALSE(decoded.result.ok);
+        EXPECT_EQ(decoded.result.errorText, refusal);
+    }
+}
+
 TEST_F(SvcDamagedFile, HarmlessVariationsGiveTheSameOutputsWithoutWarnings) {
     for (const TextVariant& variant : harmlessVariants(fieldSampleRecords())) {
         SCOPED_TRACE(variant.name);
@@ -75,7 +120,8 @@ TEST_F(SvcDamagedFile, HarmlessVariationsGiveTheSameOutputsWithoutWarnings) {
         EXPECT_TRUE(decoded.result.ok) << decoded.result.errorText;
         EXPECT_TRUE(decoded.result.warnings.empty());
         for (std::size_t i = 0; i < std::size(kProjectOutputs); ++i) {
-            EXPECT_EQ(decoded.output(kProjectOutputs[i]), plainOutputs_[i]) << kProjectOutputs[i];
+            EXPECT_TRUE(decoded.output(kProjectOutputs[i]) == plainOutputs_[i])
+                << kProjectOutputs[i];
         }
         // Every record decoded, also those that feed none of the files.
         EXPECT_EQ(countContaining(decoded.lines("_parse.txt"), "Command = "), variant.records);
@@ -107,7 +153,8 @@ TEST_F(SvcDamagedFile, TheErrorNamesTheRecordThatDoesNotAddUp) {
         EXPECT_EQ(listing[static_cast<std::size_t>(at) + 1], std::string(14, ' '));
         EXPECT_EQ(countOf(lfLines(decoded.console), damage.warning), 1);
         for (std::size_t i = 0; i < std::size(kProjectOutputs); ++i) {
-            EXPECT_EQ(decoded.output(kProjectOutputs[i]), plainOutputs_[i]) << kProjectOutputs[i];
+            EXPECT_TRUE(decoded.output(kProjectOutputs[i]) == plainOutputs_[i])
+                << kProjectOutputs[i];
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "svc_field_sample.h"
 
+#include "svc/svc_tables.h"
 #include "svc_text_variants.h"
 
 namespace svc::testing {
@@ -58,9 +59,17 @@ std::vector<SampleDamage> fieldSampleDamages() {
     };
     const auto text = [](long long line) { return std::to_string(line); };
     constexpr std::size_t kConfiguration = 1;
+    constexpr std::size_t kTermination = 2;
     constexpr std::size_t kReferences = 9;
     constexpr std::size_t kSetValue = 11;
     constexpr std::size_t kActivation = 12;
+    std::vector<std::string> wordInTermination = lines;
+    wordInTermination[static_cast<std::size_t>(at(start(kTermination) + 2))] = wordLine(1);
+    wordInTermination.insert(wordInTermination.begin() + at(start(kTermination) + 2) + 1,
+                             wordLine(0));
+    std::vector<Record> setValueLong = records;
+    setValueLong[kSetValue].wordCount = static_cast<uint16_t>(records[kSetValue].data.size());
+    setValueLong[kSetValue].data.insert(setValueLong[kSetValue].data.end(), {0x1234, 0x0000});
     std::vector<std::string> blankInside = lines;
     blankInside.insert(blankInside.begin() + at(start(kConfiguration) + 2 + 8) + 1, "");
     return {
@@ -95,7 +104,59 @@ std::vector<SampleDamage> fieldSampleDamages() {
         {"a Set_Value word twice", twice(start(kSetValue) + 2 + 2), "",
          "WARNING: the record at line " + text(start(kSetValue)) +
              " (Set_Value) has 8 data words for a word count of 7"},
+        // Extra words that begin with no service code are no lost record.
+        {"two words too many in Set_Value, a word count spanning the second", svcText(setValueLong),
+         "",
+         "WARNING: the record at line " + text(start(kSetValue)) +
+             " (Set_Value) has 9 data words for a word count of 7"},
+        // A file cut inside a record's head has lost that record and every one after it.
+        {"the file cut after the configuration's service code", upTo(start(kConfiguration) + 1),
+         "Truncated file NAME: its last record, at line " + text(start(kConfiguration)) +
+             ", ends before its word count",
+         ""},
+        {"the file cut after the reference list's #CMD#", upTo(start(kReferences)),
+         "Truncated file NAME: it ends with the \"#CMD#\" at line " + text(start(kReferences)), ""},
+        {"a #CMD# and empty lines after the last record",
+         crlfJoin(lines) + "\r\n\r\n#CMD#\r\n\r\n\r\n",
+         "Truncated file NAME: it ends with the \"#CMD#\" at line " +
+             text(static_cast<long long>(lines.size()) + 3),
+         ""},
+        {"the word count of Terminate_Load_Configuration lost", without(start(kTermination) + 2),
+         "Truncated file NAME: its record at line " + text(start(kTermination)) +
+             " ends before its word count",
+         ""},
+        {"a word in Terminate_Load_Configuration", crlfJoin(wordInTermination),
+         "Extra word lines in NAME: its record at line " + text(start(kTermination)) +
+             " holds data words, and Terminate_Load_Configuration carries none",
+         ""},
+        // Two empty lines stand before every record, so the words of the first are notes of
+        // the file's head only by their form: they make up a whole record.
+        {"the first record's #CMD# lost", without(start(0)),
+         "Lost \"#CMD#\" line in NAME: the word lines from line " + text(start(0)) +
+             " on make up a record of Initiate_Load_Configuration, without the \"#CMD#\" line "
+             "that starts a record",
+         ""},
     };
+}
+
+std::vector<SampleDamage> fieldSampleRecordStartsLost() {
+    const std::vector<Record> records = fieldSampleRecords();
+    const std::vector<std::string> lines = crlfSplit(packedText(records));
+    std::vector<SampleDamage> damages;
+    long long line = 1;  // the "#CMD#" of the record
+    for (const Record& record : records) {
+        std::vector<std::string> changed = lines;
+        changed.erase(changed.begin() + static_cast<std::ptrdiff_t>(line - 1));
+        const std::string name(svcServiceName(record.code));
+        damages.push_back({"the #CMD# of " + name + " at line " + std::to_string(line) + " lost",
+                           crlfJoin(changed),
+                           "Lost \"#CMD#\" line in NAME: the word lines from line " +
+                               std::to_string(line) + " on make up a record of " + name +
+                               ", without the \"#CMD#\" line that starts a record",
+                           ""});
+        line += 3 + static_cast<long long>(record.data.size());
+    }
+    return damages;
 }
 
 }  // namespace svc::testing

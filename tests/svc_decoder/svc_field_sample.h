@@ -29,11 +29,16 @@ std::vector<Record> fieldSampleRecords();
 // text the user is shown without the "(n) " in front, NAME standing for the file's name; or,
 // when the file is read, `warning` is said in the listing and the closing box.
 struct SampleDamage {
-    const char* name;
+    std::string name;
     std::string text;
     std::string refusal;
     std::string warning;
 };
 std::vector<SampleDamage> fieldSampleDamages();
+
+// The sample written without empty lines between its records, with one "#CMD#" lost, for each
+// record in turn: the record's words would be read as words of the record before (or as notes
+// before the first record), and the file is refused naming the line where they start.
+std::vector<SampleDamage> fieldSampleRecordStartsLost();
 
 }  // namespace svc::testing

@@ -77,9 +77,67 @@ std::vector<TextVariant> eachLineDeleted(const std::string& text) {
     return variants;
 }
 
+namespace {
+
+// The bytes of svcText(records) that hold its first `count` records.
+std::size_t wholeRecordsEnd(const std::vector<Record>& records, std::size_t count) {
+    return svcText(std::vector<Record>(records.begin(),
+                                       records.begin() + static_cast<std::ptrdiff_t>(count)))
+        .size();
+}
+
+std::string byteName(char c) {
+    return c == '\r' ? "CR" : c == '\n' ? "LF" : std::string(1, c);
+}
+
+}  // namespace
+
+std::vector<TextVariant> eachCut(const std::vector<Record>& records,
+                                 const std::vector<std::size_t>& heads) {
+    const std::string text = svcText(records);
+    // A cut after the last line of record k - 1 or in the two empty lines after it keeps k
+    // records whole; one in the empty lines before the first record keeps none.
+    const auto wholeRecordsKept = [&](std::size_t cutEnd) -> std::optional<std::size_t> {
+        for (std::size_t kept = 0; kept <= records.size(); ++kept) {
+            const std::size_t end = wholeRecordsEnd(records, kept);
+            if (cutEnd >= end && cutEnd <= end + 4 &&
+                text.compare(end, cutEnd - end, "\r\n\r\n", 0, cutEnd - end) == 0) {
+                return kept;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto cutAfter = [&](std::size_t at, std::string name) {
+        return TextVariant{std::move(name), text.substr(0, at + 1), 0, wholeRecordsKept(at + 1)};
+    };
+    std::vector<TextVariant> variants;
+    long long line = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', end + 1)) {
+        variants.push_back(cutAfter(end, "cut after line " + std::to_string(++line)));
+    }
+    for (std::size_t head : heads) {
+        const std::size_t start = wholeRecordsEnd(records, head) + 4;  // "#CMD#" of the record
+        const std::size_t wordCountEnd = start + 7 + 10 + 10 - 1;
+        for (std::size_t at = start - 5; at <= wordCountEnd; ++at) {
+            variants.push_back(cutAfter(at, "cut after byte " + std::to_string(at) + " (" +
+                                                byteName(text[at]) + ") around record " +
+                                                std::to_string(head) + "'s head"));
+        }
+    }
+    return variants;
+}
+
+std::string packedText(const std::vector<Record>& records) {
+    std::vector<std::string> lines = crlfSplit(svcText(records));
+    std::erase(lines, std::string());
+    return crlfJoin(lines);
+}
+
 std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records) {
     const std::string plain = svcText(records);
-    const std::string packed = replaced(plain, "\r\n\r\n", "\r\n").substr(2);  // no empty lines
+    const std::string packed = packedText(records);
+    const std::string lfPlain = replaced(plain, "\r\n", "\n");
     std::vector<Record> withUnknown = records;
     withUnknown.insert(withUnknown.begin() + 1, Record{0x0999, {0x0001, 0x0002}, {}});
     std::vector<TextVariant> variants = {
@@ -98,7 +156,7 @@ std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records) {
                                             })},
         {"no line end after the last line", plain.substr(0, plain.size() - 2)},
         {"no empty lines between the records", packed},
-        {"LF line ends", replaced(plain, "\r\n", "\n")},
+        {"LF line ends", lfPlain},
         {"a byte-order mark before the first #CMD#", "\xEF\xBB\xBF" + packed},
         {"a byte-order mark before an empty first line", "\xEF\xBB\xBF" + plain},
         {"notes before the first record",
@@ -107,6 +165,15 @@ std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records) {
         {"text between the records", replaced(plain, "\r\n\r\n#CMD#", "\r\n; next\r\n#CMD#")},
         {"empty lines after the last record", plain + "\r\n\r\n"},
         {"a record of a service nobody knows, whole", svcText(withUnknown), records.size() + 1},
+        {"LF line ends, no empty lines", replaced(packed, "\r\n", "\n")},
+        // Old DOS tools end a text file with a Ctrl-Z.
+        {"a Ctrl-Z right after the last #", plain.substr(0, plain.size() - 2) + "\x1A"},
+        {"a Ctrl-Z after the last line end", plain + "\x1A"},
+        {"a Ctrl-Z after the last # of a file of LF lines",
+         lfPlain.substr(0, lfPlain.size() - 1) + "\x1A"},
+        // A "#CMD#" written twice loses nothing: the second one opens the record.
+        {"every #CMD# twice", replaced(plain, "#CMD#\r\n", "#CMD#\r\n#CMD#\r\n")},
+        {"every #CMD# twice, no empty lines", replaced(packed, "#CMD#\r\n", "#CMD#\r\n#CMD#\r\n")},
     };
     for (TextVariant& variant : variants) {
         if (variant.records == 0) {

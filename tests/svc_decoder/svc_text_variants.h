@@ -4,6 +4,7 @@
 // or lost, and the harmless variations that editors, mail and other tools bring in.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct TextVariant {
     std::string name;
     std::string text;
     std::size_t records = 0;  // harmlessVariants: the records it holds
+    // A cut between two records (right after a record's last line or in the empty lines after
+    // it, or in the empty lines before the first): the records it keeps whole. Such a file is
+    // the file of those records; nothing in the grammar tells it from one written so.
+    std::optional<std::size_t> wholeRecordsKept{};
 };
 
 // The lines of `lines` that hold `text`.
@@ -31,11 +36,21 @@ std::vector<TextVariant> eachWordLineDuplicated(const std::string& text);
 // `text` with one line left out, for each line in turn.
 std::vector<TextVariant> eachLineDeleted(const std::string& text);
 
+// svcText(records) cut short as an interrupted copy, or a file saved while it was written,
+// leaves it: after each of its lines (the line end kept), and after each byte of the heads of
+// records `heads` (from the line end of the record before to the line end of the word count).
+// A cut between two records says which records it keeps whole.
+std::vector<TextVariant> eachCut(const std::vector<Record>& records,
+                                 const std::vector<std::size_t>& heads);
+
+// svcText(records) without the empty lines between the records.
+std::string packedText(const std::vector<Record>& records);
+
 // svcText(records) changed in ways that leave every record as it is: blanks, a tab or a stray
 // CR after the words, lower-case digits, no line end after the last line, no empty lines
 // between the records, a UTF-8 byte-order mark before the first "#CMD#", notes before the first
-// record, text or blanks on the lines between records, and a record of a service nobody knows
-// whose words make up its count.
+// record, text or blanks on the lines between records, a record of a service nobody knows
+// whose words make up its count, a Ctrl-Z at the very end and "#CMD#" lines written twice.
 std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records);
 
 }  // namespace svc::testing

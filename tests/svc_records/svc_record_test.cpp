@@ -103,6 +103,25 @@ TEST(SvcLineSource, DropsAByteOrderMarkAtTheStartOfTheFileOnly) {
     EXPECT_EQ(sourceLines("\xEF\xBB#CMD#"), std::vector<std::string>{"\xEF\xBB#CMD#"});
 }
 
+// Old DOS tools end a text file with a Ctrl-Z; anywhere else it is the line's own.
+TEST(SvcLineSource, DropsACtrlZThatEndsTheFileOnly) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"right after the last #", "#CMD#\r\n#0x0701#\x1A", {"#CMD#", "#0x0701#"}},
+        {"after a CR without LF", "#0x0701#\r\x1A", {"#0x0701#"}},
+        {"after the last line end", "#0x0701#\r\n\x1A", {"#0x0701#", ""}},
+        {"inside a line", "#0x0701#\x1A\r\n#0x0000#", {"#0x0701#\x1A", "#0x0000#"}},
+        {"inside a line of LF lines", "#0x0701#\x1A\n#0x0000#", {"#0x0701#\x1A", "#0x0000#"}},
+        {"two at the end: one is the line's", "#0x0701#\x1A\x1A", {"#0x0701#\x1A"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sourceLines(c.text), c.lines) << c.name;
+    }
+}
+
 std::vector<svc::SvcRecord> readAll(const std::string& text) {
     std::istringstream in(text);
     return svc::readSvcRecords(in);
