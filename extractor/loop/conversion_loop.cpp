@@ -130,7 +130,8 @@ void ConversionLoop::line(std::string_view input) {
         }
         endDataBlock();
     }
-    if (holds(text, "<taskDesc task=") && holds(text, "MAST")) {
+    if (holds(text, "<taskDesc") && opensTag(text, "taskDesc") &&
+        namedAttribute(text, "task") == "MAST") {
         startMastTask(text);
         return;
     }
@@ -315,11 +316,11 @@ void ConversionLoop::endLogicConf(std::string_view text) {
 }
 
 bool ConversionLoop::dfbAndCallSteps(std::string& text) {
-    if (holds(text, "<identProgram name=")) {
-        currentName_ = std::string(firstQuotedValue(text));
+    if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
+        currentName_ = std::string(namedAttribute(text, "name"));
     }
-    if (holds(text, "<FBSource nameOfFBType=")) {
-        currentName_ = std::string(firstQuotedValue(text));
+    if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
+        currentName_ = std::string(namedAttribute(text, "nameOfFBType"));
         currentDfb_ = setup_.census != nullptr ? setup_.census->dfbNumber(currentName_) : 0;
         dfbInstancesWritten_ = false;
         // Instances in a DFB are numbered from 1, after any the DFB declares already.

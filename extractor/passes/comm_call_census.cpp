@@ -38,14 +38,14 @@ int CommCallCensus::dfbNumber(std::string_view name) const {
 
 void CensusPass::line(std::string_view text) {
     ++lineNumber_;
-    if (holds(text, "<identProgram name=")) {
+    if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
         inDfb_ = false;
-        census_.sectionNames.emplace_back(firstQuotedValue(text));
+        census_.sectionNames.emplace_back(namedAttribute(text, "name"));
     }
-    if (holds(text, "<FBSource nameOfFBType=")) {
+    if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
         inDfb_ = true;
         insideFbSource_ = true;
-        census_.dfbs.push_back(CensusDfb{std::string(firstQuotedValue(text)), {}});
+        census_.dfbs.push_back(CensusDfb{std::string(namedAttribute(text, "nameOfFBType")), {}});
     }
     if (holds(text, "</FBSource")) {
         insideFbSource_ = false;
@@ -56,7 +56,7 @@ void CensusPass::line(std::string_view text) {
     } else if (holds(text, "<STSource") || holds(text, "<LDSource") || holds(text, "<program>")) {
         blockDiagram_ = false;
     }
-    if (holds(text, "<variables name=\"IBY_")) {
+    if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {
         noteDeclaredInstance(text);
     }
     // A block drawn in a diagram or a ladder rung by its type alone names its address on a
