@@ -10,6 +10,7 @@
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
+#include "extractor/project/left_comm_calls.h"
 #include "extractor/project/line_files.h"
 #include "extractor/project/line_text.h"
 #include "extractor/project/module_references.h"
@@ -495,8 +496,21 @@ bool ProjectPass::runConversionLoop() {
 // named in the results file, and counted for the final box.
 bool ProjectPass::warnLeftReferences() {
     LeftReferenceScan scan(moduleRack_, moduleSlot_);
+    LeftCommCallScan calls(moduleRack_, moduleSlot_);
     long lineNumber = 0;
     int left = 0;
+    const auto warnCalls = [&](const std::vector<LeftCommCall>& found) {
+        for (const LeftCommCall& call : found) {
+            const std::string line = "  WARNING!!!!  Line " + decimal(call.lineNumber) +
+                                     " of the converted " + projectEntry;
+            results_.write(call.call ? line + " holds a " + call.text + " call in '" + call.where +
+                                           "' that was not converted: its address may name the "
+                                           "removed IBY100."
+                                     : line + " still refers to the removed IBY100: " + call.text +
+                                           " in '" + call.where + "'");
+            ++left;
+        }
+    };
     int errorNumber = 0;
     const bool read = forEachLine(
         xefWrite(),
@@ -507,8 +521,10 @@ bool ProjectPass::warnLeftReferences() {
                                projectEntry + " still refers to the removed IBY100: " + reference);
                 ++left;
             }
+            warnCalls(calls.line(line, lineNumber));
         },
         errorNumber);
+    warnCalls(calls.finish());
     if (!read) {
         return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
     }

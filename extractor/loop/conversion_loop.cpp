@@ -381,8 +381,13 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
         return true;
     }
     const std::string upper = upperCase(text);
-    if (!holds(upper, "SEND_REQ(") && !holds(upper, "READ_VAR(") && !holds(upper, "WRITE_VAR(")) {
+    if (!holds(upper, "SEND_REQ") && !holds(upper, "READ_VAR") && !holds(upper, "WRITE_VAR")) {
         return true;
+    }
+    // The census read the call with its apostrophes plain; so is structured text rewritten (a
+    // rung's lines are elements, whose attributes keep their entities).
+    if (language_ == 1) {
+        text = plainApostrophes(text);
     }
     CommRewriteContext context = commContext();
     for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {

@@ -80,7 +80,7 @@ void CensusPass::line(std::string_view text) {
     if (text.find('(') == std::string_view::npos || holds(text, "EFSource")) {
         return;
     }
-    const std::string upper = upperCase(text);
+    const std::string upper = upperCase(plainApostrophes(text));
     for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         for (auto call = findCommCall(upper, block); call;
              call = findCommCall(upper, block, call->end)) {
