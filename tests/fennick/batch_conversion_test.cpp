@@ -264,6 +264,13 @@ TEST_F(BatchConversion, ConvertedProjectsBuild) {
           " of the converted unitpro.xef still refers to the removed IBY100: %MD0.3.MOD.4"},
          {"WARNING: 5 references to the IBY100 in rack 0 slot 3 are left in the project; the "
           "results file names each one (WARNING!!!!)."}},
+        {"exactly one reference left",
+         [](ProjectSpec& project) {
+             project.sections[0].lines.push_back("Total := %MD0.3.MOD.4;");
+         },
+         {" of the converted unitpro.xef still refers to the removed IBY100: %MD0.3.MOD.4"},
+         {"WARNING: 1 reference to the IBY100 in rack 0 slot 3 is left in the project; the "
+          "results file names each one (WARNING!!!!)."}},
         {"a type whose name holds a generated name",
          [](ProjectSpec& project) { defineType(project, "T_IBY_DIO_OUTPUTS", "Q", "WORD"); },
          {},
