@@ -11,6 +11,7 @@
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/left_comm_calls.h"
+#include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/line_files.h"
 #include "extractor/project/line_text.h"
 #include "extractor/project/module_references.h"
@@ -210,6 +211,7 @@ class ProjectPass {
     ConversionCounters counters_;
     int moduleRack_ = 0;
     int moduleSlot_ = 0;
+    std::vector<std::string> ioddtVariables_;  // the module's, retyped by the pass
     fs::path createdArchive_;
     fs::path packedArchive_;  // the new archive under its temporary name, until published
     fs::path serviceFile_;
@@ -488,6 +490,7 @@ bool ProjectPass::runConversionLoop() {
     counters_ = loop.counters();
     moduleRack_ = loop.module().rack;
     moduleSlot_ = loop.module().slot;
+    ioddtVariables_ = loop.ioddtVariables();
     serviceFile_ = services.serviceFile();
     return true;
 }
@@ -497,6 +500,7 @@ bool ProjectPass::runConversionLoop() {
 bool ProjectPass::warnLeftReferences() {
     LeftReferenceScan scan(moduleRack_, moduleSlot_);
     LeftCommCallScan calls(moduleRack_, moduleSlot_);
+    ExplicitExchangeScan exchanges(ioddtVariables_);
     long lineNumber = 0;
     int left = 0;
     const auto warnCalls = [&](const std::vector<LeftCommCall>& found) {
@@ -522,6 +526,15 @@ bool ProjectPass::warnLeftReferences() {
                 ++left;
             }
             warnCalls(calls.line(line, lineNumber));
+            for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
+                results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
+                               projectEntry + " holds a " + exchange.function + " call in '" +
+                               exchange.where + "' on " + exchange.variable +
+                               ", the removed IBY100's IODDT: the generated type has no exchange "
+                               "behind it; read its status from " +
+                               "the generated management variable.");
+                ++left;
+            }
         },
         errorNumber);
     warnCalls(calls.finish());

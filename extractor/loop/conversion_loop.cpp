@@ -396,6 +396,12 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
     return true;
 }
 
+std::vector<std::string> ConversionLoop::ioddtVariables() const {
+    std::vector<std::string> names = declarations_.channelList();
+    names.insert(names.end(), declarations_.moduleList().begin(), declarations_.moduleList().end());
+    return names;
+}
+
 CommRewriteContext ConversionLoop::commContext() {
     return CommRewriteContext{module_,     language_, dfbArea_,     sectionNumbers_,
                               dfbNumbers_, counters_, out_.results, currentName_};

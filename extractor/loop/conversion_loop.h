@@ -79,6 +79,8 @@ class ConversionLoop {
     // unless it defines them all.
     const std::vector<std::string>& definedGeneratedNames() const { return clashes_; }
     const ConversionCounters& counters() const { return counters_; }
+    // The module's IODDT variables the declarations retyped to the generated types.
+    std::vector<std::string> ioddtVariables() const;
 
   private:
     void fail(std::string text, std::string caption = "ERROR");

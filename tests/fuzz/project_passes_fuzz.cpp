@@ -14,6 +14,7 @@
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
 #include "extractor/project/left_comm_calls.h"
+#include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/module_references.h"
 #include "extractor/project/topo_address.h"
 #include "extractor/rewrite/formal_comm_call.h"
@@ -98,6 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(calls.line(line, number));
     }
     check(calls.finish());
+    extractor::ExplicitExchangeScan exchanges({"IbsMod", "Ch"});
+    number = 0;
+    for (const std::string& line : written) {
+        for (const auto& exchange : exchanges.line(line, ++number)) {
+            if (exchange.lineNumber < 1 || exchange.lineNumber > number ||
+                (exchange.variable != "IbsMod" && exchange.variable != "Ch"))
+                __builtin_trap();
+        }
+    }
     for (const bool dynamic : {false, true}) {
         const auto mapped = extractor::mapFormalParameters(text, extractor::CommBlock::SendReq,
                                                            dynamic, "7", "'IP'");
