@@ -494,3 +494,20 @@ TEST_F(BatchConversion, ExitCodesOfTheProgram) {
 
 }  // namespace
 }  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// Two archives dropped on the program together: each is converted in turn, the one whose name
+// has a blank as well.
+TEST_F(BatchConversion, TwoArchivesAreConvertedInTurn) {
+    const fs::path first = writeProject("Line A.zef", sampleProject());
+    const fs::path second = writeProject("Line_B.zef", sampleProject());
+    ASSERT_EQ(runFennick({first.string(), second.string()}), 0) << transcript();
+    EXPECT_TRUE(fs::exists(path("Line A_IBY.zef")));
+    EXPECT_TRUE(fs::exists(path("Line_B_IBY.zef")));
+    EXPECT_EQ(transcript().find("Can't read archive"), std::string::npos) << transcript();
+}
+
+}  // namespace
+}  // namespace fennick_test
