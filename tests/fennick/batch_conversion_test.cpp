@@ -511,3 +511,26 @@ TEST_F(BatchConversion, TwoArchivesAreConvertedInTurn) {
 
 }  // namespace
 }  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// A second module the second pass cannot convert: the box says which archive holds the first
+// module's conversion, which stays, and that the further module was not converted.
+TEST_F(BatchConversion, AFailedSecondPassSaysWhatIsWhere) {
+    ProjectSpec project = sampleProject();
+    project.modules = {moduleAt(0, 3), moduleAt(0, 4)};
+    project.modules[1].serviceWords = std::vector<uint16_t>{0x0307, 0x0007};
+    const fs::path input = writeProject("Two.zef", project);
+    runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n");
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_TRUE(fs::exists(path("Two_IBY.zef")));
+    EXPECT_NE(shown[0].find("The first IBY100 was converted: " + path("Two_IBY.zef").string() +
+                            " holds it. The further IBY100 was not converted."),
+              std::string::npos)
+        << shown[0];
+}
+
+}  // namespace
+}  // namespace fennick_test
