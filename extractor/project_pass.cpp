@@ -10,6 +10,7 @@
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
+#include "extractor/project/declared_name_clashes.h"
 #include "extractor/project/left_comm_calls.h"
 #include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/line_files.h"
@@ -501,6 +502,7 @@ bool ProjectPass::warnLeftReferences() {
     LeftReferenceScan scan(moduleRack_, moduleSlot_);
     LeftCommCallScan calls(moduleRack_, moduleSlot_);
     ExplicitExchangeScan exchanges(ioddtVariables_);
+    DeclaredNameClashes names;
     long lineNumber = 0;
     int left = 0;
     const auto warnCalls = [&](const std::vector<LeftCommCall>& found) {
@@ -526,6 +528,7 @@ bool ProjectPass::warnLeftReferences() {
                 ++left;
             }
             warnCalls(calls.line(line, lineNumber));
+            names.line(line);
             for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
                 results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
                                projectEntry + " holds a " + exchange.function + " call in '" +
@@ -540,6 +543,21 @@ bool ProjectPass::warnLeftReferences() {
     warnCalls(calls.finish());
     if (!read) {
         return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
+    }
+    // A name declared twice in other letters is reported as a type the project defines
+    // itself is: in the results, and in the final box.
+    for (const std::vector<std::string>& clash : names.clashes()) {
+        std::string others;
+        for (std::size_t k = 1; k < clash.size(); ++k) {
+            others += (others.empty() ? "" : ", ") + clash[k];
+        }
+        results_.write("  WARNING!!!!  The project declares " + others + " beside the generated " +
+                       clash.front() +
+                       ": Control Expert takes them for one name in any letter case; rename the "
+                       "project's.");
+        outcome_.notices.push_back("WARNING: The project declares " + others +
+                                   " beside the generated " + clash.front() +
+                                   ", one name in any letter case; rename the project's.");
     }
     if (left > 0) {
         outcome_.notices.push_back(
