@@ -71,6 +71,23 @@ void ConversionLoop::trace(std::string_view text) {
 }
 
 void ConversionLoop::line(std::string_view input) {
+    // A call in structured text spread over lines goes through the steps as one text, its
+    // lines joined by CR LF as they are written.
+    const bool code = language_ == 1 && (state_.state == LoopState::Code || dfbArea_) &&
+                      !fbd_.active() && !failure_;
+    if (!code || (!gathering_.gathering() && input.find('(') == std::string_view::npos)) {
+        for (const std::string& held : gathering_.flush()) {
+            handleLine(held);
+        }
+        handleLine(input);
+        return;
+    }
+    for (const std::string& unit : gathering_.feed(std::string(input))) {
+        handleLine(unit);
+    }
+}
+
+void ConversionLoop::handleLine(std::string_view input) {
     if (failure_) {
         return;
     }
@@ -543,6 +560,9 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
 }
 
 void ConversionLoop::finish() {
+    for (const std::string& held : gathering_.flush()) {
+        handleLine(held);
+    }
     counters_.inputVariables = declarations_.inputVariables();
     counters_.outputVariables = declarations_.outputVariables();
     counters_.channelVariables = declarations_.channelVariables();

@@ -22,6 +22,7 @@
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/defined_names.h"
 #include "extractor/passes/derived_types.h"
+#include "extractor/project/call_gathering.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/conversion_failure.h"
 #include "extractor/project/line_files.h"
@@ -83,6 +84,9 @@ class ConversionLoop {
     std::vector<std::string> ioddtVariables() const;
 
   private:
+    // One line, or a communication call gathered over lines, through every step.
+    void handleLine(std::string_view text);
+
     void fail(std::string text, std::string caption = "ERROR");
     void trace(std::string_view text);
     void write(std::string_view text) { out_.project(text); }
@@ -141,6 +145,7 @@ class ConversionLoop {
     KindCounts sectionNumbers_{};
     KindCounts dfbNumbers_{};
     FbdBlockRewrite fbd_;
+    CallGathering gathering_;  // a structured-text call spread over lines
 };
 
 }  // namespace extractor

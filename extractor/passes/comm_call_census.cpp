@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "extractor/project/call_gathering.h"
 #include "extractor/project/comm_calls.h"
 #include "extractor/project/line_text.h"
 
@@ -76,7 +77,17 @@ void CensusPass::line(std::string_view text) {
         }
         return;
     }
-    // A call needs its bracket; most lines of a project have none.
+    // A call needs its bracket; most lines of a project have none. A call over several lines
+    // is counted once its lines are gathered, as the rewrite gathers them.
+    if (text.find('(') == std::string_view::npos && !gathering_.gathering()) {
+        return;
+    }
+    for (const std::string& unit : gathering_.feed(std::string(text))) {
+        countCalls(unit);
+    }
+}
+
+void CensusPass::countCalls(std::string_view text) {
     if (text.find('(') == std::string_view::npos || holds(text, "EFSource")) {
         return;
     }

@@ -72,25 +72,35 @@ TEST_P(CommCallLayouts, AreConvertedOrWarnedAndCounted) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommCallLayouts,
     ::testing::Values(
-        // The FFB input assistant: a blank before the bracket, one parameter a line.
-        Layout{"assistant READ_VAR",
-               {"READ_VAR (ADR := ADDR('0.3.0.7') (*ANY_ARRAY_INT*),",
-                "          OBJ := 'PMS' (*STRING*),", "          NUM := 3 (*DINT*),",
-                "          NB := 1 (*INT*),", "          GEST := Gest (*ANY_ARRAY_INT*),",
-                "          RECP => Tab (*ANY_ARRAY_INT*));"},
-               {}},
-        Layout{"assistant WRITE_VAR",
-               {"WRITE_VAR (ADR := ADDR('0.3.0.7') (*ANY_ARRAY_INT*),", "    OBJ := 'PMS',",
-                "    NUM := 3, NB := 1, EMIS := Data, GEST := Gest);"},
-               {}},
-        Layout{"assistant SEND_REQ",
-               {"SEND_REQ (ADR := ADDR('0.3.0.5') (*ANY_ARRAY_INT*),", "    CODE := 16#31,",
-                "    EMIS := Emis, GEST := Gest, RECP := Recp);"},
-               {}},
+        // The FFB input assistant: a blank before the bracket, one parameter a line, its
+        // lines gathered and mapped onto the pins as they stand.
+        Layout{
+            "assistant READ_VAR",
+            {"READ_VAR (ADR := ADDR('0.3.0.7') (*ANY_ARRAY_INT*),",
+             "          OBJ := 'PMS' (*STRING*),", "          NUM := 3 (*DINT*),",
+             "          NB := 1 (*INT*),", "          GEST := Gest (*ANY_ARRAY_INT*),",
+             "          RECP => Tab (*ANY_ARRAY_INT*));"},
+            {"IBY_READ_VAR_1(Target := 7 (*ANY_ARRAY_INT*),",
+             "          IBSIP := 'IBYREADVARIPd0_s3' (*STRING*),", "          Index := 3 (*DINT*),",
+             "          SubIndex := 1 (*INT*),", "          GEST := Gest (*ANY_ARRAY_INT*),",
+             "          RECP => Tab (*ANY_ARRAY_INT*));"}},
+        Layout{
+            "assistant WRITE_VAR",
+            {"WRITE_VAR (ADR := ADDR('0.3.0.7') (*ANY_ARRAY_INT*),", "    OBJ := 'PMS',",
+             "    NUM := 3, NB := 1, EMIS := Data, GEST := Gest);"},
+            {"IBY_WRITE_VAR_1(Target := 7 (*ANY_ARRAY_INT*),", "    IBSIP := 'IBYWRITEVARIPd0_s3',",
+             "    Index := 3, SubIndex := 1, EMIS := Data, GEST := Gest);"}},
+        Layout{
+            "assistant SEND_REQ",
+            {"SEND_REQ (ADR := ADDR('0.3.0.5') (*ANY_ARRAY_INT*),", "    CODE := 16#31,",
+             "    EMIS := Emis, GEST := Gest, RECP := Recp);"},
+            {"IBY_SEND_REQ_1(Target := 5 (*ANY_ARRAY_INT*), IBSIP := 'IBYSENDREQIPd0_s3',",
+             "    Request_Code := 16#31,", "    SendData := Emis, GEST := Gest, RECP := Recp);"}},
         Layout{"assistant SEND_REQ, its address variable",
                {"SEND_REQ (ADR := Route,", "    CODE := 16#31,",
                 "    EMIS := Emis, GEST := Gest, RECP := Recp);"},
-               {}},
+               {"IBY_SEND_REQ_DYNAMIC_1(Route := Route,", "    Request_Code := 16#31,",
+                "    SendData := Emis, GEST := Gest, RECP := Recp);"}},
         // A blank before the bracket.
         Layout{"blank READ_VAR",
                {"READ_VAR (ADDR('0.3.0.7'), 'PMS', 3, 1, Gest, Tab);"},
@@ -101,15 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"blank SEND_REQ",
                {"SEND_REQ (ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
                {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
-        // A call over two lines.
-        Layout{
-            "two-line READ_VAR", {"READ_VAR(ADDR('0.3.0.7'),", "    'PMS', 3, 1, Gest, Tab);"}, {}},
+        // A call over two lines, gathered to its closing bracket.
+        Layout{"two-line READ_VAR",
+               {"READ_VAR(ADDR('0.3.0.7'),", "    'PMS', 3, 1, Gest, Tab);"},
+               {"IBY_READ_VAR_1(7,", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"}},
         Layout{"two-line WRITE_VAR",
                {"WRITE_VAR(ADDR('0.3.0.7'),", "    'PMS', 3, 1, Data, Gest);"},
-               {}},
+               {"IBY_WRITE_VAR_1(7,", "    'IBYWRITEVARIPd0_s3', 3, 1, DATA, GEST);"}},
         Layout{"two-line SEND_REQ, the address on the second line",
                {"SEND_REQ(", "    ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
-               {}},
+               {"IBY_SEND_REQ_1(", "    5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        // A call cut by a ";" before its bracket closes is no call the rewrite can read.
+        Layout{
+            "cut READ_VAR", {"READ_VAR(ADDR('0.3.0.7'),", "    'PMS', 3; x := 1, Gest, Tab);"}, {}},
         // The apostrophes written as XML entities.
         Layout{"apos READ_VAR",
                {"READ_VAR(ADDR(&apos;0.3.0.7&apos;), &apos;PMS&apos;, 3, 1, Gest, Tab);"},
