@@ -220,8 +220,11 @@ class ProjectPass {
         fs::path staging;
         fs::path target;
         bool replaced = false;  // an earlier run's file stood there
+        fs::path kept;          // that file, moved aside until the run succeeds
         bool placed = false;
     };
+    // The earlier run's files the outputs replaced go once the run has succeeded.
+    void dropKeptOutputs();
     std::vector<Staged> staged_;
     bool madeIntermediateFolder_ = false;
 };
@@ -241,8 +244,12 @@ PassOutcome ProjectPass::run() {
         // The new archive takes its name last: a run that fails before leaves none.
         if (openResults() && searchModulesAndTakeCensus() && runConversionLoop() &&
             warnLeftReferences() && putRewrittenProjectInPlace() && pack() && writeSummary() &&
-            placeOutputs() && !publishArchive()) {
-            takeBackOutputs();
+            placeOutputs()) {
+            if (publishArchive()) {
+                dropKeptOutputs();
+            } else {
+                takeBackOutputs();
+            }
         }
     }
     removeArchiveRoadLeftovers();
@@ -680,7 +687,12 @@ void ProjectPass::takeBackOutputs() {
         std::error_code ignored;
         if (!staged.placed) {
             fs::remove(staged.staging, ignored);
-        } else if (!staged.replaced) {
+        }
+        if (!staged.kept.empty()) {
+            // The earlier run's file goes back where it was.
+            std::string error;
+            moveOver(staged.kept, staged.target, error);
+        } else if (staged.placed) {
             fs::remove(staged.target, ignored);
         }
     }
@@ -689,6 +701,16 @@ void ProjectPass::takeBackOutputs() {
         std::error_code ignored;
         fs::remove(intermediateFolder(), ignored);  // when empty: another file there stays
     }
+}
+
+void ProjectPass::dropKeptOutputs() {
+    for (const Staged& staged : staged_) {
+        if (!staged.kept.empty()) {
+            std::error_code ignored;
+            fs::remove(staged.kept, ignored);
+        }
+    }
+    staged_.clear();
 }
 
 // The outputs are copied beside their places under staging names first, so a full disk or a
@@ -733,6 +755,25 @@ bool ProjectPass::placeOutputs() {
     }
     for (Staged& staged : staged_) {
         staged.replaced = fs::exists(staged.target, failed);
+        // Only a file is moved aside: whatever else stands in the way stops the run below.
+        if (staged.replaced && fs::is_regular_file(fs::symlink_status(staged.target, failed))) {
+            // An earlier run's file is moved aside, not overwritten: a run that fails from here
+            // on puts it back, and the folder is as the run found it. (Not listed for the
+            // sweep: a killed run leaves it for the user rather than lose it.)
+            const fs::path kept =
+                staged.target.parent_path() /
+                platform::PathFromAnsi(".~" + shown(staged.target.filename()) + "." +
+                                       decimal(static_cast<long long>(std::random_device{}())) +
+                                       ".kept");
+            std::error_code moved;
+            fs::rename(staged.target, kept, moved);
+            if (moved) {
+                takeBackOutputs();
+                return fail(
+                    {"Can't replace " + shown(staged.target) + ": " + moved.message(), "ERROR"});
+            }
+            staged.kept = kept;
+        }
         std::string error;
         if (!moveOver(staged.staging, staged.target, error)) {
             takeBackOutputs();

@@ -534,3 +534,45 @@ TEST_F(BatchConversion, AFailedSecondPassSaysWhatIsWhere) {
 
 }  // namespace
 }  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// The bytes of every file below the folder, by name.
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        files[name] = entry.is_regular_file() ? readFile(entry.path()) : "<folder>";
+    }
+    return files;
+}
+
+// A re-run that fails while it puts its outputs in place (here: its results file cannot take
+// the place of a folder the user put there) leaves the earlier run's census, intermediate files
+// and archive as they were: what it replaced goes back.
+TEST_F(BatchConversion, AFailedReRunLeavesTheEarlierRunsFiles) {
+    const fs::path input = writeProject("Line.zef", sampleProject());
+    ASSERT_EQ(runFennick({input.string()}), 0) << transcript();
+    const fs::path results = path("Line_IBY_IntermediateFiles") / "Line_Results.txt";
+    fs::remove(results);
+    fs::create_directories(results / "mine");
+    std::ofstream(results / "mine" / "notes.txt") << "mine";
+    fs::create_directories(path("tmp"));
+    ProjectSpec changed = sampleProject();
+    changed.sections[0].lines.push_back("SEND_REQ(ADDR('0.3.0.9'), 16#31, Emis, Gest, Recp);");
+    ASSERT_TRUE(writeProjectArchive(input, changed));
+    std::map<std::string, std::string> before = folderFiles(folder());
+    EXPECT_EQ(runFennick({input.string()}), 1);
+    std::map<std::string, std::string> after = folderFiles(folder());
+    // The temporary folder is the program's, not the user's.
+    for (auto* files : {&before, &after}) {
+        for (auto it = files->begin(); it != files->end();) {
+            it = it->first.rfind("tmp", 0) == 0 ? files->erase(it) : std::next(it);
+        }
+    }
+    EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace fennick_test
