@@ -113,7 +113,9 @@ void LeftCommCallScan::findCalls(std::string_view upper, long lineNumber) {
         const std::string_view name = commBlockName(block);
         for (std::size_t at = upper.find(name); at != std::string_view::npos;
              at = upper.find(name, at + 1)) {
-            if (at > 0 && identifierChar(upper[at - 1])) {
+            // A block drawn by its type (typeName="READ_VAR(...") is the diagram rewrite's,
+            // which names what it leaves.
+            if (at > 0 && (identifierChar(upper[at - 1]))) {
                 continue;
             }
             const std::size_t open = skipBlanks(upper, at + name.size());
