@@ -115,7 +115,7 @@ void LeftCommCallScan::findCalls(std::string_view upper, long lineNumber) {
              at = upper.find(name, at + 1)) {
             // A block drawn by its type (typeName="READ_VAR(...") is the diagram rewrite's,
             // which names what it leaves.
-            if (at > 0 && (identifierChar(upper[at - 1]))) {
+            if (at > 0 && (identifierChar(upper[at - 1]) || upper[at - 1] == '"')) {
                 continue;
             }
             const std::size_t open = skipBlanks(upper, at + name.size());
