@@ -87,7 +87,12 @@ bool convertProject(const ConversionOptions& options, std::string& reportText) {
         convertArchive(splitProjectPath(again.fileName), again, secondReport);
     if (second.failure) {
         showReport(options, reportText);
-        show(options, *second.failure);
+        // The failure is the second pass's: the first pass's archive, with its module
+        // converted, stays where it was placed, and the box says so.
+        ConversionFailure failure = *second.failure;
+        failure.text += "\r\n\r\n The first IBY100 was converted: " + first.createdArchive +
+                        " holds it. The further IBY100 was not converted.";
+        show(options, failure);
         return false;
     }
     if (!reportResults(options, first, 46, reportText)) {

@@ -10,6 +10,9 @@
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
+#include "extractor/project/declared_name_clashes.h"
+#include "extractor/project/left_comm_calls.h"
+#include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/line_files.h"
 #include "extractor/project/line_text.h"
 #include "extractor/project/module_references.h"
@@ -209,6 +212,7 @@ class ProjectPass {
     ConversionCounters counters_;
     int moduleRack_ = 0;
     int moduleSlot_ = 0;
+    std::vector<std::string> ioddtVariables_;  // the module's, retyped by the pass
     fs::path createdArchive_;
     fs::path packedArchive_;  // the new archive under its temporary name, until published
     fs::path serviceFile_;
@@ -216,8 +220,11 @@ class ProjectPass {
         fs::path staging;
         fs::path target;
         bool replaced = false;  // an earlier run's file stood there
+        fs::path kept;          // that file, moved aside until the run succeeds
         bool placed = false;
     };
+    // The earlier run's files the outputs replaced go once the run has succeeded.
+    void dropKeptOutputs();
     std::vector<Staged> staged_;
     bool madeIntermediateFolder_ = false;
 };
@@ -237,8 +244,12 @@ PassOutcome ProjectPass::run() {
         // The new archive takes its name last: a run that fails before leaves none.
         if (openResults() && searchModulesAndTakeCensus() && runConversionLoop() &&
             warnLeftReferences() && putRewrittenProjectInPlace() && pack() && writeSummary() &&
-            placeOutputs() && !publishArchive()) {
-            takeBackOutputs();
+            placeOutputs()) {
+            if (publishArchive()) {
+                dropKeptOutputs();
+            } else {
+                takeBackOutputs();
+            }
         }
     }
     removeArchiveRoadLeftovers();
@@ -487,6 +498,7 @@ bool ProjectPass::runConversionLoop() {
     counters_ = loop.counters();
     moduleRack_ = loop.module().rack;
     moduleSlot_ = loop.module().slot;
+    ioddtVariables_ = loop.ioddtVariables();
     serviceFile_ = services.serviceFile();
     return true;
 }
@@ -495,8 +507,23 @@ bool ProjectPass::runConversionLoop() {
 // named in the results file, and counted for the final box.
 bool ProjectPass::warnLeftReferences() {
     LeftReferenceScan scan(moduleRack_, moduleSlot_);
+    LeftCommCallScan calls(moduleRack_, moduleSlot_);
+    ExplicitExchangeScan exchanges(ioddtVariables_);
+    DeclaredNameClashes names;
     long lineNumber = 0;
     int left = 0;
+    const auto warnCalls = [&](const std::vector<LeftCommCall>& found) {
+        for (const LeftCommCall& call : found) {
+            const std::string line = "  WARNING!!!!  Line " + decimal(call.lineNumber) +
+                                     " of the converted " + projectEntry;
+            results_.write(call.call ? line + " holds a " + call.text + " call in '" + call.where +
+                                           "' that was not converted: its address may name the "
+                                           "removed IBY100."
+                                     : line + " still refers to the removed IBY100: " + call.text +
+                                           " in '" + call.where + "'");
+            ++left;
+        }
+    };
     int errorNumber = 0;
     const bool read = forEachLine(
         xefWrite(),
@@ -507,10 +534,37 @@ bool ProjectPass::warnLeftReferences() {
                                projectEntry + " still refers to the removed IBY100: " + reference);
                 ++left;
             }
+            warnCalls(calls.line(line, lineNumber));
+            names.line(line);
+            for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
+                results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
+                               projectEntry + " holds a " + exchange.function + " call in '" +
+                               exchange.where + "' on " + exchange.variable +
+                               ", the removed IBY100's IODDT: the generated type has no exchange "
+                               "behind it; read its status from " +
+                               "the generated management variable.");
+                ++left;
+            }
         },
         errorNumber);
+    warnCalls(calls.finish());
     if (!read) {
         return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
+    }
+    // A name declared twice in other letters is reported as a type the project defines
+    // itself is: in the results, and in the final box.
+    for (const std::vector<std::string>& clash : names.clashes()) {
+        std::string others;
+        for (std::size_t k = 1; k < clash.size(); ++k) {
+            others += (others.empty() ? "" : ", ") + clash[k];
+        }
+        results_.write("  WARNING!!!!  The project declares " + others + " beside the generated " +
+                       clash.front() +
+                       ": Control Expert takes them for one name in any letter case; rename the "
+                       "project's.");
+        outcome_.notices.push_back("WARNING: The project declares " + others +
+                                   " beside the generated " + clash.front() +
+                                   ", one name in any letter case; rename the project's.");
     }
     if (left > 0) {
         outcome_.notices.push_back(
@@ -633,7 +687,12 @@ void ProjectPass::takeBackOutputs() {
         std::error_code ignored;
         if (!staged.placed) {
             fs::remove(staged.staging, ignored);
-        } else if (!staged.replaced) {
+        }
+        if (!staged.kept.empty()) {
+            // The earlier run's file goes back where it was.
+            std::string error;
+            moveOver(staged.kept, staged.target, error);
+        } else if (staged.placed) {
             fs::remove(staged.target, ignored);
         }
     }
@@ -642,6 +701,16 @@ void ProjectPass::takeBackOutputs() {
         std::error_code ignored;
         fs::remove(intermediateFolder(), ignored);  // when empty: another file there stays
     }
+}
+
+void ProjectPass::dropKeptOutputs() {
+    for (const Staged& staged : staged_) {
+        if (!staged.kept.empty()) {
+            std::error_code ignored;
+            fs::remove(staged.kept, ignored);
+        }
+    }
+    staged_.clear();
 }
 
 // The outputs are copied beside their places under staging names first, so a full disk or a
@@ -686,6 +755,25 @@ bool ProjectPass::placeOutputs() {
     }
     for (Staged& staged : staged_) {
         staged.replaced = fs::exists(staged.target, failed);
+        // Only a file is moved aside: whatever else stands in the way stops the run below.
+        if (staged.replaced && fs::is_regular_file(fs::symlink_status(staged.target, failed))) {
+            // An earlier run's file is moved aside, not overwritten: a run that fails from here
+            // on puts it back, and the folder is as the run found it. (Not listed for the
+            // sweep: a killed run leaves it for the user rather than lose it.)
+            const fs::path kept =
+                staged.target.parent_path() /
+                platform::PathFromAnsi(".~" + shown(staged.target.filename()) + "." +
+                                       decimal(static_cast<long long>(std::random_device{}())) +
+                                       ".kept");
+            std::error_code moved;
+            fs::rename(staged.target, kept, moved);
+            if (moved) {
+                takeBackOutputs();
+                return fail(
+                    {"Can't replace " + shown(staged.target) + ": " + moved.message(), "ERROR"});
+            }
+            staged.kept = kept;
+        }
         std::string error;
         if (!moveOver(staged.staging, staged.target, error)) {
             takeBackOutputs();

@@ -79,10 +79,24 @@ void removeStrays(const fs::path& folder) {
     }
 }
 
+// True when the folder carries the tool's mark: a plain file that holds the tool's prefix.
+bool carriesMark(const fs::path& folder, std::string_view prefix) {
+    std::error_code ignored;
+    const fs::path mark = folder / fs::path(std::string(workFolderMark));
+    if (!fs::is_regular_file(fs::symlink_status(mark, ignored))) {
+        return false;
+    }
+    std::ifstream in(mark, std::ios::binary);
+    std::string text;
+    std::getline(in, text);
+    return text == prefix;
+}
+
 // A run that was killed left its folder behind. A folder with a lock file belongs to a run
-// still going while the lock is held; one without (an older version's) is the tool's own when
-// it is a day old, as no run lasts that long.
-void sweepFolder(const fs::directory_entry& entry) {
+// still going while the lock is held; one without is the tool's own only when it carries the
+// tool's mark, and a killed run's when it is a day old, as no run lasts that long. A folder of
+// a like name that is not marked is a user's: whatever it holds, it stays.
+void sweepFolder(const fs::directory_entry& entry, std::string_view prefix) {
     std::error_code ignored;
     if (!entry.is_directory(ignored) || entry.is_symlink(ignored)) {
         return;
@@ -97,6 +111,9 @@ void sweepFolder(const fs::directory_entry& entry) {
         }
         return;
     }
+    if (!carriesMark(entry.path(), prefix)) {
+        return;
+    }
     const auto cutoff = fs::file_time_type::clock::now() - std::chrono::hours(24);
     if (fs::last_write_time(entry.path(), ignored) < cutoff && !ignored) {
         fs::remove_all(entry.path(), ignored);
@@ -108,7 +125,7 @@ void sweepIn(const fs::path& base, std::string_view prefix) {
     for (fs::directory_iterator it(base, failed), end; !failed && it != end; it.increment(failed)) {
         const std::string name = platform::AnsiFromPath(it->path().filename());
         if (isWorkFolderName(name, prefix)) {
-            sweepFolder(*it);
+            sweepFolder(*it, prefix);
             continue;
         }
         // The lock of a run killed before its folder was made, or after it was removed: taking
@@ -161,6 +178,8 @@ WorkFolder::WorkFolder(std::string_view prefix) {
         if (fs::create_directory(candidate, failed)) {
             path_ = candidate;
             lock_ = std::move(lock);
+            std::ofstream(path_ / fs::path(std::string(workFolderMark)), std::ios::binary)
+                << prefix << '\n';
             return;
         }
         if (failed) {

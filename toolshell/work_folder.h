@@ -9,7 +9,8 @@
 // up: it leaves its folder and whatever it was writing beside the user's files. Each folder
 // is held by a lock while its run lives, and lists the files its run makes outside it before
 // they are made; the next run of the tool (or the next start) removes the folders no run holds
-// any more, with the files they list.
+// any more, with the files they list. A folder of the tool's name but without the tool's mark
+// inside (a user's, or another program's) is never removed.
 
 #include <filesystem>
 #include <memory>
@@ -21,6 +22,9 @@ class FileLock;
 }
 
 namespace toolshell {
+
+// The file in every work folder that marks it as the tool's own: it holds the tool's prefix.
+inline constexpr std::string_view workFolderMark = ".work-folder";
 
 class WorkFolder {
   public:

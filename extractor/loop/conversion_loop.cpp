@@ -71,6 +71,23 @@ void ConversionLoop::trace(std::string_view text) {
 }
 
 void ConversionLoop::line(std::string_view input) {
+    // A call in structured text spread over lines goes through the steps as one text, its
+    // lines joined by CR LF as they are written.
+    const bool code = language_ == 1 && (state_.state == LoopState::Code || dfbArea_) &&
+                      !fbd_.active() && !failure_;
+    if (!code || (!gathering_.gathering() && input.find('(') == std::string_view::npos)) {
+        for (const std::string& held : gathering_.flush()) {
+            handleLine(held);
+        }
+        handleLine(input);
+        return;
+    }
+    for (const std::string& unit : gathering_.feed(std::string(input))) {
+        handleLine(unit);
+    }
+}
+
+void ConversionLoop::handleLine(std::string_view input) {
     if (failure_) {
         return;
     }
@@ -130,7 +147,8 @@ void ConversionLoop::line(std::string_view input) {
         }
         endDataBlock();
     }
-    if (holds(text, "<taskDesc task=") && holds(text, "MAST")) {
+    if (holds(text, "<taskDesc") && opensTag(text, "taskDesc") &&
+        namedAttribute(text, "task") == "MAST") {
         startMastTask(text);
         return;
     }
@@ -315,11 +333,11 @@ void ConversionLoop::endLogicConf(std::string_view text) {
 }
 
 bool ConversionLoop::dfbAndCallSteps(std::string& text) {
-    if (holds(text, "<identProgram name=")) {
-        currentName_ = std::string(firstQuotedValue(text));
+    if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
+        currentName_ = std::string(namedAttribute(text, "name"));
     }
-    if (holds(text, "<FBSource nameOfFBType=")) {
-        currentName_ = std::string(firstQuotedValue(text));
+    if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
+        currentName_ = std::string(namedAttribute(text, "nameOfFBType"));
         currentDfb_ = setup_.census != nullptr ? setup_.census->dfbNumber(currentName_) : 0;
         dfbInstancesWritten_ = false;
         // Instances in a DFB are numbered from 1, after any the DFB declares already.
@@ -380,14 +398,25 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
         return true;
     }
     const std::string upper = upperCase(text);
-    if (!holds(upper, "SEND_REQ(") && !holds(upper, "READ_VAR(") && !holds(upper, "WRITE_VAR(")) {
+    if (!holds(upper, "SEND_REQ") && !holds(upper, "READ_VAR") && !holds(upper, "WRITE_VAR")) {
         return true;
+    }
+    // The census read the call with its apostrophes plain; so is structured text rewritten (a
+    // rung's lines are elements, whose attributes keep their entities).
+    if (language_ == 1) {
+        text = plainApostrophes(text);
     }
     CommRewriteContext context = commContext();
     for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         text = rewriteCommBlocks(std::move(text), block, context);
     }
     return true;
+}
+
+std::vector<std::string> ConversionLoop::ioddtVariables() const {
+    std::vector<std::string> names = declarations_.channelList();
+    names.insert(names.end(), declarations_.moduleList().begin(), declarations_.moduleList().end());
+    return names;
 }
 
 CommRewriteContext ConversionLoop::commContext() {
@@ -531,6 +560,9 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
 }
 
 void ConversionLoop::finish() {
+    for (const std::string& held : gathering_.flush()) {
+        handleLine(held);
+    }
     counters_.inputVariables = declarations_.inputVariables();
     counters_.outputVariables = declarations_.outputVariables();
     counters_.channelVariables = declarations_.channelVariables();

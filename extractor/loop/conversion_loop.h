@@ -22,6 +22,7 @@
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/defined_names.h"
 #include "extractor/passes/derived_types.h"
+#include "extractor/project/call_gathering.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/conversion_failure.h"
 #include "extractor/project/line_files.h"
@@ -79,8 +80,13 @@ class ConversionLoop {
     // unless it defines them all.
     const std::vector<std::string>& definedGeneratedNames() const { return clashes_; }
     const ConversionCounters& counters() const { return counters_; }
+    // The module's IODDT variables the declarations retyped to the generated types.
+    std::vector<std::string> ioddtVariables() const;
 
   private:
+    // One line, or a communication call gathered over lines, through every step.
+    void handleLine(std::string_view text);
+
     void fail(std::string text, std::string caption = "ERROR");
     void trace(std::string_view text);
     void write(std::string_view text) { out_.project(text); }
@@ -139,6 +145,7 @@ class ConversionLoop {
     KindCounts sectionNumbers_{};
     KindCounts dfbNumbers_{};
     FbdBlockRewrite fbd_;
+    CallGathering gathering_;  // a structured-text call spread over lines
 };
 
 }  // namespace extractor

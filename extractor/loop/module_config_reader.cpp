@@ -19,7 +19,7 @@ ModuleConfigReader::Step ModuleConfigReader::line(std::string_view text, LoopSta
             state = LoopState::InModule;
             return Step::Nothing;
         case LoopState::InModule:
-            if (holds(text, topoAddressKey)) {
+            if (holdsTopoAddress(text)) {
                 const auto address = parseTopoAddress(text);
                 if (!address) {
                     return malformed("Malformed topological address: " + std::string(text));

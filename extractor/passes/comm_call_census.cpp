@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "extractor/project/call_gathering.h"
 #include "extractor/project/comm_calls.h"
 #include "extractor/project/line_text.h"
 
@@ -38,14 +39,14 @@ int CommCallCensus::dfbNumber(std::string_view name) const {
 
 void CensusPass::line(std::string_view text) {
     ++lineNumber_;
-    if (holds(text, "<identProgram name=")) {
+    if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
         inDfb_ = false;
-        census_.sectionNames.emplace_back(firstQuotedValue(text));
+        census_.sectionNames.emplace_back(namedAttribute(text, "name"));
     }
-    if (holds(text, "<FBSource nameOfFBType=")) {
+    if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
         inDfb_ = true;
         insideFbSource_ = true;
-        census_.dfbs.push_back(CensusDfb{std::string(firstQuotedValue(text)), {}});
+        census_.dfbs.push_back(CensusDfb{std::string(namedAttribute(text, "nameOfFBType")), {}});
     }
     if (holds(text, "</FBSource")) {
         insideFbSource_ = false;
@@ -56,7 +57,7 @@ void CensusPass::line(std::string_view text) {
     } else if (holds(text, "<STSource") || holds(text, "<LDSource") || holds(text, "<program>")) {
         blockDiagram_ = false;
     }
-    if (holds(text, "<variables name=\"IBY_")) {
+    if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {
         noteDeclaredInstance(text);
     }
     // A block drawn in a diagram or a ladder rung by its type alone names its address on a
@@ -76,11 +77,21 @@ void CensusPass::line(std::string_view text) {
         }
         return;
     }
-    // A call needs its bracket; most lines of a project have none.
+    // A call needs its bracket; most lines of a project have none. A call over several lines
+    // is counted once its lines are gathered, as the rewrite gathers them.
+    if (text.find('(') == std::string_view::npos && !gathering_.gathering()) {
+        return;
+    }
+    for (const std::string& unit : gathering_.feed(std::string(text))) {
+        countCalls(unit);
+    }
+}
+
+void CensusPass::countCalls(std::string_view text) {
     if (text.find('(') == std::string_view::npos || holds(text, "EFSource")) {
         return;
     }
-    const std::string upper = upperCase(text);
+    const std::string upper = upperCase(plainApostrophes(text));
     for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         for (auto call = findCommCall(upper, block); call;
              call = findCommCall(upper, block, call->end)) {

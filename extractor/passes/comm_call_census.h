@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extractor/project/call_gathering.h"
 #include "extractor/project/comm_instances.h"
 #include "extractor/project/line_files.h"
 
@@ -47,14 +48,16 @@ class CensusPass {
 
   private:
     void countCall(InstanceKind kind);
+    void countCalls(std::string_view text);
     void noteDeclaredInstance(std::string_view text);
 
     LineSink censusFile_;
     CommCallCensus census_;
     long lineNumber_ = 0;
     bool inDfb_ = false;
-    bool insideFbSource_ = false;          // between "<FBSource" and "</FBSource"
-    bool blockDiagram_ = false;            // inside a block-diagram source
+    bool insideFbSource_ = false;  // between "<FBSource" and "</FBSource"
+    bool blockDiagram_ = false;    // inside a block-diagram source
+    CallGathering gathering_;
     std::optional<CommBlock> typedBlock_;  // inside a block named by its type alone
 };
 

@@ -46,7 +46,7 @@ void ModuleSearch::line(std::string_view text) {
                 where_ = Where::Outside;
                 return;
             }
-            if (!addressSeen_ && holds(text, topoAddressKey)) {
+            if (!addressSeen_ && holdsTopoAddress(text)) {
                 addressSeen_ = true;
                 const auto address = parseTopoAddress(text);
                 if (!address) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "extractor/project/line_text.h"
+#include "toolshell/replace_all.h"
 
 namespace extractor {
 
@@ -31,17 +32,36 @@ std::size_t closingBracket(std::string_view line, std::size_t open) {
 
 }  // namespace
 
+std::string plainApostrophes(std::string_view line) {
+    std::string plain(line);
+    if (line.find('&') == std::string_view::npos) {
+        return plain;
+    }
+    for (const std::string_view entity : {"&apos;", "&#39;", "&#x27;"}) {
+        toolshell::replaceEvery(plain, entity, "'", toolshell::LetterCase::Ignore);
+    }
+    return plain;
+}
+
 std::optional<CommCall> findCommCall(std::string_view upperLine, CommBlock block,
                                      std::size_t from) {
-    const std::string key = std::string(commBlockName(block)) + "(";
-    for (std::size_t at = upperLine.find(key, from); at != std::string_view::npos;
-         at = upperLine.find(key, at + 1)) {
+    const std::string_view name = commBlockName(block);
+    for (std::size_t at = upperLine.find(name, from); at != std::string_view::npos;
+         at = upperLine.find(name, at + 1)) {
         if (at > 0 && identifierChar(upperLine[at - 1])) {
+            continue;
+        }
+        // The FFB input assistant writes a blank before the bracket.
+        std::size_t open = at + name.size();
+        while (open < upperLine.size() && (upperLine[open] == ' ' || upperLine[open] == '\t')) {
+            ++open;
+        }
+        if (open >= upperLine.size() || upperLine[open] != '(') {
             continue;
         }
         CommCall call;
         call.at = at;
-        call.open = at + key.size() - 1;
+        call.open = open;
         call.end = closingBracket(upperLine, call.open);
         const std::string_view args = upperLine.substr(call.open, call.end - call.open);
         if (block != CommBlock::SendReq && args.find("'PMS'") == std::string_view::npos) {

@@ -25,6 +25,11 @@ struct CommCall {
 std::optional<CommCall> findCommCall(std::string_view upperLine, CommBlock block,
                                      std::size_t from = 0);
 
+// The line with the apostrophes XML may write as entities (&apos;, &#39;) written plainly, so
+// the quotes of a call's ADDR('...') and 'PMS' read as the call's own; the line as it is when it
+// holds none.
+std::string plainApostrophes(std::string_view line);
+
 // A block drawn in a block diagram or a ladder rung: an "<FFBBlock" element whose type names
 // the block, typeName="READ_VAR" as Control Expert exports a block drawn from the library, or
 // with the call's bracket after the name (typeName="READ_VAR(...").

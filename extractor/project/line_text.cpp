@@ -8,62 +8,34 @@ constexpr long numberCeiling = 999999999;
 
 }  // namespace
 
-std::string_view firstQuotedValue(std::string_view line) {
-    const std::size_t open = line.find('"');
-    if (open == std::string_view::npos) {
-        return {};
+bool opensTag(std::string_view line, std::string_view element) {
+    if (element.empty()) {
+        return false;
     }
-    const std::size_t close = line.find('"', open + 1);
-    if (close == std::string_view::npos) {
-        return {};
+    for (std::size_t at = line.find(element); at != std::string_view::npos;
+         at = line.find(element, at + 1)) {
+        if (at == 0 || line[at - 1] != '<') {
+            continue;
+        }
+        const std::size_t behind = at + element.size();
+        if (behind == line.size()) {
+            return true;
+        }
+        const char next = line[behind];
+        if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '>' ||
+            next == '/') {
+            return true;
+        }
     }
-    return line.substr(open + 1, close - open - 1);
-}
-
-std::string_view attributeValue(std::string_view line, std::string_view attribute) {
-    const std::size_t at = line.find(attribute);
-    if (at == std::string_view::npos) {
-        return {};
-    }
-    return firstQuotedValue(line.substr(at + attribute.size()));
+    return false;
 }
 
 std::optional<AttributeSpan> attributeSpan(std::string_view line, std::string_view name) {
-    if (name.empty()) {
-        return std::nullopt;
-    }
-    for (std::size_t at = line.find(name); at != std::string_view::npos;
-         at = line.find(name, at + 1)) {
-        const char before = at == 0 ? ' ' : line[at - 1];
-        if (before != ' ' && before != '\t' && before != '<') {
-            continue;  // the end of a longer name
-        }
-        std::size_t i = at + name.size();
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-            ++i;
-        }
-        if (i >= line.size() || line[i] != '=') {
-            continue;
-        }
-        ++i;
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-            ++i;
-        }
-        if (i >= line.size() || line[i] != '"') {
-            continue;
-        }
-        const std::size_t close = line.find('"', i + 1);
-        if (close == std::string_view::npos) {
-            return std::nullopt;
-        }
-        return AttributeSpan{i + 1, close - i - 1};
-    }
-    return std::nullopt;
+    return toolshell::findAttribute(line, name);
 }
 
 std::string_view namedAttribute(std::string_view line, std::string_view name) {
-    const std::optional<AttributeSpan> span = attributeSpan(line, name);
-    return span ? line.substr(span->at, span->length) : std::string_view();
+    return toolshell::rawAttribute(line, name);
 }
 
 bool expandEmptyElement(std::string& line, std::string_view name) {

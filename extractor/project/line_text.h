@@ -1,14 +1,16 @@
 #pragma once
 
-// The project file is never parsed as XML: every pass tests its lines by plain substring search
-// and cuts values out by counting double quotes, as Control Expert writes one element (or a
-// few) per line. These are the small text tools the passes share.
+// The project file is read a line at a time, as Control Expert writes one element (or a few) per
+// line: a pass tests a line by plain substring search before it reads the line's attributes
+// through the reader Fennick shares with Vornick (any attribute order, either quote). These are
+// the small text tools the passes share.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "toolshell/ascii_case.h"
+#include "toolshell/element_attributes.h"
 
 namespace extractor {
 
@@ -19,24 +21,18 @@ inline bool holds(std::string_view line, std::string_view text) {
 // Topological addresses and call names are matched on the upper-case form of a line.
 using toolshell::upperCase;
 
-// The text between the line's first and second double quote; empty when there are fewer than
-// two.
-std::string_view firstQuotedValue(std::string_view line);
-
-// The text after `attribute` (e.g. "name=") between the double quote that follows it and the
-// next double quote; empty when the line lacks either.
-std::string_view attributeValue(std::string_view line, std::string_view attribute);
+// True when the line holds a start tag of `element` by its whole name ("<identProgram" whatever
+// attribute comes first, not "<identPrograms").
+bool opensTag(std::string_view line, std::string_view element);
 
 // Where the value of the attribute `name` stands in the line: the attribute is read by its
-// whole name wherever it stands among the others ("name" is not the end of "typeName"), and its
-// value runs from the double quote after "=" to the next. None when the line lacks it.
-struct AttributeSpan {
-    std::size_t at = 0;      // the first character of the value
-    std::size_t length = 0;  // the value's length
-};
+// whole name wherever it stands among the others ("name" is not the end of "typeName"), its
+// value in double or single quotes. None when the line lacks it.
+using AttributeSpan = toolshell::AttributeValueSpan;
 std::optional<AttributeSpan> attributeSpan(std::string_view line, std::string_view name);
 
-// The value of the attribute `name` (as attributeSpan finds it); empty when the line lacks it.
+// The value of the attribute `name` as written (as attributeSpan finds it); empty when the line
+// lacks it.
 std::string_view namedAttribute(std::string_view line, std::string_view name);
 
 // An empty element written as one tag, "<name/>" or "<name />", written as its two tags

@@ -4,8 +4,13 @@
 
 namespace extractor {
 
+bool holdsTopoAddress(std::string_view line) {
+    return holds(line, "<equipInfo") && opensTag(line, "equipInfo") &&
+           attributeSpan(line, "topoAddress").has_value();
+}
+
 std::optional<ModuleAddress> parseTopoAddress(std::string_view line) {
-    const std::string_view value = firstQuotedValue(line);
+    const std::string_view value = namedAttribute(line, "topoAddress");
     const std::size_t first = value.find('\\');
     if (first == std::string_view::npos) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "extractor/project/comm_calls.h"
 #include "extractor/project/line_text.h"
+#include "extractor/rewrite/formal_comm_call.h"
 #include "toolshell/replace_all.h"
 
 namespace extractor {
@@ -26,6 +27,22 @@ void removePms(std::string& call) {
          at = upperCase(call).find("'PMS',")) {
         call.erase(at, 6);
     }
+}
+
+// Where the ADDR of a static call's address stands behind `open`, blanks before its bracket
+// allowed; npos when there is none.
+std::size_t addressCall(std::string_view upper, std::size_t open) {
+    for (std::size_t at = upper.find("ADDR", open); at != std::string_view::npos;
+         at = upper.find("ADDR", at + 1)) {
+        std::size_t bracket = at + 4;
+        while (bracket < upper.size() && (upper[bracket] == ' ' || upper[bracket] == '\t')) {
+            ++bracket;
+        }
+        if (bracket < upper.size() && upper[bracket] == '(') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace
@@ -86,8 +103,17 @@ std::string rewriteCommBlocks(std::string line, CommBlock block, CommRewriteCont
         const bool dynamic = found->dynamic;
         from = end;
         std::string call;
+        const bool closed = end > open + 1 && line[end - 1] == ')';
+        const std::string_view arguments =
+            std::string_view(line).substr(open + 1, end - open - (closed ? 2 : 1));
+        const bool formal = hasFormalParameters(arguments);
+        if (formal && !closed) {
+            // Parameters by name over several lines: left as they are, and named among the
+            // references left to the module.
+            continue;
+        }
         if (!dynamic) {
-            const std::size_t addr = upper.find("ADDR(", open);
+            const std::size_t addr = addressCall(upper, open);
             const std::size_t quote = addr == std::string::npos ? addr : line.find('\'', addr);
             const std::size_t quoteEnd =
                 quote == std::string::npos ? quote : line.find('\'', quote + 1);
@@ -102,19 +128,37 @@ std::string rewriteCommBlocks(std::string line, CommBlock block, CommRewriteCont
                 address.channel != 0) {
                 continue;
             }
-            call = line.substr(open, addr - open) + decimal(address.node);
-            if (block == CommBlock::SendReq) {
-                call += ',';
-                call += ipPlaceholder(block, context.module);
-            }
-            call += line.substr(addrClose + 1, end - addrClose - 1);
-            if (block != CommBlock::SendReq) {
-                if (structuredText) {
-                    call = upperCase(call);
+            if (formal) {
+                // Parameters by name go to the generated block's pins by name.
+                const std::optional<std::string> mapped =
+                    mapFormalParameters(arguments, block, false, decimal(address.node),
+                                        ipPlaceholder(block, context.module));
+                if (!mapped) {
+                    continue;
                 }
-                toolshell::replaceEvery(call, "'PMS'", ipPlaceholder(block, context.module),
-                                        toolshell::LetterCase::Ignore);
+                call = "(" + *mapped + ")";
+            } else {
+                call = line.substr(open, addr - open) + decimal(address.node);
+                if (block == CommBlock::SendReq) {
+                    call += ',';
+                    call += ipPlaceholder(block, context.module);
+                }
+                call += line.substr(addrClose + 1, end - addrClose - 1);
+                if (block != CommBlock::SendReq) {
+                    if (structuredText) {
+                        call = upperCase(call);
+                    }
+                    toolshell::replaceEvery(call, "'PMS'", ipPlaceholder(block, context.module),
+                                            toolshell::LetterCase::Ignore);
+                }
             }
+        } else if (formal) {
+            const std::optional<std::string> mapped =
+                mapFormalParameters(arguments, block, true, {}, {});
+            if (!mapped) {
+                continue;
+            }
+            call = "(" + *mapped + ")";
         } else {
             call = line.substr(open, end - open);
             if (block != CommBlock::SendReq) {

@@ -95,22 +95,26 @@ TopologicalReferences::TopologicalReferences(const ModuleContext& module) {
     }
     const int base = module.wordCount == 128 ? 128 : 242;
     for (const WordRule& rule : moduleWordRules()) {
-        const std::string number = decimal(base + rule.offset);
-        const std::string word = rule.area + rs + ".0." + number;
+        const std::string word = rule.area + rs + ".0." + decimal(base + rule.offset);
+        // The generated module type names its status and command words as a module of 242
+        // words numbers them, whatever the module's configuration: a module of 128 words
+        // reads the same words there.
+        const std::string member242 = std::string(rule.word) + decimal(242 + rule.offset);
         for (std::size_t bit = 0; bit < rule.bits.size(); ++bit) {
             std::string member = rule.bits[bit];
             if (member.empty()) {
                 continue;
             }
             if (member[0] == '#') {
-                member = "Status" + number + member.substr(1);
+                // A reserved bit has no member of its own: it is the word's bit.
+                member = member242 + "." + member.substr(2);
             }
             rules_.push_back(
                 {word + "." + decimal(static_cast<long long>(bit)), manage + ".Module." + member});
         }
         const std::string member = rule.word;
         const bool numbered = member == "Status" || member == "Command";
-        rules_.push_back({word, manage + ".Module." + member + (numbered ? number : "")});
+        rules_.push_back({word, manage + ".Module." + (numbered ? member242 : member)});
     }
     familyStarts_ = {"%KW" + rs + ".0.", "%I" + rs + ".", "%MW" + rs + ".MOD.", "%IW" + rs + ".0.",
                      "%QW" + rs + ".0."};

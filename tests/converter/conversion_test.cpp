@@ -14,6 +14,7 @@
 #include "platform/ui_headless.h"
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"
+#include "toolshell/work_folder.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST_F(Conversion, OneModuleBecomesTheIbsProject) {
     // A killed run's work folder, a day old: swept at this start.
     const fs::path stale = tempFolder() / "vornick-123456";
     fs::create_directories(stale / "project");
+    std::ofstream(stale / std::string(toolshell::workFolderMark)) << "vornick\n";
     fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(25));
     const std::string before = readFile(input);
     ASSERT_TRUE(convert(input));

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "extractor/rewrite/address_tokens.h"
 #include "extractor/rewrite/topological_references.h"
+#include "extractor/templates/iby_blocks.h"
+#include "svc/template_set.h"
 
 namespace {
 
@@ -80,10 +85,15 @@ TEST(TopologicalReferences, RulesOfTheModule) {
         {242, "IF %IW0.3.0.244.2 THEN", "IF IBY_Manage_d0_s3.Module.BUS_ERR THEN"},
         {242, "%QW0.3.0.248.0 := TRUE;", "IBY_Manage_d0_s3.Module.SYS_START := TRUE;"},
         {128, "IF %IW0.3.0.244.2 THEN", "IF IBY_DIO_d0_s3.Inputs.IW[244].2 THEN"},
-        {128, "x := %IW0.3.0.128.1;", "x := IBY_Manage_d0_s3.Module.Status128_1;"},
-        {128, "x := %IW0.3.0.130;", "x := IBY_Manage_d0_s3.Module.Status130;"},
-        {128, "%QW0.3.0.134 := 0;", "IBY_Manage_d0_s3.Module.Command134 := 0;"},
-        {242, "x := %IW0.3.0.242.1;", "x := IBY_Manage_d0_s3.Module.Status242_1;"},
+        // The generated type names the words as a module of 242 words numbers them; a reserved
+        // bit is the word's bit.
+        {128, "x := %IW0.3.0.128.1;", "x := IBY_Manage_d0_s3.Module.Status242.1;"},
+        {128, "x := %IW0.3.0.130;", "x := IBY_Manage_d0_s3.Module.Status244;"},
+        {128, "x := %IW0.3.0.131;", "x := IBY_Manage_d0_s3.Module.Status245;"},
+        {128, "%QW0.3.0.134 := 0;", "IBY_Manage_d0_s3.Module.Command248 := 0;"},
+        {128, "%QW0.3.0.139 := 0;", "IBY_Manage_d0_s3.Module.Command253 := 0;"},
+        {242, "x := %IW0.3.0.242.1;", "x := IBY_Manage_d0_s3.Module.Status242.1;"},
+        {242, "x := %IW0.3.0.242.12;", "x := IBY_Manage_d0_s3.Module.Status242.12;"},
         {242, "x := %MW0.3.MOD.2.1;", "x := IBY_Manage_d0_s3.Channel.CH_FLT;"},
         {242, "x := %MW0.3.MOD.2.3;", "x := %MW0.3.MOD.2.3;"},
         {242, "x := %MW0.3.MOD.2.10;", "x := IBY_Manage_d0_s3.Channel.BLK_EXT;"},
@@ -111,6 +121,42 @@ TEST(TopologicalReferences, RulesOfTheModule) {
         extractor::TopologicalReferences::Counts counts;
         references.rewrite(line, false, counts);
         EXPECT_EQ(line, c.expected);
+    }
+}
+
+// Every member a module word becomes is one the generated module type defines, for either
+// configuration: each word and bit of the module's status and command words, B to B + 11.
+TEST(TopologicalReferences, ModuleWordsBecomeMembersTheGeneratedTypeDefines) {
+    const svc::TemplateDataType type = svc::templateModuleType(extractor::ibyTemplateVariant());
+    std::set<std::string> members;
+    for (const auto& member : type.members) {
+        members.insert(member.name);
+    }
+    const std::regex written(R"(IBY_Manage_d0_s3\.Module\.([A-Za-z0-9_]+)(\.\d+)?)");
+    for (const int words : {128, 242}) {
+        extractor::ModuleContext module;
+        module.rack = 0;
+        module.slot = 3;
+        module.kw1 = words;
+        module.wordCount = words;
+        const extractor::TopologicalReferences references(module);
+        for (const char* area : {"%IW", "%QW"}) {
+            for (int word = words; word < words + 12; ++word) {
+                for (int bit = -1; bit < 16; ++bit) {
+                    std::string line = "x := " + std::string(area) + "0.3.0." +
+                                       std::to_string(word) +
+                                       (bit < 0 ? "" : "." + std::to_string(bit)) + ";";
+                    const std::string before = line;
+                    extractor::TopologicalReferences::Counts counts;
+                    references.rewrite(line, false, counts);
+                    std::smatch match;
+                    if (!std::regex_search(line, match, written)) {
+                        continue;  // a word without a rule: the device's array, or left
+                    }
+                    EXPECT_EQ(members.count(match[1]), 1u) << before << " -> " << line;
+                }
+            }
+        }
     }
 }
 

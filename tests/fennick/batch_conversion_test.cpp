@@ -264,6 +264,13 @@ TEST_F(BatchConversion, ConvertedProjectsBuild) {
           " of the converted unitpro.xef still refers to the removed IBY100: %MD0.3.MOD.4"},
          {"WARNING: 5 references to the IBY100 in rack 0 slot 3 are left in the project; the "
           "results file names each one (WARNING!!!!)."}},
+        {"exactly one reference left",
+         [](ProjectSpec& project) {
+             project.sections[0].lines.push_back("Total := %MD0.3.MOD.4;");
+         },
+         {" of the converted unitpro.xef still refers to the removed IBY100: %MD0.3.MOD.4"},
+         {"WARNING: 1 reference to the IBY100 in rack 0 slot 3 is left in the project; the "
+          "results file names each one (WARNING!!!!)."}},
         {"a type whose name holds a generated name",
          [](ProjectSpec& project) { defineType(project, "T_IBY_DIO_OUTPUTS", "Q", "WORD"); },
          {},
@@ -483,6 +490,88 @@ TEST_F(BatchConversion, ExitCodesOfTheProgram) {
             .c_str());
     EXPECT_TRUE(WIFEXITED(failed));
     EXPECT_EQ(WEXITSTATUS(failed), 1);
+}
+
+}  // namespace
+}  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// Two archives dropped on the program together: each is converted in turn, the one whose name
+// has a blank as well.
+TEST_F(BatchConversion, TwoArchivesAreConvertedInTurn) {
+    const fs::path first = writeProject("Line A.zef", sampleProject());
+    const fs::path second = writeProject("Line_B.zef", sampleProject());
+    ASSERT_EQ(runFennick({first.string(), second.string()}), 0) << transcript();
+    EXPECT_TRUE(fs::exists(path("Line A_IBY.zef")));
+    EXPECT_TRUE(fs::exists(path("Line_B_IBY.zef")));
+    EXPECT_EQ(transcript().find("Can't read archive"), std::string::npos) << transcript();
+}
+
+}  // namespace
+}  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// A second module the second pass cannot convert: the box says which archive holds the first
+// module's conversion, which stays, and that the further module was not converted.
+TEST_F(BatchConversion, AFailedSecondPassSaysWhatIsWhere) {
+    ProjectSpec project = sampleProject();
+    project.modules = {moduleAt(0, 3), moduleAt(0, 4)};
+    project.modules[1].serviceWords = std::vector<uint16_t>{0x0307, 0x0007};
+    const fs::path input = writeProject("Two.zef", project);
+    runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n");
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_TRUE(fs::exists(path("Two_IBY.zef")));
+    EXPECT_NE(shown[0].find("The first IBY100 was converted: " + path("Two_IBY.zef").string() +
+                            " holds it. The further IBY100 was not converted."),
+              std::string::npos)
+        << shown[0];
+}
+
+}  // namespace
+}  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// The bytes of every file below the folder, by name.
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        files[name] = entry.is_regular_file() ? readFile(entry.path()) : "<folder>";
+    }
+    return files;
+}
+
+// A re-run that fails while it puts its outputs in place (here: its results file cannot take
+// the place of a folder the user put there) leaves the earlier run's census, intermediate files
+// and archive as they were: what it replaced goes back.
+TEST_F(BatchConversion, AFailedReRunLeavesTheEarlierRunsFiles) {
+    const fs::path input = writeProject("Line.zef", sampleProject());
+    ASSERT_EQ(runFennick({input.string()}), 0) << transcript();
+    const fs::path results = path("Line_IBY_IntermediateFiles") / "Line_Results.txt";
+    fs::remove(results);
+    fs::create_directories(results / "mine");
+    std::ofstream(results / "mine" / "notes.txt") << "mine";
+    fs::create_directories(path("tmp"));
+    ProjectSpec changed = sampleProject();
+    changed.sections[0].lines.push_back("SEND_REQ(ADDR('0.3.0.9'), 16#31, Emis, Gest, Recp);");
+    ASSERT_TRUE(writeProjectArchive(input, changed));
+    std::map<std::string, std::string> before = folderFiles(folder());
+    EXPECT_EQ(runFennick({input.string()}), 1);
+    std::map<std::string, std::string> after = folderFiles(folder());
+    // The temporary folder is the program's, not the user's.
+    for (auto* files : {&before, &after}) {
+        for (auto it = files->begin(); it != files->end();) {
+            it = it->first.rfind("tmp", 0) == 0 ? files->erase(it) : std::next(it);
+        }
+    }
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -79,6 +79,24 @@ TEST(CommCallCensus, EveryKindInSectionsAndDfbs) {
               (std::vector<int>{0}));
 }
 
+// The layouts the rewrite converts are counted as it converts them: a blank before the bracket,
+// the apostrophes written as entities, parameters given by name.
+TEST(CommCallCensus, CallsInOtherLayouts) {
+    const Census census = take({
+        "\t\t<identProgram name=\"Main\" type=\"section\" task=\"MAST\"></identProgram>",
+        "SEND_REQ (ADDR('0.3.0.1'), 16#31, Emis, Gest, Recp);",
+        "READ_VAR(ADDR(&apos;0.3.0.7&apos;), &apos;PMS&apos;, 3, 1, Gest, Tab);",
+        "WRITE_VAR (ADR := ADDR('0.3.0.7'), OBJ := 'PMS', NUM := 3, NB := 1, EMIS := D, GEST := "
+        "G);",
+    });
+    const std::vector<std::string> expected = {
+        "Section: Main (static2) sec_Send_Req_Instance(1) =  1  line = 2",
+        "Section: Main (static6) sec_Read_Var_Instance(1) =  1  line = 3",
+        "Section: Main (static10) sec_WRITE_VAR_Instance(1) =  1  line = 4",
+    };
+    EXPECT_EQ(census.file, expected);
+}
+
 // A block drawn by its type alone counts once a pin of it wires ADDR(...), as the rewrite
 // replaces it; a one-line element or one wired to a variable does not.
 TEST(CommCallCensus, BlocksNamedByTheirTypeAlone) {
@@ -106,7 +124,7 @@ TEST(CommCallCensus, LinesThatAreNoCalls) {
         "\t\t<identprogram name=\"Other\"></identprogram>",  // another case: no section start
         "READ_VAR(ADDR('0.3.0.7'), 3, 1, Gest, Tab);",       // no 'PMS': not counted
         "<EFSource name=\"SEND_REQ(\"></EFSource>",          // the block's own declaration
-        "SEND_REQ (ADDR('0.3.0.1'));",                       // a blank before the bracket
+        "SEND_REQ_X (ADDR('0.3.0.1'));",                     // another block's name
     });
     EXPECT_TRUE(census.file.empty());
     EXPECT_EQ(census.tables.sectionCount(), 0);

@@ -128,6 +128,41 @@ def left_references(path, rack, slot):
     return found
 
 
+def left_calls(path, rack, slot):
+    """Lines that still call the removed module: an ADDR('rack.slot...') naming it (apostrophes
+    plain or as entities), or a SEND_REQ, READ_VAR or WRITE_VAR call whose arguments (up to its
+    bracket or ";", over lines) hold no ADDR at all, so its address may name the module."""
+    address = re.compile(r"(?<![A-Za-z0-9_])ADDR\s*\(\s*(?:'|&apos;|&#39;|&#x27;)\s*0*%d\.0*%d(?![0-9])"
+                         % (rack, slot), re.I)
+    call = re.compile(r"(?<![A-Za-z0-9_])(SEND_REQ|READ_VAR|WRITE_VAR)\s*\(", re.I)
+    with open(path, "rb") as file:
+        lines = file.read().decode("utf-8", "replace").split("\r\n")
+    found = set()
+    for number, line in enumerate(lines, 1):
+        if address.search(line):
+            found.add(number)
+        for match in call.finditer(line):
+            rest, depth, arguments = line[match.end():], 1, ""
+            following = iter(lines[number:number + 64])
+            while True:
+                for c in rest:
+                    if c == "(":
+                        depth += 1
+                    elif c == ")":
+                        depth -= 1
+                    if depth == 0 or c == ";":
+                        break
+                    arguments += c
+                else:
+                    rest = next(following, None)
+                    if rest is not None:
+                        continue
+                break
+            if "ADDR" not in arguments.upper():
+                found.add(number)
+    return found
+
+
 def main():
     converted, original, rack, slot, results = sys.argv[1:6]
     rack, slot = int(rack), int(slot)
@@ -155,6 +190,9 @@ def main():
         if ("Line %d of the converted unitpro.xef still refers to the removed IBY100: %s"
                 % (number, reference)) not in warned:
             problems.append("line %d: %s is left without a warning" % (number, reference))
+    for number in sorted(left_calls(converted, rack, slot)):
+        if ("Line %d of the converted unitpro.xef" % number) not in warned:
+            problems.append("line %d: a call to the module is left without a warning" % number)
     for problem in problems:
         print(problem)
 

@@ -117,8 +117,10 @@ std::string FennickTest::projectProblems(const fs::path& converted, const fs::pa
         }
         std::ofstream(file, std::ios::binary) << entries.at("unitpro.xef").data;
     }
-    // The checker stands beside this file (also built into other suites' fixtures).
-    const fs::path checkScript = fs::path(__FILE__).parent_path() / "check_converted_project.py";
+    // The checker stands beside this file (also built into other suites' fixtures); its folder
+    // is named whole, as the tests run in scratch folders of their own and __FILE__ may be a
+    // path relative to the build.
+    const fs::path checkScript = fs::path(FENNICK_TEST_FOLDER) / "check_converted_project.py";
     // The paths reach the script as the shell's arguments, each quoted once.
     const std::string shell = "sh -c '/usr/bin/python3 \"$1\" \"$2\" \"$3\" " +
                               std::to_string(rack) + " " + std::to_string(slot) +

@@ -263,5 +263,26 @@ TEST(FennickBatch, ArchivePathFromTheCommandLine) {
     }
 }
 
+// Archives dropped on the program together come as several names; one path, with blanks or
+// not, quoted or not, stays one archive.
+TEST(FennickBatch, ArchivesFromTheCommandLine) {
+    using Paths = std::vector<std::string>;
+    const std::pair<const char*, Paths> cases[] = {
+        {"\"C:\\Plant A\\a.zef\" \"C:\\Plant A\\b.ZEF\"",
+         {"C:\\Plant A\\a.zef", "C:\\Plant A\\b.ZEF"}},
+        {"C:\\x\\a.zef C:\\x\\b.zef", {"C:\\x\\a.zef", "C:\\x\\b.zef"}},
+        {"\"C:\\Plant A\\a.zef\" C:\\x\\b.zef  ", {"C:\\Plant A\\a.zef", "C:\\x\\b.zef"}},
+        {"line.zef", {"line.zef"}},
+        {"\"C:\\Plant A\\line.zef\"", {"C:\\Plant A\\line.zef"}},
+        {"  C:\\Plant A\\line.zef ", {"C:\\Plant A\\line.zef"}},
+        {"C:\\My zef\\line.zef", {"C:\\My zef\\line.zef"}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& [commandLine, paths] : cases) {
+        EXPECT_EQ(fennick::batchArchivePaths(commandLine), paths) << commandLine;
+    }
+}
+
 }  // namespace
 }  // namespace fennick_test

@@ -95,8 +95,13 @@ TEST_F(Leftovers, KilledRunsAreSweptAtTheNextStart) {
         {"a file-size limit", "ulimit -f 4096; exec \"$0\" \"$1\""},
         // Ended once its work folder is there, as the task manager ends a program.
         {"SIGTERM",
-         "\"$0\" \"$1\" & child=$!; "
-         "until ls -d \"$TMPDIR\"/fennick-*/ >/dev/null 2>&1; do sleep 0.01; done; "
+         // The wait is bounded: a run that ends before its folder is seen, or whose folder does
+         // not come within a minute, ends the shell with a status of its own.
+         "\"$0\" \"$1\" & child=$!; n=0; "
+         "until ls -d \"$TMPDIR\"/fennick-*/ >/dev/null 2>&1; do "
+         "kill -0 $child 2>/dev/null || exit 98; "
+         "n=$((n+1)); if [ $n -ge 6000 ]; then kill -KILL $child; wait $child; exit 97; fi; "
+         "sleep 0.01; done; "
          "kill -TERM $child; wait $child"},
     };
     // A project big enough that a run lasts well past the start of its work.
@@ -110,6 +115,10 @@ TEST_F(Leftovers, KilledRunsAreSweptAtTheNextStart) {
         const fs::path archive = writeLargeProject("Line.zef", 8 << 20, project);
         const std::vector<std::string> before = tree();
         const int status = runKilled(kill.run, archive);
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98)
+            << "the run ended before its work folder was seen";
+        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 97)
+            << "the run's work folder did not appear within a minute";
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > 128))
             << "the run was not killed: " << status;
         ASSERT_FALSE(inTemporaryFolder().empty()) << "a killed run leaves its work folder";
@@ -210,6 +219,18 @@ INSTANTIATE_TEST_SUITE_P(
                                   nullptr, "Permission denied"}),
     [](const ::testing::TestParamInfo<PackFailure>& info) { return info.param.what; });
 
+// Unmounts a file system mounted for a test when the test leaves its scope.
+struct Unmount {
+    explicit Unmount(fs::path mounted) : folder(std::move(mounted)) {}
+    Unmount(const Unmount&) = delete;
+    Unmount& operator=(const Unmount&) = delete;
+    ~Unmount() {
+        const std::string quoted = "'" + folder.string() + "'";
+        (void)std::system(("umount " + quoted + " || umount -l " + quoted).c_str());
+    }
+    fs::path folder;
+};
+
 // A disk that fills up while the conversion writes: the box says the disk is full and names
 // its folder, whatever the system called the failure, and nothing of the run is left. The
 // disk is a small memory file system, which only a user who may mount one can make.
@@ -228,6 +249,8 @@ TEST_F(Leftovers, AFullDiskIsSaidSo) {
         if (std::system(mount.c_str()) != 0) {
             GTEST_SKIP() << "this user cannot mount a small file system to fill";
         }
+        // Unmounted however the row ends, an assertion that returns early included.
+        const Unmount unmount{mounted};
         const fs::path archive = disk.temporaryFolder ? path("Line.zef") : mounted / "Line.zef";
         ASSERT_TRUE(writeProjectArchive(archive, sampleProject()));
         if (disk.temporaryFolder) {
@@ -258,8 +281,6 @@ TEST_F(Leftovers, AFullDiskIsSaidSo) {
         EXPECT_EQ(after, before);
         EXPECT_FALSE(fs::exists(path("Line_IBY_IntermediateFiles")));
         EXPECT_FALSE(fs::exists(path("Line_PCP.txt")));
-        std::system(
-            ("umount '" + mounted.string() + "' || umount -l '" + mounted.string() + "'").c_str());
     }
 }
 

@@ -1,7 +1,8 @@
 // The passes over the project file (module search, census, derived types, conversion loop with
 // its rewriters, the scan for references left) over arbitrary lines: whatever a project holds,
 // they end without a fault. Oracles: the census counts no more calls than the text can hold,
-// and every reference the scan names stands in its line.
+// every reference the scans name stands in its line, and a call's parameters mapped by name
+// keep their number (less the dynamic blocks' OBJ, plus the static SEND_REQ's IBSIP).
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +13,11 @@
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
+#include "extractor/project/left_comm_calls.h"
+#include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/module_references.h"
 #include "extractor/project/topo_address.h"
+#include "extractor/rewrite/formal_comm_call.h"
 
 namespace {
 
@@ -78,6 +82,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
             }
         }
+    }
+    extractor::LeftCommCallScan calls(loop.module().rack, loop.module().slot);
+    long number = 0;
+    const auto check = [&](const std::vector<extractor::LeftCommCall>& found) {
+        for (const extractor::LeftCommCall& call : found) {
+            if (call.lineNumber < 1 || call.lineNumber > number || call.text.empty())
+                __builtin_trap();
+            if (!call.call && written[static_cast<std::size_t>(call.lineNumber - 1)].find(
+                                  call.text) == std::string::npos)
+                __builtin_trap();
+        }
+    };
+    for (const std::string& line : written) {
+        ++number;
+        check(calls.line(line, number));
+    }
+    check(calls.finish());
+    extractor::ExplicitExchangeScan exchanges({"IbsMod", "Ch"});
+    number = 0;
+    for (const std::string& line : written) {
+        for (const auto& exchange : exchanges.line(line, ++number)) {
+            if (exchange.lineNumber < 1 || exchange.lineNumber > number ||
+                (exchange.variable != "IbsMod" && exchange.variable != "Ch"))
+                __builtin_trap();
+        }
+    }
+    for (const bool dynamic : {false, true}) {
+        const auto mapped = extractor::mapFormalParameters(text, extractor::CommBlock::SendReq,
+                                                           dynamic, "7", "'IP'");
+        if (mapped && !dynamic && mapped->find("IBSIP := 'IP'") == std::string::npos)
+            __builtin_trap();
+        (void)extractor::hasFormalParameters(text);
     }
     // A call needs at least its name and a bracket.
     if (censusLines > size / 9 + 1)

@@ -44,7 +44,8 @@ TEST(WorkFolder, IsFreshPrivateAndGoesWithItsContent) {
 }
 
 // Folders of killed runs: this tool's older than a day go at the next start; a fresh one (a
-// run still going), another tool's, or a user's folder of a like name stay.
+// run still going), another tool's, or a user's folder of a like name stay: a folder is the
+// tool's only when it carries the tool's mark, whatever its name and age.
 TEST(WorkFolder, SweepsThisToolsFoldersOlderThanADay) {
     const fs::path base =
         fs::temp_directory_path() / ("work-folder-sweep-" + std::to_string(getpid()));
@@ -56,15 +57,27 @@ TEST(WorkFolder, SweepsThisToolsFoldersOlderThanADay) {
     struct Folder {
         const char* name;
         bool old;
+        const char* mark;  // what its mark holds; none: no mark
         bool kept;
     };
     const Folder folders[] = {
-        {"tool-123456", true, false}, {"tool-99", false, true}, {"other-123456", true, true},
-        {"tool-notes", true, true},   {"tool-", true, true},
+        {"tool-123456", true, "tool", false},
+        {"tool-99", false, "tool", true},
+        {"other-123456", true, "other", true},
+        {"tool-notes", true, "tool", true},
+        {"tool-", true, "tool", true},
+        // A user's folder of the tool's name, a day old and holding what a run's holds.
+        {"tool-2024", true, nullptr, true},
+        // Another program's mark.
+        {"tool-31337", true, "other", true},
     };
     for (const Folder& folder : folders) {
         fs::create_directories(base / folder.name / "project");
         std::ofstream(base / folder.name / "project" / "unitpro.xef") << "x";
+        if (folder.mark != nullptr) {
+            std::ofstream(base / folder.name / std::string(toolshell::workFolderMark))
+                << folder.mark << '\n';
+        }
         if (folder.old) {
             fs::last_write_time(base / folder.name, old);
         }

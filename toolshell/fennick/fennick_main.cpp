@@ -1,8 +1,11 @@
 #include "toolshell/fennick/fennick_main.h"
 
+#include <algorithm>
+
 #include "extractor/convert_project.h"
 #include "platform/command_line.h"
 #include "platform/ui.h"
+#include "toolshell/ascii_case.h"
 #include "toolshell/fennick/fennick_values.h"
 #include "toolshell/fennick/fennick_window.h"
 #include "toolshell/tool_window.h"
@@ -28,20 +31,60 @@ std::string batchArchivePath(std::string commandLine) {
     return commandLine;
 }
 
+std::vector<std::string> batchArchivePaths(const std::string& commandLine) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < commandLine.size();) {
+        const char c = commandLine[at];
+        if (c == ' ' || c == '\t') {
+            ++at;
+        } else if (c == '"') {
+            const std::size_t close = commandLine.find('"', at + 1);
+            if (close == std::string::npos) {
+                words.clear();
+                break;
+            }
+            words.push_back(commandLine.substr(at + 1, close - at - 1));
+            at = close + 1;
+        } else {
+            std::size_t end = at;
+            while (end < commandLine.size() && commandLine[end] != ' ' &&
+                   commandLine[end] != '\t' && commandLine[end] != '"') {
+                ++end;
+            }
+            words.push_back(commandLine.substr(at, end - at));
+            at = end;
+        }
+    }
+    const auto isArchive = [](const std::string& word) {
+        return word.size() > 4 && toolshell::upperCase(word.substr(word.size() - 4)) == ".ZEF";
+    };
+    if (words.size() > 1 && std::all_of(words.begin(), words.end(), isArchive)) {
+        return words;
+    }
+    const std::string path = batchArchivePath(commandLine);
+    return path.empty() ? std::vector<std::string>{} : std::vector<std::string>{path};
+}
+
 int fennickMain(int argc, char** argv) {
     // What runs that were killed left goes at the next start.
     toolshell::WorkFolder::sweepLeftovers("fennick");
     FennickValues values;
     const std::string commandLine = platform::ProgramArguments(argc, argv);
-    if (!batchArchivePath(commandLine).empty()) {
-        values.fileName = batchArchivePath(commandLine);
-        extractor::ConversionOptions options;
-        options.fileName = values.fileName;
-        options.debugLevel = values.debugLevel;
-        options.ignore = values.ignore;
-        options.batch = true;
-        options.pcpMarkText = values.pcpMarkText;
-        return extractor::convertProject(options, values.reportText) ? 0 : 1;
+    const std::vector<std::string> archives = batchArchivePaths(commandLine);
+    if (!archives.empty()) {
+        // Archives dropped on the program together are converted one after the other.
+        bool converted = true;
+        for (const std::string& archive : archives) {
+            values.fileName = archive;
+            extractor::ConversionOptions options;
+            options.fileName = values.fileName;
+            options.debugLevel = values.debugLevel;
+            options.ignore = values.ignore;
+            options.batch = true;
+            options.pcpMarkText = values.pcpMarkText;
+            converted = extractor::convertProject(options, values.reportText) && converted;
+        }
+        return converted ? 0 : 1;
     }
     ui::InitCommonControlClasses();
     FennickWindow window(values);

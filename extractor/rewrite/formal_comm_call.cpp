@@ -1,0 +1,199 @@
+#include "extractor/rewrite/formal_comm_call.h"
+
+#include <vector>
+
+#include "extractor/project/line_text.h"
+#include "extractor/rewrite/comm_block_pins.h"
+#include "toolshell/replace_all.h"
+
+namespace extractor {
+
+namespace {
+
+struct DynamicPin {
+    CommBlock block;
+    std::string_view libraryPin;
+    std::string_view pin;  // empty: the parameter is dropped
+};
+
+// The "_DYNAMIC" blocks' pins (their inputs: Route, the request's own, then the buffers).
+constexpr DynamicPin dynamicPins[] = {
+    {CommBlock::SendReq, "ADR", "Route"},     {CommBlock::SendReq, "CODE", "Request_Code"},
+    {CommBlock::SendReq, "EMIS", "SendData"}, {CommBlock::SendReq, "GEST", "GEST"},
+    {CommBlock::SendReq, "RECP", "RECP"},     {CommBlock::ReadVar, "ADR", "Route"},
+    {CommBlock::ReadVar, "OBJ", ""},          {CommBlock::ReadVar, "NUM", "Index"},
+    {CommBlock::ReadVar, "NB", "SubIndex"},   {CommBlock::ReadVar, "GEST", "GEST"},
+    {CommBlock::ReadVar, "RECP", "RECP"},     {CommBlock::WriteVar, "ADR", "Route"},
+    {CommBlock::WriteVar, "OBJ", ""},         {CommBlock::WriteVar, "NUM", "Index"},
+    {CommBlock::WriteVar, "NB", "SubIndex"},  {CommBlock::WriteVar, "EMIS", "EMIS"},
+    {CommBlock::WriteVar, "GEST", "GEST"},    {CommBlock::WriteVar, "RECP", "RECP"},
+};
+
+bool identifierChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The arguments split at the commas that separate them: not inside quotes, comments or brackets.
+std::vector<std::string_view> splitArguments(std::string_view text) {
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            quoted = c != '\'';
+        } else if (c == '\'') {
+            quoted = true;
+        } else if (c == '(' && i + 1 < text.size() && text[i + 1] == '*') {
+            const std::size_t close = text.find("*)", i + 2);
+            i = close == std::string_view::npos ? text.size() : close + 1;
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+struct Parameter {
+    std::string_view lead;    // blanks before the name
+    std::string_view name;    // the formal name
+    std::string_view assign;  // the blanks and ":=" or "=>" and the blanks after
+    std::string_view value;   // the rest, comments included
+};
+
+std::optional<Parameter> readParameter(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    const std::size_t nameStart = at;
+    while (at < text.size() && identifierChar(text[at])) {
+        ++at;
+    }
+    if (at == nameStart) {
+        return std::nullopt;
+    }
+    const std::size_t nameEnd = at;
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    if (text.substr(at, 2) != ":=" && text.substr(at, 2) != "=>") {
+        return std::nullopt;
+    }
+    at += 2;
+    while (at < text.size() && isBlank(text[at])) {
+        ++at;
+    }
+    return Parameter{text.substr(0, nameStart), text.substr(nameStart, nameEnd - nameStart),
+                     text.substr(nameEnd, at - nameEnd), text.substr(at)};
+}
+
+// The value with its ADDR(...) replaced by the node; none without one.
+std::optional<std::string> withNode(std::string_view value, std::string_view node) {
+    const std::string upper = upperCase(value);
+    const std::size_t addr = upper.find("ADDR");
+    const std::size_t close = addr == std::string::npos ? addr : upper.find(')', addr);
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::string(value.substr(0, addr)) + std::string(node) +
+           std::string(value.substr(close + 1));
+}
+
+}  // namespace
+
+bool hasFormalParameters(std::string_view arguments) {
+    for (const std::string_view part : splitArguments(arguments)) {
+        if (readParameter(part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<std::string> mapFormalParameters(std::string_view arguments, CommBlock block,
+                                               bool dynamic, std::string_view node,
+                                               std::string_view placeholder) {
+    std::vector<std::string> mapped;
+    bool addressSeen = false;
+    for (const std::string_view part : splitArguments(arguments)) {
+        const std::optional<Parameter> parameter = readParameter(part);
+        if (!parameter) {
+            return std::nullopt;  // positional and formal mixed: not a call the block takes
+        }
+        const std::string name = upperCase(parameter->name);
+        std::string value(parameter->value);
+        std::string_view pin;
+        if (name == "EN" || name == "ENO") {
+            pin = parameter->name;
+        } else if (dynamic) {
+            bool known = false;
+            for (const DynamicPin& map : dynamicPins) {
+                if (map.block == block && map.libraryPin == name) {
+                    pin = map.pin;
+                    known = true;
+                }
+            }
+            if (!known) {
+                return std::nullopt;
+            }
+            if (pin.empty()) {
+                continue;  // the dynamic block takes no OBJ
+            }
+        } else {
+            const std::optional<PinPlace> place = generatedPinFor(block, name);
+            if (!place) {
+                return std::nullopt;
+            }
+            pin = place->pin;
+            if (name == "ADR") {
+                const std::optional<std::string> replaced = withNode(value, node);
+                if (!replaced) {
+                    return std::nullopt;
+                }
+                value = *replaced;
+                addressSeen = true;
+            } else if (name == "OBJ") {
+                toolshell::replaceEvery(value, "'PMS'", placeholder, toolshell::LetterCase::Ignore);
+            }
+        }
+        std::string text(parameter->lead);
+        text += pin;
+        text += parameter->assign;
+        text += value;
+        mapped.push_back(std::move(text));
+        if (!dynamic && name == "ADR" && block == CommBlock::SendReq) {
+            // Built by appending: GCC 12 takes a joined literal for an overlapping copy
+            // (-Wrestrict) in the 32-bit build.
+            std::string ip(1, ' ');
+            ip.append(ipPinName);
+            ip.append(" := ");
+            ip.append(placeholder);
+            mapped.push_back(std::move(ip));
+        }
+    }
+    if (!dynamic && !addressSeen) {
+        return std::nullopt;
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < mapped.size(); ++i) {
+        if (i > 0) {
+            joined += ',';
+        }
+        joined += mapped[i];
+    }
+    return joined;
+}
+
+}  // namespace extractor

@@ -1,0 +1,84 @@
+// What the scan of the converted project names as calls still made to the removed module
+// (rack 0, slot 3), as a table of project texts.
+
+#include "extractor/project/left_comm_calls.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ScanCase {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<std::string> named;  // "<line>:<text>:<where>", a call's text marked "call "
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class LeftCommCalls : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(LeftCommCalls, NameWhatStillAddressesTheModule) {
+    extractor::LeftCommCallScan scan(0, 3);
+    std::vector<std::string> named;
+    const auto note = [&](const std::vector<extractor::LeftCommCall>& found) {
+        for (const extractor::LeftCommCall& call : found) {
+            named.push_back(std::to_string(call.lineNumber) + ":" + (call.call ? "call " : "") +
+                            call.text + ":" + call.where);
+        }
+    };
+    long number = 0;
+    for (const std::string& line : GetParam().lines) {
+        note(scan.line(line, ++number));
+    }
+    note(scan.finish());
+    EXPECT_EQ(named, GetParam().named);
+}
+
+const std::string section = "\t\t<identProgram type=\"section\" name='Main'></identProgram>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LeftCommCalls,
+    ::testing::Values(
+        ScanCase{"an ADDR of the module",
+                 {section, "x := ADDR('0.3.0.7');"},
+                 {"2:ADDR('0.3.0.7'):Main"}},
+        ScanCase{"blanks and entities",
+                 {section, "READ_VAR(addr ( &apos;00.3.0.SYS&apos;), x);"},
+                 {"2:addr ( &apos;00.3.0.SYS&apos;):Main"}},
+        ScanCase{
+            "another slot, another rack", {section, "A(ADDR('0.30.0.7'), ADDR('1.3.0.7'));"}, {}},
+        ScanCase{"a call whose address is a variable",
+                 {section, "SEND_REQ (Route, 1, E, G, R);"},
+                 {"2:call SEND_REQ:Main"}},
+        ScanCase{
+            "a call of another module", {section, "SEND_REQ(ADDR('0.5.0.2'), 1, E, G, R);"}, {}},
+        ScanCase{"its ADDR on the next line",
+                 {section, "READ_VAR(", "  ADDR('0.4.0.7'), 'PMS', 3, 1, G, T);"},
+                 {}},
+        ScanCase{"a call whose bracket never closes",
+                 {section, "WRITE_VAR(Route,"},
+                 {"2:call WRITE_VAR:Main"}},
+        ScanCase{"the generated blocks' calls",
+                 {section, "IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+                 {}},
+        ScanCase{"a block drawn by its type",
+                 {section, "<FFBBlock instanceName=\"F\" typeName=\"READ_VAR(x)\">"},
+                 {}}),
+    [](const ::testing::TestParamInfo<ScanCase>& info) {
+        std::string name;
+        for (const char c : std::string(info.param.what)) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                name.push_back(c);
+            }
+        }
+        return name;
+    });
+
+}  // namespace
