@@ -394,11 +394,11 @@ TEST_F(HalbrickWindowTest, WhileAQueryRunsTheWindowSaysSoAndShowsTheWaitCursor) 
         refusing.port());
     const std::string title = "Halbrick  Rev 03MAY2022";
     const std::string running = "Querying " + address + "... - " + title;
-    // The box about the refused connection comes while the query runs.
+    // The box about the refused connection ends the query: the title is back before it.
     EXPECT_EQ(ui_fixture::JobLines(ui::headless::Transcript()),
               (std::vector<std::string>{"cursor wait", "title \"" + running + "\"",
-                                        "msgbox over \"" + running + "\" -> OK",
-                                        "title \"" + title + "\"", "cursor normal"}));
+                                        "title \"" + title + "\"",
+                                        "msgbox over \"" + title + "\" -> OK", "cursor normal"}));
 }
 
 }  // namespace
