@@ -66,6 +66,12 @@ void ForgetPlaceholders(HMENU bar);
 // the user can see it; else the window the user works in; else none.
 HWND VisibleOwner(Window owner);
 
+// Every message box: over VisibleOwner(owner), or, when no shown window can own it, over a
+// stand-in whose taskbar button names the program (ui_taskbar_stand_in.h), in front of the other
+// programs. Returns MessageBoxW's answer.
+int ShowWideMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+                       UINT style);
+
 // The controls a dialog lays over the page of one of its tab controls take the page's colour:
 // TabPageBrush answers their WM_CTLCOLORSTATIC and WM_CTLCOLORBTN (null: not on such a page),
 // PaintTabPages paints the dialog's background with its pages (false: the dialog has none of
