@@ -129,6 +129,9 @@ INT_PTR CALLBACK DialogThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ::ShowWindow(hwnd, SW_SHOW);
         ::UpdateWindow(hwnd);
     }
+    if (message == WM_COMMAND) {
+        GuardFileBox(hwnd, lParam);
+    }
     Message translated;
     bool handled = false;
     if (Translate(hwnd, message, wParam, lParam, translated)) {

@@ -66,6 +66,14 @@ void ForgetPlaceholders(HMENU bar);
 // the user can see it; else the window the user works in; else none.
 HWND VisibleOwner(Window owner);
 
+// A file box (EnableFileAutoComplete) takes only a path that reaches the program exactly: its
+// notifications to the dialog pass GuardFileBox first, which puts back the field's last such
+// text and shows the refusal (platform/path_entry.h). NoteFileBoxText keeps a text the program
+// set as the one to go back to.
+void MarkFileBox(HWND control);
+void NoteFileBoxText(HWND control);
+void GuardFileBox(HWND dialog, LPARAM lParam);
+
 // Every message box: over VisibleOwner(owner), or, when no shown window can own it, over a
 // stand-in whose taskbar button names the program (ui_taskbar_stand_in.h), in front of the other
 // programs. Returns MessageBoxW's answer.
