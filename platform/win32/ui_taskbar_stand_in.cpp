@@ -100,6 +100,10 @@ TaskbarStandIn::TaskbarStandIn() {
                                 (work.left + work.right) / 2, (work.top + work.bottom) / 2, 0, 0,
                                 nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     if (window_ != nullptr) {
+        // Given to the window too: the taskbar asks the window before its class.
+        HICON icon = reinterpret_cast<HICON>(::GetClassLongPtrW(window_, GCLP_HICON));
+        ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
         ::ShowWindow(window_, SW_SHOWNA);
     }
 }
