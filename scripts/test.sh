@@ -42,6 +42,10 @@ bash tests/wine/fennick_wine_check.sh build/linux
 # Brondel.exe: install and removal of a description whose name is beyond ASCII.
 bash tests/wine/brondel_wine_check.sh build/linux
 
+# Tamsel.exe and Fennick.exe: a file under a folder the Windows code page cannot carry, chosen in
+# the open dialog and given on the command line; the taskbar button of a box shown before a window.
+bash tests/wine/path_entry_wine_check.sh build/linux
+
 # Every dialog of every program: each text fits its control (tests/wine/layout_programs.txt).
 bash tests/wine/dialog_layout_check.sh
 
