@@ -7,8 +7,8 @@
 //   esc-during-download   Esc while a download runs cancels it
 //   help-missing          Help / Using Vexim without its help file says which file is missing
 //   unattended-box        an unattended download of an object that does not open: its box,
-//                         shown before any window of vexim, stands on its own (no hidden owner,
-//                         so it has a taskbar button) in front of the other windows
+//                         shown before any window of vexim, has a taskbar button that names
+//                         vexim (no hidden owner) and is in front of the other windows
 // Exit code 0 when the scenario went as the user expects; the lines printed say what was seen.
 
 #include <windows.h>
@@ -248,8 +248,16 @@ int UnattendedBox(const std::string& program, const std::string& host, const std
            "the unattended run shows its box");
     if (box != nullptr) {
         std::printf("     box: \"%s\"\n", BoxText(box).c_str());
-        Expect(::GetWindow(box, GW_OWNER) == nullptr,
-               "no hidden window owns the box: it has a taskbar button of its own");
+        // The box keeps its caption; the taskbar button belongs to its owner, a shown window
+        // that nothing owns and that names the program.
+        HWND owner = ::GetWindow(box, GW_OWNER);
+        Expect(owner != nullptr && ::IsWindowVisible(owner) &&
+                   ::GetWindow(owner, GW_OWNER) == nullptr &&
+                   (::GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0,
+               "no hidden window owns the box: it has a taskbar button");
+        const std::string button = owner != nullptr ? TextOf(owner) : std::string();
+        std::printf("     taskbar: \"%s\"\n", button.c_str());
+        Expect(button == "vexim", "the box's taskbar button names vexim");
         Expect(WaitFor([&] { return ::GetForegroundWindow() == box; }, 5000),
                "the box is in front");
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
