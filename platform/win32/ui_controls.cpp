@@ -21,6 +21,7 @@ void SetItemText(Window dialog, int id, std::string_view text) {
 }
 
 std::string GetItemText(Window dialog, int id) {
+    win32::GuardFileBox(ToHwnd(dialog), Item(dialog, id));
     return win32::WindowText(Item(dialog, id));
 }
 

@@ -55,8 +55,7 @@ void NoteFileBoxText(HWND control) {
     }
 }
 
-void GuardFileBox(HWND dialog, LPARAM lParam) {
-    HWND control = reinterpret_cast<HWND>(lParam);
+void GuardFileBox(HWND dialog, HWND control) {
     if (!IsFileBox(control)) {
         return;
     }

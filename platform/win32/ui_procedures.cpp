@@ -130,7 +130,7 @@ INT_PTR CALLBACK DialogThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ::UpdateWindow(hwnd);
     }
     if (message == WM_COMMAND) {
-        GuardFileBox(hwnd, lParam);
+        GuardFileBox(hwnd, reinterpret_cast<HWND>(lParam));
     }
     Message translated;
     bool handled = false;

@@ -67,12 +67,14 @@ void ForgetPlaceholders(HMENU bar);
 HWND VisibleOwner(Window owner);
 
 // A file box (EnableFileAutoComplete) takes only a path that reaches the program exactly: its
-// notifications to the dialog pass GuardFileBox first, which puts back the field's last such
-// text and shows the refusal (platform/path_entry.h). NoteFileBoxText keeps a text the program
-// set as the one to go back to.
+// notifications to the dialog, and every read of its text, pass GuardFileBox first, which puts
+// back the field's last such text and shows the refusal (platform/path_entry.h). A text set
+// without a notification (the system sends none for a combo box's WM_SETTEXT) is thus caught
+// when the program reads it. NoteFileBoxText keeps a text the program set as the one to go back
+// to.
 void MarkFileBox(HWND control);
 void NoteFileBoxText(HWND control);
-void GuardFileBox(HWND dialog, LPARAM lParam);
+void GuardFileBox(HWND dialog, HWND control);
 
 // Every message box: over VisibleOwner(owner), or, when no shown window can own it, over a
 // stand-in whose taskbar button names the program (ui_taskbar_stand_in.h), in front of the other

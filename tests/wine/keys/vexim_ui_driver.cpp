@@ -6,6 +6,8 @@
 //   enter-in-fields       Enter in the host, TCP port and drop fields starts nothing
 //   esc-during-download   Esc while a download runs cancels it
 //   help-missing          Help / Using Vexim without its help file says which file is missing
+//   file-box-refusal      a path pasted into the file box whose folder the code page cannot
+//                         carry is refused by the folder's name; the field keeps its text
 //   unattended-box        an unattended download of an object that does not open: its box,
 //                         shown before any window of vexim, has a taskbar button that names
 //                         vexim (no hidden owner) and is in front of the other windows
@@ -14,12 +16,14 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr int kFileBox = 1004;
 constexpr int kStartDownload = 1053, kHostField = 1018, kTcpPortField = 1019, kDropField = 1017;
 constexpr int kDownloadText = 1033, kStatusLine = 1032;
 constexpr int kUsingVexim = 40003;
@@ -217,6 +221,53 @@ void HelpMissing(HWND main) {
     WaitFor([&] { return !::IsWindow(box); }, 5000);
 }
 
+std::wstring WideTextOf(HWND window) {
+    wchar_t text[1024] = {};
+    ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                          SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+// A path pasted into the file box whose folder the code page cannot carry (under wine set to
+// the Western page, Ł, ź and ł): a box names the folder, and the field keeps its earlier text,
+// so vexim never reads the page's best fit of it.
+void FileBoxRefusal(HWND main) {
+    HWND combo = ::GetDlgItem(main, kFileBox);
+    HWND field = ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    if (field == nullptr)
+        field = combo;
+    const std::wstring before = WideTextOf(field);
+    // Pasted as the user pastes: the whole field selected, the path from the clipboard.
+    const std::wstring path = L"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\\prog.vxo";
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (path.size() + 1) * sizeof(wchar_t));
+    if (memory != nullptr) {
+        std::memcpy(::GlobalLock(memory), path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+        ::GlobalUnlock(memory);
+    }
+    const bool onClipboard = memory != nullptr && ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
+                             ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    ::CloseClipboard();
+    Expect(onClipboard, "the path is on the clipboard");
+    ::PostMessageW(field, EM_SETSEL, 0, -1);
+    ::PostMessageW(field, WM_PASTE, 0, 0);
+    HWND box = nullptr;
+    Expect(WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 10000),
+           "the pasted path brings a box");
+    if (box != nullptr) {
+        const std::wstring text = WideTextOf(::GetDlgItem(box, 0xFFFF));
+        std::printf("     box: \"%s\"\n", BoxText(box).c_str());
+        Expect(WideTextOf(box) == L"Unsupported characters" &&
+                   text ==
+                       L"The folder \"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\" holds "
+                       L"characters this Windows cannot pass to the program: rename or "
+                       L"move it.",
+               "the box names the folder that holds characters this Windows cannot pass");
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return !::IsWindow(box); }, 5000);
+    }
+    Expect(WideTextOf(field) == before, "the file box keeps its earlier text");
+}
+
 bool Start(const std::string& program, const std::string& arguments) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -293,6 +344,8 @@ int main(int argc, char** argv) {
             EscDuringDownload(main);
         else if (scenario == "help-missing")
             HelpMissing(main);
+        else if (scenario == "file-box-refusal")
+            FileBoxRefusal(main);
         else
             Expect(false, "known scenario " + scenario);
         // Leave as the user does: Esc, the main dialog's Cancel.
