@@ -1,5 +1,7 @@
 #include "platform/command_line.h"
 
+#include "platform/path_entry.h"
+
 namespace platform {
 
 std::string StripProgramName(const std::string& commandLine) {
@@ -15,6 +17,28 @@ std::string StripProgramName(const std::string& commandLine) {
     while (at < commandLine.size() && (commandLine[at] == ' ' || commandLine[at] == '\t'))
         ++at;
     return commandLine.substr(at);
+}
+
+std::string CommandLineRefusal(const std::string& arguments) {
+    std::string argument;
+    bool quoted = false;
+    for (size_t at = 0; at <= arguments.size(); ++at) {
+        const char c = at < arguments.size() ? arguments[at] : ' ';
+        if (c == '"') {
+            quoted = !quoted;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            if (!argument.empty()) {
+                std::string refusal = PathEntryRefusal(argument);
+                if (!refusal.empty()) {
+                    return refusal;
+                }
+            }
+            argument.clear();
+        } else {
+            argument += c;
+        }
+    }
+    return {};
 }
 
 }  // namespace platform

@@ -9,14 +9,22 @@
 namespace platform {
 
 // Windows: the process's raw command line (GetCommandLine) without the program name and the
-// blanks after it; argc and argv are not used. Elsewhere: the arguments joined by one blank,
-// each argument that is empty or holds a blank or another control character (bytes 1 to 32)
-// put between double quotes.
+// blanks after it, in the ANSI code page; argc and argv are not used. A command line that page
+// cannot carry exactly (a path under "C:\Plant Data\Łódź Linia\" on a Western system) is
+// refused: a box names the folder or file (CommandLineRefusal) and the program ends with exit
+// code 1, which both programs that take arguments give a command line they could not use.
+// Elsewhere: the arguments joined by one blank, each argument that is empty or holds a blank or
+// another control character (bytes 1 to 32) put between double quotes.
 std::string ProgramArguments(int argc, char** argv);
 
 // The program-name rule of the Windows runtime: a name that starts with a double quote runs to
 // the next double quote, any other to the first blank or tab; the blanks and tabs after it are
 // skipped too. Shared by the Windows backend and its tests.
 std::string StripProgramName(const std::string& commandLine);
+
+// The refusal (platform/path_entry.h) of the first argument of UTF-8 `arguments` that does not
+// reach the program exactly; empty when all do. Arguments are split as the programs split them:
+// at blanks and tabs outside double quotes, the quotes dropped.
+std::string CommandLineRefusal(const std::string& arguments);
 
 }  // namespace platform

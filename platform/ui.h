@@ -406,6 +406,12 @@ class WaitCursor {
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// The box that tells a job's outcome is the job's end: a window that named the job in its title
+// takes its own title back before that box, or the title and the taskbar button would say the
+// work goes on while the user reads the result. `action` runs just before each message box
+// shows, until it is replaced (an empty one: nothing runs).
+void SetBeforeMessageBox(std::function<void()> action);
+
 // ---------------------------------------------------------------------------------------------
 // File dialogs
 

@@ -36,6 +36,8 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 #  Halbrick.exe: one query of an FDR server (pyftpdlib);
 #  Fennick.exe: a batch conversion where PowerShell cannot unpack;
 #  Brondel.exe: install and removal of a description whose name is beyond ASCII;
+#  Tamsel.exe and Fennick.exe: a file under a folder the Windows code page cannot carry, chosen in
+#  the open dialog and given on the command line; the taskbar button of a box shown before a window;
 #  every dialog of every program: each text fits its control (tests/wine/layout_programs.txt);
 #  every program's window, the ones built in code among them, measured in the running program at
 #  three display scales: texts fit, controls have the dialogs' font and their window's background.

@@ -4,7 +4,8 @@
 // (a conversion waiting on PowerShell, a query waiting on a slow server): the wait cursor, and
 // the title saying what runs ("Converting plant.ZEF... - Fennick Rev. 07SEP2021"), which also
 // names the job on the taskbar and in the title Windows gives a window that stops answering.
-// The title comes back when the job ends.
+// The title comes back when the work ends: before the box that tells its outcome (every box a
+// job shows ends it), or at the end of the job when it shows none.
 
 #include <string>
 #include <string_view>
@@ -22,9 +23,12 @@ class RunningJob {
     RunningJob& operator=(const RunningJob&) = delete;
 
   private:
+    void restoreTitle();
+
     platform::ui::WaitCursor cursor_;
     platform::ui::Window window_;
     std::string title_;
+    bool restored_ = false;
 };
 
 // The name of the file a path names: what follows its last "\", "/" or ":".

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/path_entry.h"
+#include "platform/ui.h"
+
 namespace platform {
 
 namespace {
@@ -24,6 +27,14 @@ std::string ProgramArguments(int argc, char** argv) {
         if (i > 1)
             line += ' ';
         line += NeedsQuotes(argument) ? "\"" + argument + "\"" : argument;
+    }
+    // As on Windows, where a code page stands for the conversion
+    // ($CALVENTO_ANSI_CODE_PAGE, platform/path_entry.h).
+    const std::string refusal = CommandLineRefusal(line);
+    if (!refusal.empty()) {
+        ui::ShowMessageBox(nullptr, refusal, kPathEntryRefusalCaption, ui::Buttons::Ok,
+                           ui::Icon::Stop);
+        ui::ExitProgram(1);
     }
     return line;
 }

@@ -7,9 +7,11 @@
 #include <errno.h>
 #include <string.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/path_entry.h"
 #include "platform/posix/registry_store.h"
 #include "platform/posix/serial_comm.h"
 #include "platform/registry.h"
@@ -140,6 +142,12 @@ RegStatus RegistryKey::Query(const std::string& name, RegType* type, void* data,
     if (found == held->byName.end())
         return Fail(RegStatus::NotFound, ENOENT);
     const RegValue& value = held->values[found->second].value;
+    // As on Windows, where the ANSI code page must carry a text exactly for the program to read
+    // it (a code page stands in for that conversion here: platform/path_entry.h).
+    if ((value.type == RegType::String || value.type == RegType::ExpandString) &&
+        !ReachesProgramExactly(std::string(
+            value.data.begin(), std::find(value.data.begin(), value.data.end(), uint8_t{0}))))
+        return Fail(RegStatus::Failed, EILSEQ);
     const uint32_t needed = static_cast<uint32_t>(value.data.size());
     if (type)
         *type = value.type;

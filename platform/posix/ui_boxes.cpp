@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 
+#include "platform/path_entry.h"
 #include "platform/posix/ui_session.h"
+#include "platform/ui_before_box.h"
 #include "platform/ui_quote.h"
 
 namespace platform::ui {
@@ -56,28 +58,40 @@ bool FileExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::optional<std::string> FileDialog(const FileDialogOptions& options) {
-    const ScriptEvent* event = TakeAnswer(ScriptEventKind::File);
-    std::optional<std::string> chosen;
-    if (event != nullptr && !event->cancel) {
-        chosen = event->offered ? options.initialPath : event->text;
-    }
-    // The system's dialog refuses a path it has no room for, and a missing file when the file
-    // must exist; the user can only cancel then.
-    if (chosen && (chosen->size() > options.maxLength || chosen->empty() ||
-                   (options.mustExist && !FileExists(*chosen)))) {
-        RecordError("file dialog refuses " + QuoteText(*chosen));
-        chosen.reset();
-    }
-    Record("file " + QuoteText(options.title) + " -> " +
-           (chosen ? QuoteText(*chosen) : std::string("cancel")));
-    if (chosen && !options.keepDirectory) {
-        const size_t slash = chosen->find_last_of('/');
-        if (slash != std::string::npos && ::chdir(chosen->substr(0, slash + 1).c_str()) != 0) {
-            RecordError("cannot change to the folder of " + QuoteText(*chosen));
+// A path that the code page standing for Windows' conversion cannot carry is refused as the
+// Windows backend refuses it: a box names its folder or file, and the dialog opens again.
+std::optional<std::string> FileDialog(Window owner, const FileDialogOptions& options) {
+    for (;;) {
+        const ScriptEvent* event = TakeAnswer(ScriptEventKind::File);
+        std::optional<std::string> chosen;
+        if (event != nullptr && !event->cancel) {
+            chosen = event->offered ? options.initialPath : event->text;
         }
+        // The system's dialog refuses a path it has no room for, and a missing file when the
+        // file must exist; the user can only cancel then.
+        if (chosen && (chosen->size() > options.maxLength || chosen->empty() ||
+                       (options.mustExist && !FileExists(*chosen)))) {
+            RecordError("file dialog refuses " + QuoteText(*chosen));
+            chosen.reset();
+        }
+        Record("file " + QuoteText(options.title) + " -> " +
+               (chosen ? QuoteText(*chosen) : std::string("cancel")));
+        if (!chosen) {
+            return chosen;
+        }
+        const std::string refusal = PathEntryRefusal(*chosen);
+        if (!refusal.empty()) {
+            ShowMessageBox(owner, refusal, kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
+            continue;
+        }
+        if (!options.keepDirectory) {
+            const size_t slash = chosen->find_last_of('/');
+            if (slash != std::string::npos && ::chdir(chosen->substr(0, slash + 1).c_str()) != 0) {
+                RecordError("cannot change to the folder of " + QuoteText(*chosen));
+            }
+        }
+        return chosen;
     }
-    return chosen;
 }
 
 const char* IconName(Icon icon) {
@@ -119,6 +133,7 @@ std::string BoxDetails(Window owner, Buttons buttons, Icon icon, DefaultButton d
 Answer ShowMessageBox(Window owner, std::string_view text, std::string_view caption,
                       Buttons buttons, Icon icon, DefaultButton defaultButton) {
     CurrentSession();
+    RunBeforeMessageBox();
     Answer answer = SafeAnswer(buttons);
     if (const ScriptEvent* event = TakeAnswer(ScriptEventKind::Answer)) {
         if (Offers(buttons, event->answer)) {
@@ -133,16 +148,16 @@ Answer ShowMessageBox(Window owner, std::string_view text, std::string_view capt
     return answer;
 }
 
-std::optional<std::string> OpenFileDialog(Window, const FileDialogOptions& options) {
+std::optional<std::string> OpenFileDialog(Window owner, const FileDialogOptions& options) {
     CurrentSession();
-    return FileDialog(options);
+    return FileDialog(owner, options);
 }
 
-std::optional<std::string> SaveFileDialog(Window, const FileDialogOptions& options) {
+std::optional<std::string> SaveFileDialog(Window owner, const FileDialogOptions& options) {
     CurrentSession();
     FileDialogOptions save = options;
     save.mustExist = false;
-    return FileDialog(save);
+    return FileDialog(owner, save);
 }
 
 bool ShowHelp(std::string_view helpFile) {

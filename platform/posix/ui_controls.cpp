@@ -102,7 +102,9 @@ void SetCueBanner(Window edit, std::string_view prompt) {
 }
 
 void EnableFileAutoComplete(Window dialog, int id) {
-    FindControl(dialog, id);
+    if (auto* c = FindControl(dialog, id)) {
+        c->fileBox = true;
+    }
 }
 void SetDialogIcon(Window, int) {}
 

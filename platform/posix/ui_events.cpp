@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/path_entry.h"
 #include "platform/posix/ui_session.h"
 #include "platform/ui_quote.h"
 
@@ -106,7 +107,14 @@ void PlayText(const ScriptEvent& event, WindowObject* target) {
     if (control == nullptr) {
         return;
     }
-    control->text = event.text;
+    // A file box refuses a path the code page standing for Windows' cannot carry, as the
+    // Windows backend does: the box names its folder or file and the field keeps its text.
+    const std::string refusal = control->fileBox ? PathEntryRefusal(event.text) : std::string();
+    if (refusal.empty()) {
+        control->text = event.text;
+    } else {
+        ShowMessageBox(target, refusal, kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
+    }
     if (control->kind == ControlKind::Combo) {
         control->selected = -1;
         Deliver(target, CommandMessage(event.id, kComboEditChanged));

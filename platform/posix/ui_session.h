@@ -43,9 +43,10 @@ struct WindowObject {
     bool isTopLevel = false;
     int dialogId = 0;
     int id = 0;
-    std::string text;    // caption, control text or title
-    std::string cue;     // an edit field's cue banner: shown when empty, never its text
-    unsigned style = 0;  // ChildStyle bits of a child made by CreateChild
+    std::string text;      // caption, control text or title
+    std::string cue;       // an edit field's cue banner: shown when empty, never its text
+    bool fileBox = false;  // EnableFileAutoComplete: takes only paths that reach the program
+    unsigned style = 0;    // ChildStyle bits of a child made by CreateChild
     Procedure procedure;
     std::vector<WindowObject*> children;  // in creation order
     Rect rect;                            // top-level: the client area

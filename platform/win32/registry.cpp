@@ -4,7 +4,12 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <string>
 #include <vector>
+
+#include "platform/path_entry.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform {
 
@@ -34,6 +39,34 @@ RegStatus StatusOf(LONG error) {
 
 HKEY Handle(void* handle) {
     return static_cast<HKEY>(handle);
+}
+
+std::wstring WideFromAnsi(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
+    return wide;
+}
+
+// The registry keeps text in UTF-16; the program reads it in the ANSI code page, which
+// best-fits what the page lacks. A setting that names "C:\Łódź\Unity\" on a Western system
+// would be read as a folder that does not exist: such a text is no value the program can read.
+bool StringReachesProgram(HKEY key, const std::string& name) {
+    const std::wstring wideName = WideFromAnsi(name);
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        return true;
+    }
+    std::wstring text(bytes / sizeof(wchar_t) + 1, L'\0');
+    bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key, wideName.c_str(), nullptr, &type,
+                         reinterpret_cast<BYTE*>(text.data()), &bytes) != ERROR_SUCCESS) {
+        return true;
+    }
+    text.resize(wcsnlen(text.c_str(), bytes / sizeof(wchar_t)));
+    return ReachesProgramExactly(ui::win32::Utf8FromWide(text));
 }
 
 }  // namespace
@@ -68,6 +101,8 @@ void RegistryKey::Close() {
 RegStatus RegistryKey::Query(const std::string& name, RegType* type, void* data, uint32_t* size) {
     if (!open_ || !size)
         return Fail(RegStatus::Failed, ERROR_INVALID_PARAMETER);
+    if (!StringReachesProgram(Handle(handle_), name))
+        return Fail(RegStatus::Failed, ERROR_NO_UNICODE_TRANSLATION);
     DWORD valueType = 0;
     DWORD bytes = *size;
     const LONG error = RegQueryValueExA(Handle(handle_), name.c_str(), nullptr, &valueType,

@@ -10,9 +10,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "platform/ansi_path.h"
+#include "platform/path_entry.h"
+#include "platform/ui_before_box.h"
+#include "platform/win32/ui_taskbar_stand_in.h"
 #include "platform/win32/ui_win32.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform::ui {
 
@@ -28,8 +34,29 @@ std::string MapTempPath(std::string_view windowsPath) {
     return std::string(windowsPath);
 }
 
+namespace win32 {
+
+// The box belongs to the owner's top-level window: owned by a control, it would disable only the
+// control, and a click on the window would hide the box behind it. A box shown with no owner
+// while a window of the program is active belongs to that window for the same reason. One that
+// no shown window can own stands in front of the other programs, owned by the stand-in that
+// names the program on the taskbar.
+int ShowWideMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+                       UINT style) {
+    HWND ownerWindow = VisibleOwner(FromHwnd(owner));
+    std::optional<TaskbarStandIn> standIn;
+    if (ownerWindow == nullptr) {
+        style |= MB_SETFOREGROUND;
+        ownerWindow = standIn.emplace().window();
+    }
+    return ::MessageBoxW(ownerWindow, text.c_str(), caption.c_str(), style);
+}
+
+}  // namespace win32
+
 Answer ShowMessageBox(Window owner, std::string_view text, std::string_view caption,
                       Buttons buttons, Icon icon, DefaultButton defaultButton) {
+    RunBeforeMessageBox();
     UINT style = buttons == Buttons::YesNo         ? MB_YESNO
                  : buttons == Buttons::YesNoCancel ? MB_YESNOCANCEL
                  : buttons == Buttons::OkCancel    ? MB_OKCANCEL
@@ -53,16 +80,8 @@ Answer ShowMessageBox(Window owner, std::string_view text, std::string_view capt
             style |= MB_ICONINFORMATION;
             break;
     }
-    // The box belongs to the owner's top-level window: owned by a control, it would disable only
-    // the control, and a click on the window would hide the box behind it. A box shown with no
-    // owner while a window of the program is active belongs to that window for the same reason.
-    // One that no shown window can own stands on its own, in front of the other programs.
-    HWND ownerWindow = win32::VisibleOwner(owner);
-    if (ownerWindow == nullptr) {
-        style |= MB_SETFOREGROUND;
-    }
-    switch (::MessageBoxA(ownerWindow, std::string(text).c_str(), std::string(caption).c_str(),
-                          style)) {
+    switch (win32::ShowWideMessageBox(win32::ToHwnd(owner), win32::WideFromAnsi(text),
+                                      win32::WideFromAnsi(caption), style)) {
         case IDYES:
             return Answer::Yes;
         case IDNO:
@@ -103,32 +122,53 @@ std::string& LastChosenFolder() {
     return folder;
 }
 
+// The dialog speaks UTF-16, the program the ANSI code page: a file whose path the page cannot
+// carry exactly is refused with a box that names its folder or its name, and the dialog opens
+// again in that folder, so the user chooses another file or cancels.
 std::optional<std::string> FileDialog(Window owner, const FileDialogOptions& options, bool save) {
-    const std::string filter = FilterList(options.filters);
-    std::vector<char> path(options.maxLength + 1, '\0');
-    options.initialPath.copy(path.data(), std::min(options.initialPath.size(), options.maxLength));
-    OPENFILENAMEA dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = win32::VisibleOwner(owner);
-    dialog.hInstance = win32::Instance();
-    dialog.lpstrFilter = filter.c_str();
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = path.data();
-    dialog.nMaxFile = static_cast<DWORD>(path.size());
-    const std::string& startFolder =
-        options.initialFolder.empty() ? LastChosenFolder() : options.initialFolder;
-    dialog.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
-    dialog.lpstrTitle = options.title.c_str();
-    dialog.Flags = FileDialogFlags(options, save);
-    const BOOL chosen = save ? ::GetSaveFileNameA(&dialog) : ::GetOpenFileNameA(&dialog);
-    if (!chosen) {
-        return std::nullopt;
+    const std::wstring filter = win32::WideFromAnsi(FilterList(options.filters));
+    const std::wstring title = win32::WideFromAnsi(options.title);
+    std::wstring startName = win32::WideFromAnsi(options.initialPath);
+    std::wstring startFolder = win32::WideFromAnsi(
+        options.initialFolder.empty() ? LastChosenFolder() : options.initialFolder);
+    for (;;) {
+        std::vector<wchar_t> path(options.maxLength + 1, L'\0');
+        startName.copy(path.data(), std::min(startName.size(), options.maxLength));
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = win32::VisibleOwner(owner);
+        dialog.hInstance = win32::Instance();
+        dialog.lpstrFilter = filter.c_str();
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = path.data();
+        dialog.nMaxFile = static_cast<DWORD>(path.size());
+        dialog.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
+        dialog.lpstrTitle = title.c_str();
+        dialog.Flags = FileDialogFlags(options, save);
+        const BOOL chosen = save ? ::GetSaveFileNameW(&dialog) : ::GetOpenFileNameW(&dialog);
+        if (!chosen) {
+            return std::nullopt;
+        }
+        const std::wstring chosenWide(path.data());
+        // nFileOffset: where the name starts; the folder keeps its last separator ("C:\").
+        const std::wstring folder =
+            chosenWide.substr(0, std::min<size_t>(dialog.nFileOffset, chosenWide.size()));
+        const std::string utf8 = win32::Utf8FromWide(chosenWide);
+        const std::string refusal = PathEntryRefusal(utf8);
+        if (refusal.empty()) {
+            std::string chosenPath = AnsiFromUtf8(utf8);
+            // Two bytes a character in a double-byte code page: the program has room for
+            // maxLength bytes, as the dialog that answered in that page allowed.
+            if (chosenPath.size() > options.maxLength) {
+                return std::nullopt;
+            }
+            LastChosenFolder() = AnsiFromUtf8(win32::Utf8FromWide(folder));
+            return chosenPath;
+        }
+        win32::ShowPathRefusal(dialog.hwndOwner, refusal);
+        startFolder = folder;
+        startName.clear();
     }
-    std::string chosenPath(path.data());
-    // nFileOffset: where the name starts; the folder keeps its last separator ("C:\").
-    LastChosenFolder() =
-        chosenPath.substr(0, std::min<size_t>(dialog.nFileOffset, chosenPath.size()));
-    return chosenPath;
 }
 
 }  // namespace

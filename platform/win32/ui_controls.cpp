@@ -17,9 +17,11 @@ using win32::ToHwnd;
 
 void SetItemText(Window dialog, int id, std::string_view text) {
     ::SetDlgItemTextA(ToHwnd(dialog), id, std::string(text).c_str());
+    win32::NoteFileBoxText(Item(dialog, id));
 }
 
 std::string GetItemText(Window dialog, int id) {
+    win32::GuardFileBox(ToHwnd(dialog), Item(dialog, id));
     return win32::WindowText(Item(dialog, id));
 }
 
@@ -72,6 +74,7 @@ void EnableFileAutoComplete(Window dialog, int id) {
     // A combo box completes in its edit field.
     HWND edit = ::FindWindowExA(item, nullptr, "Edit", nullptr);
     ::SHAutoComplete(edit != nullptr ? edit : item, SHACF_FILESYSTEM);
+    win32::MarkFileBox(item);
 }
 
 void SetDialogIcon(Window dialog, int iconId) {

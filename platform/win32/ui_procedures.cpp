@@ -129,6 +129,9 @@ INT_PTR CALLBACK DialogThunk(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         ::ShowWindow(hwnd, SW_SHOW);
         ::UpdateWindow(hwnd);
     }
+    if (message == WM_COMMAND) {
+        GuardFileBox(hwnd, reinterpret_cast<HWND>(lParam));
+    }
     Message translated;
     bool handled = false;
     if (Translate(hwnd, message, wParam, lParam, translated)) {

@@ -66,6 +66,22 @@ void ForgetPlaceholders(HMENU bar);
 // the user can see it; else the window the user works in; else none.
 HWND VisibleOwner(Window owner);
 
+// A file box (EnableFileAutoComplete) takes only a path that reaches the program exactly: its
+// notifications to the dialog, and every read of its text, pass GuardFileBox first, which puts
+// back the field's last such text and shows the refusal (platform/path_entry.h). A text set
+// without a notification (the system sends none for a combo box's WM_SETTEXT) is thus caught
+// when the program reads it. NoteFileBoxText keeps a text the program set as the one to go back
+// to.
+void MarkFileBox(HWND control);
+void NoteFileBoxText(HWND control);
+void GuardFileBox(HWND dialog, HWND control);
+
+// Every message box: over VisibleOwner(owner), or, when no shown window can own it, over a
+// stand-in whose taskbar button names the program (ui_taskbar_stand_in.h), in front of the other
+// programs. Returns MessageBoxW's answer.
+int ShowWideMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption,
+                       UINT style);
+
 // The controls a dialog lays over the page of one of its tab controls take the page's colour:
 // TabPageBrush answers their WM_CTLCOLORSTATIC and WM_CTLCOLORBTN (null: not on such a page),
 // PaintTabPages paints the dialog's background with its pages (false: the dialog has none of

@@ -1,6 +1,6 @@
 // While Vornick converts, PowerShell keeps its window from answering: the window shows the wait
 // cursor and names the archive it converts in its title, from the choice of the file to the end
-// of the job, whatever the job's outcome.
+// of the work, whatever its outcome: the title is back before the box that tells the outcome.
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ TEST_F(VornickRunningJob, TheWindowSaysWhatItConvertsUntilTheJobEnds) {
         m580_test::writeZef(input, m580_test::joinLines(lines));
         const std::string running = "Converting " + name + "... - " + title;
         EXPECT_EQ(jobLines("menu 100\nfile \"" + input.string() + "\"\n"),
-                  (std::vector<std::string>{"cursor wait", "title \"" + running + "\"",
-                                            "msgbox over \"" + running + "\" -> OK",
-                                            "title \"" + title + "\"", "cursor normal"}))
+                  (std::vector<std::string>{
+                      "cursor wait", "title \"" + running + "\"", "title \"" + title + "\"",
+                      "msgbox over \"" + title + "\" -> OK", "cursor normal"}))
             << name;
     }
 }

@@ -145,9 +145,9 @@ TEST_F(VornickWindow, OpeningAProjectConvertsItAndQuitsAfterPaintingTheReport) {
         ASSERT_GE(painted.size(), c.lastLine.size()) << c.what;
         EXPECT_EQ(painted.substr(painted.size() - c.lastLine.size()), c.lastLine) << c.what;
         EXPECT_EQ(shown[4].rfind(c.box, 0), 0u) << shown[4];
-        // The box belongs to the main window, which names the job while it runs.
-        const std::string tail = "\" icon " + c.icon + " over \"Converting " + c.what +
-                                 ".zef... - TVQ Vornick Tool Rev. 19MAR2020\" -> OK";
+        // The box belongs to the main window, whose title is its own again: the work is over.
+        const std::string tail =
+            "\" icon " + c.icon + " over \"TVQ Vornick Tool Rev. 19MAR2020\" -> OK";
         ASSERT_GE(shown[4].size(), tail.size()) << c.what;
         EXPECT_EQ(shown[4].substr(shown[4].size() - tail.size()), tail) << c.what;
         if (c.icon == "information") {

@@ -264,17 +264,16 @@ TEST_F(HalbrickWindowTest, AFailedQueryIsShownAndItsAddressIsStillKept) {
     Run("text " + std::to_string(IDC_ADDRESS) + " \"" + address + "\"\nclick " +
             std::to_string(IDC_QUERY) + "\n",
         refusing.port());
-    // The box names the address, the port and what may be wrong. It comes while the query
-    // runs, over the window that says so.
-    EXPECT_EQ(
-        Lines("msgbox"),
-        std::vector<std::string>{
-            "msgbox \"Error\" " +
-            ui::QuoteText("Fail to Connect\r\n\r\nNo FTP server answered at \"" + address +
-                          "\", port " + std::to_string(refusing.port()) +
-                          ": the controller is off, unreachable, or its FDR server is not "
-                          "running.") +
-            " icon stop over \"Querying " + address + "... - Halbrick  Rev 03MAY2022\" -> OK"});
+    // The box names the address, the port and what may be wrong. It ends the query: the
+    // window's title is its own again.
+    EXPECT_EQ(Lines("msgbox"),
+              std::vector<std::string>{
+                  "msgbox \"Error\" " +
+                  ui::QuoteText("Fail to Connect\r\n\r\nNo FTP server answered at \"" + address +
+                                "\", port " + std::to_string(refusing.port()) +
+                                ": the controller is off, unreachable, or its FDR server is not "
+                                "running.") +
+                  " icon stop over \"Halbrick  Rev 03MAY2022\" -> OK"});
     EXPECT_EQ(Lines("report "),
               (std::vector<std::string>{
                   ReportLine(""), ReportLine("Connect to " + address + "\r\nFail to Connect")}));
@@ -302,12 +301,11 @@ TEST_F(HalbrickWindowTest, AServerThatResetsTheConnectionBeforeAByteEndsTheProgr
                       std::to_string(IDC_QUERY) + "\nmenu " + std::to_string(IDM_ABOUT) + "\n",
                   settings),
               1);
-    EXPECT_EQ(
-        Lines("msgbox"),
-        std::vector<std::string>{
-            "msgbox \"Error\" " +
-            ui::QuoteText("Fail to Send 1\r\n\r\nFDR server: \"" + address + "\"") +
-            " icon stop over \"Querying " + address + "... - Halbrick  Rev 03MAY2022\" -> OK"});
+    EXPECT_EQ(Lines("msgbox"),
+              std::vector<std::string>{
+                  "msgbox \"Error\" " +
+                  ui::QuoteText("Fail to Send 1\r\n\r\nFDR server: \"" + address + "\"") +
+                  " icon stop over \"Halbrick  Rev 03MAY2022\" -> OK"});
     EXPECT_TRUE(server.Commands().empty());
 }
 
@@ -394,11 +392,11 @@ TEST_F(HalbrickWindowTest, WhileAQueryRunsTheWindowSaysSoAndShowsTheWaitCursor) 
         refusing.port());
     const std::string title = "Halbrick  Rev 03MAY2022";
     const std::string running = "Querying " + address + "... - " + title;
-    // The box about the refused connection comes while the query runs.
+    // The box about the refused connection ends the query: the title is back before it.
     EXPECT_EQ(ui_fixture::JobLines(ui::headless::Transcript()),
               (std::vector<std::string>{"cursor wait", "title \"" + running + "\"",
-                                        "msgbox over \"" + running + "\" -> OK",
-                                        "title \"" + title + "\"", "cursor normal"}));
+                                        "title \"" + title + "\"",
+                                        "msgbox over \"" + title + "\" -> OK", "cursor normal"}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // While Fennick converts, PowerShell keeps its window from answering: the window shows the wait
 // cursor and names the archive it converts in its title, from the choice of the file to the end
-// of the job, whatever the job's outcome.
+// of the work, whatever its outcome: the title is back before the box that tells the outcome.
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ TEST_F(FennickRunningJob, TheWindowSaysWhatItConvertsUntilTheJobEnds) {
         runFennick({}, "menu 100\nfile \"" + path(name).string() + "\"\n");
         const std::string running = "Converting " + name + "... - " + title;
         EXPECT_EQ(jobLines(),
-                  (std::vector<std::string>{"cursor wait", "title \"" + running + "\"",
-                                            "msgbox over \"" + running + "\" -> OK",
-                                            "title \"" + title + "\"", "cursor normal"}))
+                  (std::vector<std::string>{
+                      "cursor wait", "title \"" + running + "\"", "title \"" + title + "\"",
+                      "msgbox over \"" + title + "\" -> OK", "cursor normal"}))
             << name;
     }
 }

@@ -235,7 +235,8 @@ TEST_P(PremiumToIbs, TheIbsProjectDrivesThePmedwlModulesUnderTheirDtmNames) {
         runProgram(VORNICK_EXECUTABLE, {}, "menu 100\nfile \"" + m580.string() + "\"\n", "vornick"),
         0);
 
-    // The user sees the success and, last in the report, how many names were replaced.
+    // The user sees the success and, last in the report, how many names were replaced; the
+    // window's own title is back before the box.
     const std::string transcript = programTranscript("vornick");
     const fs::path ibs = path("Line_M580_IBS.zef");
     EXPECT_NE(
@@ -243,7 +244,9 @@ TEST_P(PremiumToIbs, TheIbsProjectDrivesThePmedwlModulesUnderTheirDtmNames) {
         std::string::npos)
         << transcript;
     EXPECT_TRUE(std::regex_search(
-        transcript, std::regex(R"(\\r\\n  Replaced [1-9][0-9]* variables\."\nmsgbox "Success")")))
+        transcript,
+        std::regex(
+            R"(\\r\\n  Replaced [1-9][0-9]* variables\."\ntitle "TVQ Vornick Tool Rev\. 19MAR2020"\nmsgbox "Success")")))
         << transcript;
     ASSERT_TRUE(fs::exists(ibs));
     EXPECT_EQ(fennick_test::readFile(m580), m580Bytes);

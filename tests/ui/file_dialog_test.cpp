@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,7 +25,10 @@ class UiFileDialog : public ::testing::Test {
         options_.filters = {{"KRT Object", "*.vxo;*.vxl"}, {"All Files", "*.*"}};
         options_.mustExist = true;
     }
-    void TearDown() override { fs::current_path(start_); }
+    void TearDown() override {
+        ::unsetenv("CALVENTO_ANSI_CODE_PAGE");
+        fs::current_path(start_);
+    }
     fs::path start_ = fs::current_path();
     test_common::ScratchFolder folder_{"ui-file-dialog"};
     std::string existing_;
@@ -84,6 +88,53 @@ TEST_F(UiFileDialog, ChangesTheCurrentFolderOnlyWhenAsked) {
     ui::headless::StartSession("file \"" + existing_ + "\"");
     ASSERT_TRUE(ui::OpenFileDialog(nullptr, options_).has_value());
     EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(folder_.path()));
+}
+
+// A file under a folder whose name the Windows code page cannot carry (here the Western page
+// stands for the conversion) is refused in the dialog with a box naming that folder, and the
+// dialog opens again: the user chooses another file or cancels. A name the page holds is taken
+// as it always was.
+TEST_F(UiFileDialog, APathTheCodePageCannotCarryIsRefusedAndTheDialogOpensAgain) {
+    const fs::path polish = folder_ / "Plant Data" / "\u0141\u00F3d\u017A Linia";
+    const fs::path western = folder_ / "Plant Data" / "\u00D6lpumpe 2";
+    for (const fs::path& made : {polish, western}) {
+        fs::create_directories(made);
+        std::FILE* f = std::fopen((made / "Stacja.SVC").c_str(), "w");
+        std::fclose(f);
+    }
+    const std::string refused = (polish / "Stacja.SVC").string();
+    const std::string taken = (western / "Stacja.SVC").string();
+    const std::string box =
+        "msgbox \"Unsupported characters\" \"The folder \\\"" + polish.string() +
+        "\\\" holds characters this Windows cannot pass to the program: rename or move it.\" "
+        "icon stop -> OK\n";
+    ::setenv("CALVENTO_ANSI_CODE_PAGE", "1252", 1);
+    struct Rows {
+        bool save;
+        std::string second;  // the script's answer to the dialog shown again
+        std::optional<std::string> chosen;
+    };
+    for (const Rows& row : {Rows{false, "\"" + taken + "\"", taken}, Rows{false, "cancel", {}},
+                            Rows{true, "\"" + taken + "\"", taken}}) {
+        ui::headless::StartSession("file \"" + refused + "\"\nfile " + row.second);
+        EXPECT_EQ(row.save ? ui::SaveFileDialog(nullptr, options_)
+                           : ui::OpenFileDialog(nullptr, options_),
+                  row.chosen)
+            << row.second;
+        EXPECT_EQ(ui::headless::Transcript(),
+                  "file \"File to Transfer to ZKRT\" -> \"" + refused + "\"\n" + box +
+                      "file \"File to Transfer to ZKRT\" -> " + row.second + "\n")
+            << row.second;
+    }
+    // The neighbour the page holds, and the same folder with no code page standing in.
+    for (const bool standIn : {true, false}) {
+        if (!standIn) {
+            ::unsetenv("CALVENTO_ANSI_CODE_PAGE");
+        }
+        const std::string path = standIn ? taken : refused;
+        ui::headless::StartSession("file \"" + path + "\"");
+        EXPECT_EQ(ui::OpenFileDialog(nullptr, options_), path);
+    }
 }
 
 }  // namespace

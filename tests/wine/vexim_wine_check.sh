@@ -105,6 +105,17 @@ start_sim help
 drive help-missing
 stop_sim
 
+# Wine takes its ANSI code page from the locale: C.UTF-8 gives the Western one, which lacks the
+# Polish letters the pasted path holds.
+drive_western() {
+  local LC_ALL=C.UTF-8 LANG=C.UTF-8
+  export LC_ALL LANG
+  drive "$@"
+}
+start_sim filebox
+drive_western file-box-refusal
+stop_sim
+
 # A longer program and every reply late, so that the transfer is still running when Esc comes.
 "$linux_build/tests/vexim/make_sample_vxo" "$temp/long.vxo" 2000 >/dev/null
 start_sim cancel --fault fc=3,do=late,ms=300 --fault fc=6,do=late,ms=300 \

@@ -6,20 +6,24 @@
 //   enter-in-fields       Enter in the host, TCP port and drop fields starts nothing
 //   esc-during-download   Esc while a download runs cancels it
 //   help-missing          Help / Using Vexim without its help file says which file is missing
+//   file-box-refusal      a path pasted into the file box whose folder the code page cannot
+//                         carry is refused by the folder's name; the field keeps its text
 //   unattended-box        an unattended download of an object that does not open: its box,
-//                         shown before any window of vexim, stands on its own (no hidden owner,
-//                         so it has a taskbar button) in front of the other windows
+//                         shown before any window of vexim, has a taskbar button that names
+//                         vexim (no hidden owner) and is in front of the other windows
 // Exit code 0 when the scenario went as the user expects; the lines printed say what was seen.
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr int kFileBox = 1004;
 constexpr int kStartDownload = 1053, kHostField = 1018, kTcpPortField = 1019, kDropField = 1017;
 constexpr int kDownloadText = 1033, kStatusLine = 1032;
 constexpr int kUsingVexim = 40003;
@@ -217,6 +221,53 @@ void HelpMissing(HWND main) {
     WaitFor([&] { return !::IsWindow(box); }, 5000);
 }
 
+std::wstring WideTextOf(HWND window) {
+    wchar_t text[1024] = {};
+    ::SendMessageTimeoutW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                          SMTO_ABORTIFHUNG, 2000, nullptr);
+    return text;
+}
+
+// A path pasted into the file box whose folder the code page cannot carry (under wine set to
+// the Western page, Ł, ź and ł): a box names the folder, and the field keeps its earlier text,
+// so vexim never reads the page's best fit of it.
+void FileBoxRefusal(HWND main) {
+    HWND combo = ::GetDlgItem(main, kFileBox);
+    HWND field = ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
+    if (field == nullptr)
+        field = combo;
+    const std::wstring before = WideTextOf(field);
+    // Pasted as the user pastes: the whole field selected, the path from the clipboard.
+    const std::wstring path = L"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\\prog.vxo";
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (path.size() + 1) * sizeof(wchar_t));
+    if (memory != nullptr) {
+        std::memcpy(::GlobalLock(memory), path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+        ::GlobalUnlock(memory);
+    }
+    const bool onClipboard = memory != nullptr && ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
+                             ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    ::CloseClipboard();
+    Expect(onClipboard, "the path is on the clipboard");
+    ::PostMessageW(field, EM_SETSEL, 0, -1);
+    ::PostMessageW(field, WM_PASTE, 0, 0);
+    HWND box = nullptr;
+    Expect(WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 10000),
+           "the pasted path brings a box");
+    if (box != nullptr) {
+        const std::wstring text = WideTextOf(::GetDlgItem(box, 0xFFFF));
+        std::printf("     box: \"%s\"\n", BoxText(box).c_str());
+        Expect(WideTextOf(box) == L"Unsupported characters" &&
+                   text ==
+                       L"The folder \"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\" holds "
+                       L"characters this Windows cannot pass to the program: rename or "
+                       L"move it.",
+               "the box names the folder that holds characters this Windows cannot pass");
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+        WaitFor([&] { return !::IsWindow(box); }, 5000);
+    }
+    Expect(WideTextOf(field) == before, "the file box keeps its earlier text");
+}
+
 bool Start(const std::string& program, const std::string& arguments) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -248,8 +299,16 @@ int UnattendedBox(const std::string& program, const std::string& host, const std
            "the unattended run shows its box");
     if (box != nullptr) {
         std::printf("     box: \"%s\"\n", BoxText(box).c_str());
-        Expect(::GetWindow(box, GW_OWNER) == nullptr,
-               "no hidden window owns the box: it has a taskbar button of its own");
+        // The box keeps its caption; the taskbar button belongs to its owner, a shown window
+        // that nothing owns and that names the program.
+        HWND owner = ::GetWindow(box, GW_OWNER);
+        Expect(owner != nullptr && ::IsWindowVisible(owner) &&
+                   ::GetWindow(owner, GW_OWNER) == nullptr &&
+                   (::GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) == 0,
+               "no hidden window owns the box: it has a taskbar button");
+        const std::string button = owner != nullptr ? TextOf(owner) : std::string();
+        std::printf("     taskbar: \"%s\"\n", button.c_str());
+        Expect(button == "vexim", "the box's taskbar button names vexim");
         Expect(WaitFor([&] { return ::GetForegroundWindow() == box; }, 5000),
                "the box is in front");
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -285,6 +344,8 @@ int main(int argc, char** argv) {
             EscDuringDownload(main);
         else if (scenario == "help-missing")
             HelpMissing(main);
+        else if (scenario == "file-box-refusal")
+            FileBoxRefusal(main);
         else
             Expect(false, "known scenario " + scenario);
         // Leave as the user does: Esc, the main dialog's Cancel.
