@@ -144,8 +144,9 @@ void StartDownload(ui::Window dialog) {
         EndUnattended(dialog, kExitDownloadFailed);
         return;
     }
-    // An unattended run keeps the settings of interactive use but for what its line set.
-    SaveSettings(load.unattended ? CommandLineSettings() : kAllStoredSettings);
+    // An unattended run keeps the settings of interactive use but for what its line set, and
+    // the switches that hold for its line alone stay out of the store.
+    SaveSettings(load.unattended ? CommandLineSettings() & ~kLineOnlySettings : kAllStoredSettings);
     ConnectionClosed = false;
     DownloadCancelled = false;
     const bool downloaded = RunDownloadDialog(dialog);
@@ -253,11 +254,10 @@ bool RunMenuCommand(ui::Window dialog, int command) {
         case IDM_RESTORE_FLASH:
             RestoreFlashCommand(dialog);
             return true;
+        // Choosing the channel leaves the status register as it was: 0 asks the module for its
+        // own, and a number set by a click would be written into the module at every download.
         case IDC_APPLICATION_1:
-            loadOptions.statusRegister = 1;
-            return true;
         case IDC_APPLICATION_2:
-            loadOptions.statusRegister = 3;
             return true;
         case IDC_SET_DEFAULTS:
             LoadDefaultSettings(dialog);

@@ -42,6 +42,9 @@ bool portGiven = false;
 std::string channelMissed;
 // The stored settings this line set (StoredSetting bits): all that an unattended run saves.
 uint32_t lineSettings = 0;
+// Whether the line said what to do with the channel (-E or -N); a line that did not loads the
+// file it names and erases first, whatever an earlier run or the dialog left in the store.
+bool loadSwitchGiven = false;
 
 void SaveLink() {
     const LinkSettings& link = linkSettings;
@@ -229,6 +232,10 @@ int32_t AfterTokens() {
     if (link.drop < 0)
         link.drop = saved.drop;
     const bool unattendedLine = load.unattended != 0;
+    if (unattendedLine && !loadSwitchGiven) {
+        load.loadProgram = 1;
+        load.eraseFlash = 1;
+    }
     if (!load.portMode.empty() && TakePortMode(load.portMode, unattendedLine) == 0)
         return 0;
     if (!portGiven) {
@@ -300,6 +307,7 @@ int32_t ParseSwitch(const std::string& token) {
             load.loadProgram = 0;
             load.eraseFlash = 1;
             lineSettings |= kStoredLoad | kStoredErase;
+            loadSwitchGiven = true;
             return 1;
         case 'F':
             if (argument.size() > kMaxFileName)
@@ -309,6 +317,7 @@ int32_t ParseSwitch(const std::string& token) {
             portGiven = false;
             channelMissed.clear();
             lineSettings = kStoredFileName;  // what came before went with the restore
+            loadSwitchGiven = false;
             load.unattended = 0;
             load.fileName = argument;
             return 1;
@@ -321,6 +330,7 @@ int32_t ParseSwitch(const std::string& token) {
             load.eraseFlash = 0;
             load.loadProgram = 1;
             lineSettings |= kStoredLoad | kStoredErase;
+            loadSwitchGiven = true;
             return 1;
         case 'O':
             // A file without a user-code header is loaded as a raw object (never stored).
@@ -376,6 +386,7 @@ int32_t ParseCommandLine(std::string& text) {
     portGiven = false;
     channelMissed.clear();
     lineSettings = 0;
+    loadSwitchGiven = false;
     load.channel = 0;
     link.portName.clear();
     load.portMode.clear();
