@@ -50,10 +50,14 @@ std::string SpaceState(ChannelChanges::Space space, const std::string& channel) 
     switch (space) {
         case ChannelChanges::Space::kPartlyErased:
             return named + " may be partly erased";
+        case ChannelChanges::Space::kMaybeErased:
+            return named + " may be erased";
         case ChannelChanges::Space::kErased:
             return named + " is erased";
         case ChannelChanges::Space::kPartlyWritten:
             return named + " is partly written";
+        case ChannelChanges::Space::kMaybeLoaded:
+            return named + " may hold the new program";
         case ChannelChanges::Space::kLoaded:
             return named + " holds the new program";
         default:
@@ -149,6 +153,11 @@ void EndUnsuccessfulLoad(const ChannelChanges& changes) {
         LogPrintf("Download cancelled%s%s.\n", state.empty() ? "" : ": ", state.c_str());
         return;
     }
+    // The progress dialog's last line said the program was being started: it must not go on
+    // saying so beside a box that says it is stopped.
+    if (changes.startTried || restart == Restart::kFailed) {
+        SetStatusText("%s", Sentence(state.empty() ? OneLine(untold) : state).c_str());
+    }
     if (!untold.empty()) {
         ErrorBox("%s%s%s", untold.c_str(), state.empty() ? "" : "\n\n", Sentence(state).c_str());
     } else if (!state.empty()) {
@@ -166,9 +175,9 @@ std::string FinalStatus(uint32_t wordsLoaded, const ChannelChanges& changes) {
     }
     std::string status = Formatted("%d words loaded successfully.", static_cast<int>(wordsLoaded));
     if (changes.autoStartMissing) {
-        status +=
-            "\r\nWARNING: Module not equipped for Auto Start.\r\n"
-            "The program is stopped: start it by hand.";
+        status += "\r\nWARNING: Module not equipped for Auto Start.";
+        if (changes.programStopped)
+            status += "\r\nThe program is stopped: start it by hand.";
     }
     return status;
 }
