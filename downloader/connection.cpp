@@ -145,11 +145,3 @@ bool OpenTcpConnection() {
     DiscardFailedConnection(CurrentConnection);
     return false;
 }
-
-void ShowConnectionError() {
-    if (!ConnectionClosed) {
-        ShowErrorText(CurrentConnection ? CurrentConnection->GetErrorText()
-                                        : std::string(ModbusStatusText(kModbusNoConnection)));
-    }
-    ConnectionClosed = true;
-}

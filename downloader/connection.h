@@ -40,10 +40,6 @@ bool OpenTcpConnection();
 // ConnectionClosed. Nothing to do when none is open, apart from the flag.
 void CloseConnection();
 
-// After a Modbus step has used up its attempts: shows the connection's error text once per
-// operation (nothing when ConnectionClosed is already set), then sets ConnectionClosed.
-void ShowConnectionError();
-
 // A formatted message (at most 1023 characters) in a "VEXIM Error" box with the stop icon over
 // the main dialog.
 void ErrorBox(const char* format, ...)
