@@ -129,6 +129,26 @@ bool ProgramMayRun(LoadJob& job, bool& readFailed) {
 
 // A module that refuses the status word's reading: a program that may run is not erased or
 // written under; the box names the step and the way past it.
+// When the run register was set rather than asked of the module, and the module names another:
+// a line that says which register the stop went to and how to have the module's own; else "".
+std::string OtherRunRegister(LoadJob& job) {
+    if (job.runRegisterAsked) {
+        return "";
+    }
+    uint16_t named = 0;
+    const bool read = job.steps.RunQuietly([&](ModBus& link) {
+        return link.ReadHoldingRegisters(RequestTimeout(), RequestUnit(), 1,
+                                         kRunRegisterNumberRegister, &named);
+    });
+    if (!read || named == loadOptions.runRegister) {
+        return "";
+    }
+    return Formatted(
+        "\nThe stop was written to run register %d, and the module names run register %d: "
+        "\"Run Pointer Register\" 0 asks the module for the one it uses.",
+        static_cast<int>(loadOptions.runRegister), static_cast<int>(named));
+}
+
 bool StatusRefused(LoadJob& job, int32_t refusal) {
     bool readFailed = false;
     if (!ProgramMayRun(job, readFailed)) {
@@ -167,13 +187,7 @@ bool ConfirmHalt(LoadJob& job) {
     }
     // A stop written to a run register the module does not use leaves its program running: the
     // user is told which register was used, and how to have the module's own.
-    const std::string runRegisterUsed =
-        job.runRegisterAsked
-            ? std::string()
-            : Formatted(
-                  "\nThe stop was written to run register %d; \"Run Pointer Register\" 0 "
-                  "asks the module for the one it uses.",
-                  static_cast<int>(loadOptions.runRegister));
+    const std::string runRegisterUsed = loadOptions.autoStart ? OtherRunRegister(job) : "";
     const std::string running =
         loadOptions.autoStart
             ? Formatted("Can't halt channel %d: its program is still running.", channel) +
@@ -182,6 +196,8 @@ bool ConfirmHalt(LoadJob& job) {
                   "The program on channel %d is running, and with Auto Start off this "
                   "download does not stop it.",
                   channel);
+    // A stop was written and its halt never showed: from here on nobody may say it is stopped.
+    job.changes.haltUnconfirmed = job.changes.programStopped;
     if (loadOptions.unattended) {
         NoteLoadFailure(running);
         return false;
@@ -189,7 +205,7 @@ bool ConfirmHalt(LoadJob& job) {
     return AskYesNo(running + Formatted("\n\r\n\r%s application space %d under the running "
                                         "program?",
                                         loadOptions.eraseFlash ? "Erase" : "Write", channel),
-                    "File loader", QuestionDefault::kNo);
+                    "File loader", QuestionDefault::kNo, platform::ui::Icon::Warning);
 }
 
 bool StoreAutoStartByte(LoadSteps& steps) {

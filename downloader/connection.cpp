@@ -106,10 +106,12 @@ bool OpenSerialConnection() {
     const uint32_t baud = LinkBaud(link.baudIndex);
     const uint8_t parity = StreamParity(link.parity);
     const uint8_t dataBits = LinkDataBits(link.dataBits);
+    // The stream's code: 0 one stop bit, 2 two (as a port mode may ask).
+    const uint8_t stopBits = loadOptions.stopBits == 2 ? 2 : 0;
     if (ascii) {
-        CurrentConnection = new ModBusAscii(port, baud, parity, dataBits, 0);
+        CurrentConnection = new ModBusAscii(port, baud, parity, dataBits, stopBits);
     } else {
-        CurrentConnection = new ModBusRTU(port, baud, parity, dataBits, 0);
+        CurrentConnection = new ModBusRTU(port, baud, parity, dataBits, stopBits);
     }
     if (CurrentConnection->IsOpen()) {
         if (linkSettings.retries < 1)

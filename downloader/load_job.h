@@ -33,6 +33,8 @@ struct ChannelChanges {
     // The program was to be started at the end of a load that wrote it: the last status line
     // said so, and a failure from there on must say otherwise.
     bool startTried = false;
+    // This load's stop was taken, yet the program never confirmed its halt.
+    bool haltUnconfirmed = false;
 };
 
 // One load as LoadUserCode hands it to a loader.

@@ -45,6 +45,12 @@ std::string Sentence(std::string text) {
 
 enum class Restart { kNotTried, kStarted, kFailed };
 
+// A program whose stop the module took: stopped, unless it never confirmed its halt.
+std::string StoppedProgram(const ChannelChanges& changes) {
+    return changes.haltUnconfirmed ? "a stop was asked of its program and not confirmed"
+                                   : "its program is stopped";
+}
+
 std::string SpaceState(ChannelChanges::Space space, const std::string& channel) {
     const std::string named = "application space " + channel;
     switch (space) {
@@ -71,12 +77,12 @@ std::string ProgramState(const ChannelChanges& changes, Restart restart,
         case Restart::kStarted:
             return "its program was started again";
         case Restart::kFailed:
-            return std::string(changes.programStopped ? "its program is stopped"
+            return std::string(changes.programStopped ? StoppedProgram(changes)
                                                       : "its program may be stopped") +
                    " and could not be started again (" + restartError + ")";
         default:
             if (changes.programStopped) {
-                return "its program is stopped";
+                return StoppedProgram(changes);
             }
             return changes.runByteBefore != 0 ? "its program may be stopped" : "";
     }

@@ -1,5 +1,6 @@
 #include "downloader/dialogs/main_dialog_commands.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "downloader/channel_control.h"
@@ -14,6 +15,7 @@
 #include "downloader/dialogs/progress_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/history.h"
+#include "downloader/log_file.h"
 #include "downloader/main/command_line.h"
 #include "downloader/main/program_start.h"
 #include "downloader/module_info.h"
@@ -29,6 +31,13 @@ constexpr int kMostRecentProfiles = 8;
 
 bool CanRead(const std::string& path) {
     return std::ifstream(path, std::ios::binary).good();
+}
+
+// A path copied with its quotes (Explorer's "Copy as path") names the file inside them.
+std::string WithoutEnclosingQuotes(const std::string& name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return name.substr(1, name.size() - 2);
+    return name;
 }
 
 void EndUnattended(ui::Window dialog, int code) {
@@ -118,6 +127,7 @@ void ShowRecentProfile(ui::Window dialog, int index) {
 void StartDownload(ui::Window dialog) {
     LoadOptions& load = loadOptions;
     DialogToSettings(dialog);
+    load.fileName = WithoutEnclosingQuotes(load.fileName);
     if (load.fileName.empty()) {
         // Nobody would answer an unattended run that has nothing to do.
         if (load.unattended) {
@@ -136,6 +146,10 @@ void StartDownload(ui::Window dialog) {
                 given == load.fileName ? given : given + "\nnor " + load.fileName;
             ui::ShowMessageBox(mainDialogWindow, text, "Can't open file", ui::Buttons::Ok,
                                ui::Icon::Stop);
+            // The log records this ending as every other.
+            std::string line = text;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            LogPrintf("Download failed: Can't open file %s\n", line.c_str());
             EndUnattended(dialog, kExitDownloadFailed);
             return;
         }

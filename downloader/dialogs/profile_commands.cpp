@@ -84,11 +84,15 @@ bool ConfirmFlashRestore(ui::Window dialog, const std::string& path) {
         case ModuleJob::kDone:
             break;
     }
-    const std::string question = "Restore the flash of module " + moduleName + " at " + LinkText() +
+    // The module keeps its name padded with blanks to its field's width.
+    const size_t nameEnd = moduleName.find_last_not_of(' ');
+    const std::string name = nameEnd == std::string::npos ? "" : moduleName.substr(0, nameEnd + 1);
+    const std::string question = "Restore the flash of module " + name + " at " + LinkText() +
                                  " from\n" + path +
                                  "?\nWhat the module's flash holds now is overwritten.";
+    // No is the default: Enter pressed by reflex must not rewrite a module's flash.
     return ui::ShowMessageBox(dialog, question, "Restore flash", ui::Buttons::YesNo,
-                              ui::Icon::Warning) == ui::Answer::Yes;
+                              ui::Icon::Warning, ui::DefaultButton::Second) == ui::Answer::Yes;
 }
 
 }  // namespace

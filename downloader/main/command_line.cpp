@@ -265,6 +265,14 @@ int32_t AfterTokens() {
         link.portName = port;
         return TakePortMode(mode, unattendedLine);
     }
+    // "COM3" is a serial port written without its colon: looked up as a host it would only
+    // fail to connect, naming a TCP port the user never meant.
+    if (const std::string withColon = link.portName + ":";
+        SerialPortNameLength(withColon) == withColon.size()) {
+        ErrorBox("%s is a serial port: write it with its colon (%s).", link.portName.c_str(),
+                 withColon.c_str());
+        return Refuse();
+    }
     return TakeHost(link.portName);
 }
 
@@ -460,8 +468,9 @@ PortModeFields ScanPortMode(std::string_view text) {
 int32_t ParsePortMode(const std::string& text) {
     LinkSettings& link = linkSettings;
     const PortModeFields fields = ScanPortMode(text);
-    // The port takes 7 or 8 data bits and sends one stop bit: another count would be taken and
-    // then not used. Data bits are taken as far as the scan got, as long as they are usable.
+    // The port takes 7 or 8 data bits and sends one or two stop bits (two is the Modbus habit
+    // without parity): another count would be taken and then not used. Data bits are taken as
+    // far as the scan got, as long as they are usable.
     const bool dataBitsUsable = fields.dataBits == 7 || fields.dataBits == 8;
     if (fields.converted >= 3 && dataBitsUsable)
         link.dataBits = static_cast<int32_t>(fields.dataBits);
@@ -502,10 +511,10 @@ int32_t ParsePortMode(const std::string& text) {
         ErrorBox("Invalid data bits in port settings: \"%s\" (7 or 8)", text.c_str());
         return Refuse();
     }
-    if (fields.stopBits != 1) {
-        ErrorBox("Invalid stop bits in port settings: \"%s\" (the port sends 1)", text.c_str());
+    if (fields.stopBits != 1 && fields.stopBits != 2) {
+        ErrorBox("Invalid stop bits in port settings: \"%s\" (1 or 2)", text.c_str());
         return Refuse();
     }
-    loadOptions.stopBits = 1;
+    loadOptions.stopBits = static_cast<int32_t>(fields.stopBits);
     return 1;
 }

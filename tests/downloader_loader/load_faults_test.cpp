@@ -212,14 +212,9 @@ TEST_F(LoadFaultTest, HaltThatNeverComesIsAskedAbout) {
     EXPECT_EQ(Dump().channelFlash(1)[1], 0xFFFF);
     EXPECT_EQ(Dump().holding(32), 0xFFFF);
 
-    // The first load kept the run register the module named: the question now names it.
-    const std::string namedQuestion =
-        "Can't halt channel 1: its program is still running.\nThe stop was written to run "
-        "register 33; \"Run Pointer Register\" 0 asks the module for the one it uses.\n\r\n\r"
-        "Erase application space 1 under the running program?";
     EXPECT_EQ(RunLoad("answer Yes\n"), 1);
     EXPECT_EQ(TranscriptLines("msgbox"),
-              std::vector<std::string>{MessageBoxLine("File loader", namedQuestion, "Yes")});
+              std::vector<std::string>{MessageBoxLine("File loader", question, "Yes")});
     EXPECT_EQ(Dump().channelFlash(1)[1], 7);  // 5 code words, the object's CRC word, the CRC word
 }
 

@@ -190,7 +190,8 @@ TEST_P(HaltNotConfirmedTest, DialogAsksWithNoTheDefault) {
     }
     EXPECT_EQ(TranscriptLines("msgbox"), boxes) << Transcript();
     const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find(loader_test::Quoted(question) + " default No"), std::string::npos)
+    EXPECT_NE(transcript.find(loader_test::Quoted(question) + " icon warning default No"),
+              std::string::npos)
         << transcript;
     ExpectChannelKept(from);
     EXPECT_EQ(RunByte(), 0xFF) << "the program runs";
@@ -514,8 +515,8 @@ TEST_F(LoadOutcomeTest, OtherRunRegisterIsNamedWhenTheHaltIsRefused) {
                       std::vector<std::string>{MessageBoxLine(
                           "VEXIM Error",
                           "Can't halt channel 1: its program is still running.\nThe stop was "
-                          "written to run register 33; \"Run Pointer Register\" 0 asks the "
-                          "module for the one it uses.\n\n" +
+                          "written to run register 33, and the module names run register 100: "
+                          "\"Run Pointer Register\" 0 asks the module for the one it uses.\n\n" +
                               std::string(kNothingChanged) + "; its program was started again.",
                           "OK")})
                 << Transcript();
@@ -524,6 +525,34 @@ TEST_F(LoadOutcomeTest, OtherRunRegisterIsNamedWhenTheHaltIsRefused) {
         EXPECT_EQ(Dump().holding(99) & 0xFF, 0xFF) << "the program runs";
         ASSERT_TRUE(sim_->stop());
     }
+}
+
+// The halt question is asked over the progress dialog, which it disables while open, with the
+// warning icon and No the default; once answered Yes, a later failure says that a stop was asked
+// and never confirmed, not that the program is stopped.
+TEST_F(LoadOutcomeTest, HaltQuestionBelongsToTheProgressDialog) {
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-stuck", "1", "--fault",
+                                                   "fc=66,sub=0x20,do=exception,code=4"}));
+    Preload();
+    LoadOptionsForLoader(Loader::kBlockWrite);
+
+    EXPECT_EQ(RunLoad("answer Yes\n", false, loader_test::ProgressDialog::kVexim), 0);
+
+    const std::string question =
+        std::string(kStillRunning) + "\n\r\n\rErase application space 1 under the running program?";
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("msgbox \"File loader\" " + loader_test::Quoted(question) +
+                              " icon warning default No over \"" + TempPath("object.vxo") +
+                              " - Downloading File\" -> Yes"),
+              std::string::npos)
+        << transcript;
+    EXPECT_EQ(TranscriptLines("msgbox").back(),
+              MessageBoxLine("VEXIM Error",
+                             "Slave Device Failure\n\nApplication space 1 is erased and a stop "
+                             "was asked of its program and not confirmed.",
+                             "OK"))
+        << transcript;
+    EXPECT_EQ(RunByte(), 0x00) << "the stop was taken";
 }
 
 // Every run's outcome reaches the log: the words loaded, and the Cancel.
