@@ -123,6 +123,15 @@ bool OpenSerialConnection() {
     return false;
 }
 
+std::string ModuleAddressText() {
+    const LinkSettings& link = linkSettings;
+    if (link.connectMode == kConnectTcp) {
+        return link.host + ":" + std::to_string(link.tcpPort) + " drop " +
+               std::to_string(link.drop);
+    }
+    return link.portName + " drop " + std::to_string(link.drop);
+}
+
 bool OpenTcpConnection() {
     const LinkSettings& link = linkSettings;
     SetStatusText("Connecting to %s", link.host.c_str());

@@ -5,6 +5,7 @@
 // Also the error boxes and the progress dialog's status line that go with it.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui.h"
 
@@ -39,6 +40,9 @@ bool OpenTcpConnection();
 // Ends the connection through its close-and-delete operation (stopping its I/O thread) and sets
 // ConnectionClosed. Nothing to do when none is open, apart from the flag.
 void CloseConnection();
+
+// The module as the link reaches it: "127.0.0.1:502 drop 1" or "COM1: drop 255".
+std::string ModuleAddressText();
 
 // A formatted message (at most 1023 characters) in a "VEXIM Error" box with the stop icon over
 // the main dialog.

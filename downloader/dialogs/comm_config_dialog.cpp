@@ -2,6 +2,7 @@
 
 #include "downloader/comm_config.h"
 #include "downloader/connection.h"
+#include "downloader/dialogs/busy_query.h"
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/ethernet_check.h"
 #include "downloader/module_services.h"
@@ -95,11 +96,17 @@ void ShowBlock(ui::Window self) {
 bool Query(ui::Window self) {
     if (RefuseWhileBusy(self, "Device is busy with another operation"))
         return true;
-    switch (ConnectModule()) {
+    ModuleJob outcome = ModuleJob::kFailed;
+    {
+        const BusyQuery busy({self, mainDialogWindow});
+        outcome = ConnectModule();
+    }
+    switch (outcome) {
         case ModuleJob::kNotOpened:
             return false;  // one box: the opener's, which names the port or address
         case ModuleJob::kFailed:
-            StopMessage(self, "Failed to contact the module", "Communications error");
+            StopMessage(self, ("Failed to contact the module at " + ModuleAddressText()).c_str(),
+                        "Communications error");
             return false;
         case ModuleJob::kNotKrt:
             StopMessage(self, kNotKrtText, "Configuration invalid");

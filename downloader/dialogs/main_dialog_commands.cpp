@@ -5,6 +5,7 @@
 
 #include "downloader/channel_control.h"
 #include "downloader/connection.h"
+#include "downloader/dialogs/busy_query.h"
 #include "downloader/dialogs/comm_config_dialog.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/flash_dialog.h"
@@ -207,7 +208,12 @@ void QueryModule(ui::Window dialog) {
     if (!DropInRange(dialog))
         return;
     ModuleInfo info;
-    if (!QueryModuleInfo(info))
+    bool answered = false;
+    {
+        const BusyQuery busy({dialog});
+        answered = QueryModuleInfo(info);
+    }
+    if (!answered)
         return;
     ui::SetItemText(dialog, IDC_MODULE_FIRMWARE, info.firmware);
     ui::SetItemText(dialog, IDC_APPLICATION_SPACE_1, info.applicationSpace1);

@@ -262,9 +262,16 @@ TEST_F(VeximModuleDialogsTest, ConfigurationClosesWhenTheModuleCannotBeReached) 
     LinkToModule(port);
     linkSettings.timeoutMs = 500;
     EXPECT_EQ(RunConfig("", [](ui::Window, const ui::Message&) {}), -1);
+    const std::string address = "127.0.0.1:" + std::to_string(port) + " drop 1";
     EXPECT_EQ(TranscriptLines("msgbox"),
-              std::vector<std::string>{
-                  MessageBoxLine("Communications error", "Failed to contact the module")});
+              std::vector<std::string>{MessageBoxLine(
+                  "Communications error", "Failed to contact the module at " + address)});
+    EXPECT_EQ(sim_->requests().size(), 1u) << "one read, then no more";
+    // While it waited, the title said what runs, with the wait cursor.
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("title \"Querying " + address + "...\""), std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("cursor wait"), std::string::npos) << transcript;
 }
 
 TEST_F(VeximModuleDialogsTest, WriteToALinkThatWillNotOpenShowsOneBox) {
