@@ -233,8 +233,10 @@ int32_t AfterTokens() {
         link.drop = saved.drop;
     const bool unattendedLine = load.unattended != 0;
     if (unattendedLine && !loadSwitchGiven) {
+        // What the line does, also over a profile named by -P (never saved: kLineOnlySettings).
         load.loadProgram = 1;
         load.eraseFlash = 1;
+        lineSettings |= kStoredLoad | kStoredErase;
     }
     if (!load.portMode.empty() && TakePortMode(load.portMode, unattendedLine) == 0)
         return 0;

@@ -10,6 +10,7 @@
 
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/settings.h"
+#include "downloader/system_profile.h"
 #include "platform/registry.h"
 #include "vexim_fixture.h"
 
@@ -79,6 +80,34 @@ TEST_F(VeximLineLoadsFileTest, PlainLineLoadsAndErasesWhateverAnEarlierRunChose)
         EXPECT_EQ(StoredDword("Load"), c.storedLoadAfter);
         EXPECT_EQ(StoredDword("Erase"), 1);
     }
+}
+
+// A profile named by -P whose Load File is off: the line names a file, and loads it.
+TEST_F(VeximLineLoadsFileTest, LineWithAProfileLoadsTheFileItNames) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    SystemProfile profile;
+    profile.fileName = "other.vxo";
+    profile.connectMode = kConnectTcp;
+    profile.host = "127.0.0.1";
+    profile.tcpPort = port;
+    profile.drop = 1;
+    profile.channel = 1;
+    profile.loadProgram = 0;
+    profile.eraseFlash = 1;
+    profile.autoStart = 1;
+    profile.runRegister = 33;
+    profile.retries = 3;
+    profile.timeoutMs = 2000;
+    ASSERT_TRUE(WriteProfileFile("erase-only.vxf", profile));
+    const std::string file = WriteSampleObject("named.vxo");
+    const size_t before = sim_->requests().size();
+    EXPECT_EQ(
+        StartVexim("1 " + file + " 127.0.0.1:" + std::to_string(port) + " 1 -Perase-only.vxf"), 0)
+        << Transcript();
+    krtsim::StateDump dump = sim_->dump();
+    EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, file, 1)) << Transcript();
+    EXPECT_EQ(ErasesOfChannel1(before), 1);
 }
 
 // A key from an older version holds the host only as the "IP Address" number: every run of a
