@@ -617,6 +617,7 @@ struct StartCase {
     std::string status;  // the progress dialog's last line
     std::string box;     // "" for none
     uint16_t runByte;
+    Loader loader = Loader::kBlockWrite;
 };
 
 void PrintTo(const StartCase& c, std::ostream* out) {
@@ -640,6 +641,13 @@ const StartCase kStartCases[] = {
      std::string(kStartRefusedWithoutAutoStart) + "\n\n" + kLoadedAndStopped, 0x00},
     {"RestartRefused", true, true, false, 0, kLoadedAndStopped,
      std::string("Slave Device Failure\n\n") + kLoadedAndStopped, 0x00},
+    // The file-record loader ends the same way: 20 words, and the length word in front.
+    {"FileRecordNotEquippedStarted", false, false, false, 1,
+     "21 words loaded successfully.\r\nWARNING: Module not equipped for Auto Start.", "", 0xFF,
+     Loader::kFileRecord},
+    {"FileRecordNotEquippedStartRefusedUnattended", false, true, true, 0, kLoadedAndStopped,
+     std::string(kStartRefusedWithoutAutoStart) + "\n\n" + kLoadedAndStopped, 0x00,
+     Loader::kFileRecord},
 };
 
 class ProgramStartTest : public LoadOutcomeTest, public ::testing::WithParamInterface<StartCase> {};
@@ -655,7 +663,7 @@ TEST_P(ProgramStartTest, StartAtTheEndAgreesWithTheModule) {
         // A rehearsal finds the number of the start's write: the load's last request.
         ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
         Preload();
-        LoadOptionsForLoader(Loader::kBlockWrite);
+        LoadOptionsForLoader(c.loader);
         ASSERT_EQ(RunLoad(), 1) << Transcript();
         const auto requests = Requests();
         ASSERT_FALSE(requests.empty());
@@ -667,7 +675,7 @@ TEST_P(ProgramStartTest, StartAtTheEndAgreesWithTheModule) {
     }
     ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
     Preload();
-    LoadOptionsForLoader(Loader::kBlockWrite);
+    LoadOptionsForLoader(c.loader);
     loadOptions.unattended = c.unattended ? 1 : 0;
     loader_test::LogCapture log;
 
@@ -679,15 +687,21 @@ TEST_P(ProgramStartTest, StartAtTheEndAgreesWithTheModule) {
                       : std::vector<std::string>{MessageBoxLine("VEXIM Error", c.box, "OK")};
     EXPECT_EQ(TranscriptLines("msgbox"), boxes) << Transcript();
     if (c.result == 1) {
-        EXPECT_NE(log.Text().find("22 words loaded successfully.\n"
-                                  "WARNING: Module not equipped for Auto Start.\n"),
+        const std::string words = c.loader == Loader::kBlockWrite ? "22" : "21";
+        EXPECT_NE(log.Text().find(words + " words loaded successfully.\n"
+                                          "WARNING: Module not equipped for Auto Start.\n"),
                   std::string::npos)
             << log.Text();
     } else {
         EXPECT_NE(log.Text().find(kLoadedAndStopped), std::string::npos) << log.Text();
     }
     EXPECT_EQ(RunByte(), c.runByte);
-    EXPECT_EQ(Dump().channelFlash(1)[1], 22) << "the new program is in place";
+    const std::vector<uint16_t> flash = Dump().channelFlash(1);
+    if (c.loader == Loader::kBlockWrite) {
+        EXPECT_EQ(flash[1], 22) << "the new program is in place";
+    } else {
+        EXPECT_EQ(flash[0], 21) << "the new program is in place";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramStartTest, ::testing::ValuesIn(kStartCases),
