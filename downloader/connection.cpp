@@ -106,10 +106,12 @@ bool OpenSerialConnection() {
     const uint32_t baud = LinkBaud(link.baudIndex);
     const uint8_t parity = StreamParity(link.parity);
     const uint8_t dataBits = LinkDataBits(link.dataBits);
+    // The stream's code: 0 one stop bit, 2 two (as a port mode may ask).
+    const uint8_t stopBits = loadOptions.stopBits == 2 ? 2 : 0;
     if (ascii) {
-        CurrentConnection = new ModBusAscii(port, baud, parity, dataBits, 0);
+        CurrentConnection = new ModBusAscii(port, baud, parity, dataBits, stopBits);
     } else {
-        CurrentConnection = new ModBusRTU(port, baud, parity, dataBits, 0);
+        CurrentConnection = new ModBusRTU(port, baud, parity, dataBits, stopBits);
     }
     if (CurrentConnection->IsOpen()) {
         if (linkSettings.retries < 1)
@@ -119,6 +121,15 @@ bool OpenSerialConnection() {
     ErrorBox(failure, port, CurrentConnection->GetErrorText().c_str());
     DiscardFailedConnection(CurrentConnection);
     return false;
+}
+
+std::string ModuleAddressText() {
+    const LinkSettings& link = linkSettings;
+    if (link.connectMode == kConnectTcp) {
+        return link.host + ":" + std::to_string(link.tcpPort) + " drop " +
+               std::to_string(link.drop);
+    }
+    return link.portName + " drop " + std::to_string(link.drop);
 }
 
 bool OpenTcpConnection() {
@@ -144,12 +155,4 @@ bool OpenTcpConnection() {
     ErrorBox("Can't open TCP connection to %s:%u", link.host.c_str(), link.tcpPort);
     DiscardFailedConnection(CurrentConnection);
     return false;
-}
-
-void ShowConnectionError() {
-    if (!ConnectionClosed) {
-        ShowErrorText(CurrentConnection ? CurrentConnection->GetErrorText()
-                                        : std::string(ModbusStatusText(kModbusNoConnection)));
-    }
-    ConnectionClosed = true;
 }

@@ -5,6 +5,7 @@
 // Also the error boxes and the progress dialog's status line that go with it.
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui.h"
 
@@ -40,9 +41,8 @@ bool OpenTcpConnection();
 // ConnectionClosed. Nothing to do when none is open, apart from the flag.
 void CloseConnection();
 
-// After a Modbus step has used up its attempts: shows the connection's error text once per
-// operation (nothing when ConnectionClosed is already set), then sets ConnectionClosed.
-void ShowConnectionError();
+// The module as the link reaches it: "127.0.0.1:502 drop 1" or "COM1: drop 255".
+std::string ModuleAddressText();
 
 // A formatted message (at most 1023 characters) in a "VEXIM Error" box with the stop icon over
 // the main dialog.

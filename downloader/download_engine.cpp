@@ -149,8 +149,11 @@ bool NewLoader::Erase() {
     const bool erased = job_.steps.Run([&](ModBus& link) {
         return link.ExtCommand(writeToRam_, EraseTimeout(), RequestUnit(), loadOptions.channel);
     });
-    if (erased || job_.steps.MayHaveActed()) {
+    // An erase that went out unanswered may or may not have been carried out.
+    if (erased) {
         job_.changes.space = ChannelChanges::Space::kErased;
+    } else if (job_.steps.MayHaveActed()) {
+        job_.changes.space = ChannelChanges::Space::kMaybeErased;
     }
     return erased;
 }
@@ -238,6 +241,10 @@ bool NewLoader::StoreTrailer() {
     const uint16_t length[2] = {static_cast<uint16_t>(loaded >> 16),
                                 static_cast<uint16_t>(loaded & 0xFFFF)};
     if (!WriteBlock(0, 2, length)) {
+        // Every word is in place; only the length may be missing.
+        if (job_.steps.MayHaveActed()) {
+            job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
+        }
         return false;
     }
     job_.changes.space = ChannelChanges::Space::kLoaded;

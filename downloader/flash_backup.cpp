@@ -1,5 +1,7 @@
 #include "downloader/flash_backup.h"
 
+#include <string>
+
 #include "downloader/flash_image.h"
 #include "downloader/module_services.h"
 
@@ -12,21 +14,29 @@ bool Fail(ui::Window owner, const char* text) {
     return false;
 }
 
+// A backup's failure is the backup's, and names the file it was to write.
+bool FailBackup(ui::Window owner, const char* text, const std::string& file) {
+    ui::ShowMessageBox(owner, std::string(text) + "\n" + file, "Backup flash", ui::Buttons::Ok,
+                       ui::Icon::Stop);
+    return false;
+}
+
 }  // namespace
 
 bool BackupFlashToFile(ui::Window owner, std::string& name) {
+    const std::string file = FlashImagePath(name);
     FlashImage image{};
     if (!BackupFlash(image)) {
-        return Fail(owner, "Failed to read flash");
+        return FailBackup(owner, "Failed to read flash: nothing was written to", file);
     }
-    name = FlashImagePath(name);
+    name = file;
     switch (WriteFlashImage(name, image)) {
         case FlashImageResult::kOk:
             return true;
         case FlashImageResult::kOpenFailed:
-            return Fail(owner, "Failed to open file for writing");
+            return FailBackup(owner, "Failed to open file for writing", name);
         default:
-            return Fail(owner, "Failed to write flash image file");
+            return FailBackup(owner, "Failed to write flash image file", name);
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/ui.h"
 
-// The flash dialog's two jobs, each with its messages (caption "Restore flash", stop icon) over
-// `owner`. True when the job succeeded.
+// The flash dialog's two jobs, each with its messages (captioned "Backup flash" naming the image
+// file, or "Restore flash"; stop icon) over `owner`. True when the job succeeded.
 
 // Backs the module's flash up into the image file `name`. Once the flash is read, ".bin" is
 // appended to `name` when it holds no ".", so that it names the file written (and a restore

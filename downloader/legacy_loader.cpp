@@ -99,10 +99,21 @@ bool LegacyLoader::Erase() {
     const int16_t channel = loadOptions.channel;
     const uint32_t timeout = EraseTimeout();
     // The space is erased as far as the module may have carried out an erase request.
+    // The length as the space holds it before the erase: a module whose memory is protected
+    // takes the erase and does nothing, and the verify then reads this length unchanged.
+    uint16_t lengthBefore = 0;
+    if (!job_.steps.Run([&](ModBus& link) {
+            return link.ReadFileRecord(RequestTimeout(), RequestUnit(), file_, 1, 0, &lengthBefore);
+        })) {
+        return false;
+    }
     auto erase = [&](auto request) {
         const bool done = job_.steps.Run(request);
-        if (done || job_.steps.MayHaveActed()) {
+        if (done) {
             job_.changes.space = ChannelChanges::Space::kErased;
+        } else if (job_.steps.MayHaveActed() &&
+                   job_.changes.space != ChannelChanges::Space::kErased) {
+            job_.changes.space = ChannelChanges::Space::kMaybeErased;
         }
         return done;
     };
@@ -133,7 +144,8 @@ bool LegacyLoader::Erase() {
         return false;
     }
     if (first != 0xFFFF) {
-        job_.changes.space = ChannelChanges::Space::kPartlyErased;
+        job_.changes.space = first == lengthBefore ? ChannelChanges::Space::kUntouched
+                                                   : ChannelChanges::Space::kPartlyErased;
         NoteLoadFailure(
             "ERROR!  Unable to erase application memory block.\n"
             "Check that SW2 is not in \"Mem Prot\"");
@@ -225,6 +237,10 @@ bool LegacyLoader::StoreLength() {
         HasProgram(loadOptions.channel) ? total_ : static_cast<uint32_t>(job_.fileLength);
     const uint16_t length = static_cast<uint16_t>(loaded % 65536);
     if (!WriteRecords(file_, 0, 1, &length)) {
+        // Every word is in place; only the length may be missing.
+        if (job_.steps.MayHaveActed()) {
+            job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
+        }
         return false;
     }
     job_.changes.space = ChannelChanges::Space::kLoaded;

@@ -12,8 +12,10 @@ struct ChannelChanges {
     enum class Space {
         kUntouched,
         kPartlyErased,  // the module took the erase, yet the space does not read erased
+        kMaybeErased,   // an erase went out unanswered: the module may or may not have done it
         kErased,
         kPartlyWritten,
+        kMaybeLoaded,  // the whole program went in; the write of its length went unanswered
         kLoaded,
     };
     Space space = Space::kUntouched;
@@ -25,6 +27,14 @@ struct ChannelChanges {
     // The load got as far as the channel's program (its stop or its halt check): a failure from
     // there on says what the channel is left in, also when that is as it was.
     bool programReached = false;
+    // The run byte was read before the stop: `runByteSeen` holds it (0: nothing ran).
+    bool runByteRead = false;
+    uint16_t runByteSeen = 0;
+    // The program was to be started at the end of a load that wrote it: the last status line
+    // said so, and a failure from there on must say otherwise.
+    bool startTried = false;
+    // This load's stop was taken, yet the program never confirmed its halt.
+    bool haltUnconfirmed = false;
 };
 
 // One load as LoadUserCode hands it to a loader.
@@ -37,5 +47,6 @@ struct LoadJob {
                               // even) or the bytes sent, whichever is larger
     int32_t sendBytes;        // the bytes the transfer sends: the progress bar's whole
     int32_t fileLength;       // object length in bytes as declared (0 when not loading)
+    bool runRegisterAsked;    // R was read from the module (the setting was 0)
     ChannelChanges changes{};
 };

@@ -45,15 +45,25 @@ std::string Sentence(std::string text) {
 
 enum class Restart { kNotTried, kStarted, kFailed };
 
+// A program whose stop the module took: stopped, unless it never confirmed its halt.
+std::string StoppedProgram(const ChannelChanges& changes) {
+    return changes.haltUnconfirmed ? "a stop was asked of its program and not confirmed"
+                                   : "its program is stopped";
+}
+
 std::string SpaceState(ChannelChanges::Space space, const std::string& channel) {
     const std::string named = "application space " + channel;
     switch (space) {
         case ChannelChanges::Space::kPartlyErased:
             return named + " may be partly erased";
+        case ChannelChanges::Space::kMaybeErased:
+            return named + " may be erased";
         case ChannelChanges::Space::kErased:
             return named + " is erased";
         case ChannelChanges::Space::kPartlyWritten:
             return named + " is partly written";
+        case ChannelChanges::Space::kMaybeLoaded:
+            return named + " may hold the new program";
         case ChannelChanges::Space::kLoaded:
             return named + " holds the new program";
         default:
@@ -67,12 +77,12 @@ std::string ProgramState(const ChannelChanges& changes, Restart restart,
         case Restart::kStarted:
             return "its program was started again";
         case Restart::kFailed:
-            return std::string(changes.programStopped ? "its program is stopped"
+            return std::string(changes.programStopped ? StoppedProgram(changes)
                                                       : "its program may be stopped") +
                    " and could not be started again (" + restartError + ")";
         default:
             if (changes.programStopped) {
-                return "its program is stopped";
+                return StoppedProgram(changes);
             }
             return changes.runByteBefore != 0 ? "its program may be stopped" : "";
     }
@@ -149,6 +159,11 @@ void EndUnsuccessfulLoad(const ChannelChanges& changes) {
         LogPrintf("Download cancelled%s%s.\n", state.empty() ? "" : ": ", state.c_str());
         return;
     }
+    // The progress dialog's last line said the program was being started: it must not go on
+    // saying so beside a box that says it is stopped.
+    if (changes.startTried || restart == Restart::kFailed) {
+        SetStatusText("%s", Sentence(state.empty() ? OneLine(untold) : state).c_str());
+    }
     if (!untold.empty()) {
         ErrorBox("%s%s%s", untold.c_str(), state.empty() ? "" : "\n\n", Sentence(state).c_str());
     } else if (!state.empty()) {
@@ -166,9 +181,9 @@ std::string FinalStatus(uint32_t wordsLoaded, const ChannelChanges& changes) {
     }
     std::string status = Formatted("%d words loaded successfully.", static_cast<int>(wordsLoaded));
     if (changes.autoStartMissing) {
-        status +=
-            "\r\nWARNING: Module not equipped for Auto Start.\r\n"
-            "The program is stopped: start it by hand.";
+        status += "\r\nWARNING: Module not equipped for Auto Start.";
+        if (changes.programStopped)
+            status += "\r\nThe program is stopped: start it by hand.";
     }
     return status;
 }

@@ -81,6 +81,26 @@ class LoadSteps {
         return false;
     }
 
+    // As Run, but a module that refuses the request as one it cannot serve (an exception reply
+    // of Illegal Function, Data Address or Data Value) ends the step at once, with that status
+    // in `refusal`, without using up the counter or closing the job: the caller says what the
+    // refusal means. `refusal` is 0 otherwise.
+    template <class Request>
+    bool RunUnlessRefused(Request request, int32_t& refusal) {
+        refusal = 0;
+        int32_t status = 0;
+        const bool done = Run([&](ModBus& link) {
+            const int32_t result = request(link);
+            status = result < 0 ? static_cast<int32_t>(static_cast<uint32_t>(-result) & 0xFFFF) : 0;
+            if (status >= 1 && status <= 3) {
+                refusal = status;
+                return 0;  // the loop ends here; the refusal is the caller's to tell
+            }
+            return result;
+        });
+        return done && refusal == 0;
+    }
+
     // Whether the module may have carried out the request of the last step run: true after a
     // step that succeeded, and after one whose attempts were not all refused or unsent.
     bool MayHaveActed() const { return mayHaveActed_; }

@@ -183,12 +183,14 @@ int32_t Load(LoadSteps& steps, ChannelChanges& changes, bool ignoreHalt) {
         RefuseLoad(kRunRegisterRefusal, loadOptions.runRegister);
         return 0;
     }
+    const bool runRegisterAsked = loadOptions.runRegister == 0;
     if (HasProgram(loadOptions.channel) && !ResolveRegisters(steps, ignoreHalt, statusRegister)) {
         return 0;
     }
     const int32_t evenLength = length + (length & 1);
-    LoadJob job{steps,     file.get(), ignoreHalt, statusRegister, std::max(evenLength, sendBytes),
-                sendBytes, length};
+    LoadJob job{
+        steps,     file.get(), ignoreHalt,      statusRegister, std::max(evenLength, sendBytes),
+        sendBytes, length,     runRegisterAsked};
     const int32_t result =
         header.WriteNewMethod
             ? LoadFileNew(header.WriteToRam && !loadOptions.forceFlash, job, header.CodeBlock)

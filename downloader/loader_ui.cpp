@@ -9,12 +9,23 @@
 
 namespace ui = platform::ui;
 
-bool AskYesNo(const std::string& text, const char* caption, QuestionDefault defaultAnswer) {
-    const bool yes =
-        ui::ShowMessageBox(mainDialogWindow, text, caption, ui::Buttons::YesNo, ui::Icon::None,
-                           defaultAnswer == QuestionDefault::kNo
-                               ? ui::DefaultButton::Second
-                               : ui::DefaultButton::First) == ui::Answer::Yes;
+namespace {
+
+// A question asked during a download belongs to the progress dialog, which it disables while it
+// is open: owned by the main dialog (disabled already), one click on the progress dialog would
+// bury it, and Cancel would then wait on an answer nobody sees.
+ui::Window QuestionOwner() {
+    return progressDialogWindow != nullptr ? progressDialogWindow : mainDialogWindow;
+}
+
+}  // namespace
+
+bool AskYesNo(const std::string& text, const char* caption, QuestionDefault defaultAnswer,
+              platform::ui::Icon icon) {
+    const bool yes = ui::ShowMessageBox(QuestionOwner(), text, caption, ui::Buttons::YesNo, icon,
+                                        defaultAnswer == QuestionDefault::kNo
+                                            ? ui::DefaultButton::Second
+                                            : ui::DefaultButton::First) == ui::Answer::Yes;
     if (!yes) {
         NoteEndingAnswer(text, "No");
     }
@@ -22,7 +33,7 @@ bool AskYesNo(const std::string& text, const char* caption, QuestionDefault defa
 }
 
 QuestionAnswer AskYesNoCancel(const std::string& text, const char* caption) {
-    switch (ui::ShowMessageBox(mainDialogWindow, text, caption, ui::Buttons::YesNoCancel)) {
+    switch (ui::ShowMessageBox(QuestionOwner(), text, caption, ui::Buttons::YesNoCancel)) {
         case ui::Answer::Yes:
             return QuestionAnswer::kYes;
         case ui::Answer::No:

@@ -24,7 +24,8 @@ enum class QuestionDefault { kYes, kNo };
 
 // A Yes/No question (no icon) whose No ends the load; true for Yes.
 bool AskYesNo(const std::string& text, const char* caption = "File loader",
-              QuestionDefault defaultAnswer = QuestionDefault::kYes);
+              QuestionDefault defaultAnswer = QuestionDefault::kYes,
+              platform::ui::Icon icon = platform::ui::Icon::None);
 // A question with Yes, No and Cancel.
 QuestionAnswer AskYesNoCancel(const std::string& text, const char* caption = "File loader");
 // An error box with the stop icon.

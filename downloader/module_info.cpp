@@ -7,6 +7,7 @@
 #include "downloader/log_file.h"
 #include "downloader/md5.h"
 #include "downloader/settings.h"
+#include "modbus/modbus_status.h"
 
 namespace {
 
@@ -20,10 +21,23 @@ const char* const kReadTimeout = "Read Timeout";
 // The length words of an erased channel.
 constexpr uint32_t kErasedLength = 0xFFFFFFFF;
 
-// One request, one attempt; a short answer counts as failed.
+// Set once a read of this query went unanswered: a link that is silent stays silent, and every
+// further read would only add its time-out to the user's wait.
+bool linkSilent = false;
+
+// One request, one attempt; a short answer counts as failed. Nothing is sent once the link was
+// found silent.
 bool ReadOnce(int32_t wanted, auto request) {
+    if (linkSilent) {
+        return false;
+    }
     int32_t attempts = 1;
-    return TryRequest(attempts, request) >= wanted;
+    const int32_t result = TryRequest(attempts, request);
+    if (result < 0 &&
+        static_cast<int32_t>(static_cast<uint32_t>(-result) & 0xFFFF) == kModbusTimedOut) {
+        linkSilent = true;
+    }
+    return result >= wanted;
 }
 
 std::string WordText(const uint16_t* words, size_t count) {
@@ -99,6 +113,7 @@ bool QueryModuleInfo(ModuleInfo& info) {
     if (!opened) {
         return false;
     }
+    linkSilent = false;
     uint16_t name[10] = {};
     info.firmware = ReadOnce(10,
                              [&](ModBus& link) {
@@ -120,5 +135,11 @@ bool QueryModuleInfo(ModuleInfo& info) {
             : kReadTimeout;
     info.digest = StoredDigest();
     CloseConnection();
+    if (linkSilent) {
+        // One message for the whole query, naming where it asked.
+        ErrorBox("No answer from the module at %s (%s).", ModuleAddressText().c_str(),
+                 ModbusStatusText(kModbusTimedOut));
+        return false;
+    }
     return true;
 }

@@ -14,6 +14,7 @@ struct ModuleInfo {
 // The Module Info query: opens a connection by the Link settings, reads the module's name, the
 // names in its two application spaces, its serial number and the digest stored behind the
 // program in channel 1, and closes the connection. Each read that fails shows its own
-// "Read Timeout" text. False when the connection could not be opened (the opener has said so);
-// the values are then untouched.
+// "Read Timeout" text. The first read that goes unanswered ends the query: no more is sent, one
+// box names the module's address and drop, and the result is false. False too when the
+// connection could not be opened (the opener has said so).
 bool QueryModuleInfo(ModuleInfo& info);

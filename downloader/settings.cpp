@@ -301,11 +301,20 @@ int32_t SaveSettings(uint32_t which) {
         LogKeyFailure("SaveSettings", key);
         return 0;
     }
-    // A value the key does not hold yet is written with its default, so that a save of only
-    // some values (an unattended run) never leaves a key that restores zeros for the rest.
-    LinkSettings defaultLink;
-    LoadOptions defaultLoad;
-    SetDefaults(defaultLink, defaultLoad);
+    // A value the key does not hold yet is written with the value in use, so that a save of
+    // only some values (an unattended run) never leaves a key that restores zeros for the rest
+    // nor hides what the run found elsewhere (the host of an older key's "IP Address"). Load,
+    // Erase and Force Flash in use may be a line's own switches: those missing get defaults.
+    LinkSettings defaultLink = linkSettings;
+    LoadOptions defaultLoad = loadOptions;
+    {
+        LinkSettings unusedLink;
+        LoadOptions defaults;
+        SetDefaults(unusedLink, defaults);
+        defaultLoad.loadProgram = defaults.loadProgram;
+        defaultLoad.eraseFlash = defaults.eraseFlash;
+        defaultLoad.forceFlash = defaults.forceFlash;
+    }
     // The order is the stored one; a failed write stops the rest.
     for (const StoredValue& value : kStoredValues) {
         RegStatus status = RegStatus::Ok;

@@ -2,6 +2,7 @@
 
 #include "downloader/comm_config.h"
 #include "downloader/connection.h"
+#include "downloader/dialogs/busy_query.h"
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/ethernet_check.h"
 #include "downloader/module_services.h"
@@ -95,11 +96,17 @@ void ShowBlock(ui::Window self) {
 bool Query(ui::Window self) {
     if (RefuseWhileBusy(self, "Device is busy with another operation"))
         return true;
-    switch (ConnectModule()) {
+    ModuleJob outcome = ModuleJob::kFailed;
+    {
+        const BusyQuery busy({self, mainDialogWindow});
+        outcome = ConnectModule();
+    }
+    switch (outcome) {
         case ModuleJob::kNotOpened:
             return false;  // one box: the opener's, which names the port or address
         case ModuleJob::kFailed:
-            StopMessage(self, "Failed to contact the module", "Communications error");
+            StopMessage(self, ("Failed to contact the module at " + ModuleAddressText()).c_str(),
+                        "Communications error");
             return false;
         case ModuleJob::kNotKrt:
             StopMessage(self, kNotKrtText, "Configuration invalid");
@@ -134,18 +141,29 @@ constexpr NumberField kListenPort{
     IDC_CFG_TCP_PORT, 1, 65535, false,
     "Ethernet listen port must be a numeric value \r\nbetween 1-65535 inclusively"};
 
-// The field's text, wholly digits (an empty field, "1a" or a blank is refused, never read as 0
-// or 1), inside the field's range. False with the field's refusal shown.
-bool ReadField(ui::Window self, const NumberField& field, uint16_t& value) {
-    const std::string text = ui::GetItemText(self, field.id);
+// The field's text without the blanks around it, as the main dialog's drop field takes it.
+std::string TrimmedText(ui::Window self, int id) {
+    const std::string text = ui::GetItemText(self, id);
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The field's text, wholly digits (an empty field, "1a" or a blank between digits is refused,
+// never read as 0 or 1), inside the field's range or as the module reported it (`reported`, -1
+// for none): a value the user left untouched is written back as it was, whatever the range.
+// False with the field's refusal shown.
+bool ReadField(ui::Window self, const NumberField& field, uint16_t& value, int64_t reported) {
+    const std::string text = TrimmedText(self, field.id);
     int64_t number = 0;
     bool digits = !text.empty() && text.size() <= 5;
     for (char c : text) {
         digits = digits && c >= '0' && c <= '9';
         number = number * 10 + (c - '0');
     }
-    if (digits &&
-        ((number >= field.lowest && number <= field.highest) || (field.also255 && number == 255))) {
+    if (digits && ((number >= field.lowest && number <= field.highest) ||
+                   (field.also255 && number == 255) || number == reported)) {
         value = static_cast<uint16_t>(number);
         return true;
     }
@@ -178,8 +196,10 @@ void Write(ui::Window self) {
     CommConfigBlock block = commConfig;
     uint16_t drops[3] = {};
     uint16_t tcpPort = 0;
-    if (!ReadField(self, kPort1Drop, drops[0]) || !ReadField(self, kPort2Drop, drops[1]) ||
-        !ReadField(self, kEthernetDrop, drops[2]) || !ReadField(self, kListenPort, tcpPort)) {
+    if (!ReadField(self, kPort1Drop, drops[0], PortDrop(commConfig[kSerialPort1Word])) ||
+        !ReadField(self, kPort2Drop, drops[1], PortDrop(commConfig[kSerialPort2Word])) ||
+        !ReadField(self, kEthernetDrop, drops[2], commConfig[kEthernetDropWord] & 0xFF) ||
+        !ReadField(self, kListenPort, tcpPort, commConfig[kTcpPortWord])) {
         return;
     }
     const uint32_t ip = ui::GetIpAddress(self, IDC_CFG_IP);

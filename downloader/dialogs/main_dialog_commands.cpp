@@ -1,9 +1,11 @@
 #include "downloader/dialogs/main_dialog_commands.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "downloader/channel_control.h"
 #include "downloader/connection.h"
+#include "downloader/dialogs/busy_query.h"
 #include "downloader/dialogs/comm_config_dialog.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/flash_dialog.h"
@@ -14,6 +16,7 @@
 #include "downloader/dialogs/progress_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/history.h"
+#include "downloader/log_file.h"
 #include "downloader/main/command_line.h"
 #include "downloader/main/program_start.h"
 #include "downloader/module_info.h"
@@ -29,6 +32,13 @@ constexpr int kMostRecentProfiles = 8;
 
 bool CanRead(const std::string& path) {
     return std::ifstream(path, std::ios::binary).good();
+}
+
+// A path copied with its quotes (Explorer's "Copy as path") names the file inside them.
+std::string WithoutEnclosingQuotes(const std::string& name) {
+    if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+        return name.substr(1, name.size() - 2);
+    return name;
 }
 
 void EndUnattended(ui::Window dialog, int code) {
@@ -118,6 +128,7 @@ void ShowRecentProfile(ui::Window dialog, int index) {
 void StartDownload(ui::Window dialog) {
     LoadOptions& load = loadOptions;
     DialogToSettings(dialog);
+    load.fileName = WithoutEnclosingQuotes(load.fileName);
     if (load.fileName.empty()) {
         // Nobody would answer an unattended run that has nothing to do.
         if (load.unattended) {
@@ -136,6 +147,10 @@ void StartDownload(ui::Window dialog) {
                 given == load.fileName ? given : given + "\nnor " + load.fileName;
             ui::ShowMessageBox(mainDialogWindow, text, "Can't open file", ui::Buttons::Ok,
                                ui::Icon::Stop);
+            // The log records this ending as every other.
+            std::string line = text;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            LogPrintf("Download failed: Can't open file %s\n", line.c_str());
             EndUnattended(dialog, kExitDownloadFailed);
             return;
         }
@@ -144,8 +159,9 @@ void StartDownload(ui::Window dialog) {
         EndUnattended(dialog, kExitDownloadFailed);
         return;
     }
-    // An unattended run keeps the settings of interactive use but for what its line set.
-    SaveSettings(load.unattended ? CommandLineSettings() : kAllStoredSettings);
+    // An unattended run keeps the settings of interactive use but for what its line set, and
+    // the switches that hold for its line alone stay out of the store.
+    SaveSettings(load.unattended ? CommandLineSettings() & ~kLineOnlySettings : kAllStoredSettings);
     ConnectionClosed = false;
     DownloadCancelled = false;
     const bool downloaded = RunDownloadDialog(dialog);
@@ -192,7 +208,12 @@ void QueryModule(ui::Window dialog) {
     if (!DropInRange(dialog))
         return;
     ModuleInfo info;
-    if (!QueryModuleInfo(info))
+    bool answered = false;
+    {
+        const BusyQuery busy({dialog});
+        answered = QueryModuleInfo(info);
+    }
+    if (!answered)
         return;
     ui::SetItemText(dialog, IDC_MODULE_FIRMWARE, info.firmware);
     ui::SetItemText(dialog, IDC_APPLICATION_SPACE_1, info.applicationSpace1);
@@ -253,11 +274,10 @@ bool RunMenuCommand(ui::Window dialog, int command) {
         case IDM_RESTORE_FLASH:
             RestoreFlashCommand(dialog);
             return true;
+        // Choosing the channel leaves the status register as it was: 0 asks the module for its
+        // own, and a number set by a click would be written into the module at every download.
         case IDC_APPLICATION_1:
-            loadOptions.statusRegister = 1;
-            return true;
         case IDC_APPLICATION_2:
-            loadOptions.statusRegister = 3;
             return true;
         case IDC_SET_DEFAULTS:
             LoadDefaultSettings(dialog);

@@ -53,16 +53,6 @@ bool OpenProfile(ui::Window dialog, const char* title) {
     return true;
 }
 
-// The module as the link reaches it: "127.0.0.1:502 drop 1" or "COM1: drop 255".
-std::string LinkText() {
-    const LinkSettings& link = linkSettings;
-    if (link.connectMode == kConnectTcp) {
-        return link.host + ":" + std::to_string(link.tcpPort) + " drop " +
-               std::to_string(link.drop);
-    }
-    return link.portName + " drop " + std::to_string(link.drop);
-}
-
 void StopMessage(ui::Window owner, const std::string& text) {
     ui::ShowMessageBox(owner, text, "Restore flash", ui::Buttons::Ok, ui::Icon::Stop);
 }
@@ -75,20 +65,24 @@ bool ConfirmFlashRestore(ui::Window dialog, const std::string& path) {
         case ModuleJob::kNotOpened:
             return false;  // the opener has said why
         case ModuleJob::kFailed:
-            StopMessage(dialog, "Failed to contact the module at " + LinkText());
+            StopMessage(dialog, "Failed to contact the module at " + ModuleAddressText());
             return false;
         case ModuleJob::kNotKrt:
-            StopMessage(dialog, "The module " + moduleName + " at " + LinkText() +
+            StopMessage(dialog, "The module " + moduleName + " at " + ModuleAddressText() +
                                     " is not a KRT module: its flash is not restored.");
             return false;
         case ModuleJob::kDone:
             break;
     }
-    const std::string question = "Restore the flash of module " + moduleName + " at " + LinkText() +
-                                 " from\n" + path +
+    // The module keeps its name padded with blanks to its field's width.
+    const size_t nameEnd = moduleName.find_last_not_of(' ');
+    const std::string name = nameEnd == std::string::npos ? "" : moduleName.substr(0, nameEnd + 1);
+    const std::string question = "Restore the flash of module " + name + " at " +
+                                 ModuleAddressText() + " from\n" + path +
                                  "?\nWhat the module's flash holds now is overwritten.";
+    // No is the default: Enter pressed by reflex must not rewrite a module's flash.
     return ui::ShowMessageBox(dialog, question, "Restore flash", ui::Buttons::YesNo,
-                              ui::Icon::Warning) == ui::Answer::Yes;
+                              ui::Icon::Warning, ui::DefaultButton::Second) == ui::Answer::Yes;
 }
 
 }  // namespace

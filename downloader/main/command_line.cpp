@@ -42,6 +42,9 @@ bool portGiven = false;
 std::string channelMissed;
 // The stored settings this line set (StoredSetting bits): all that an unattended run saves.
 uint32_t lineSettings = 0;
+// Whether the line said what to do with the channel (-E or -N); a line that did not loads the
+// file it names and erases first, whatever an earlier run or the dialog left in the store.
+bool loadSwitchGiven = false;
 
 void SaveLink() {
     const LinkSettings& link = linkSettings;
@@ -229,6 +232,12 @@ int32_t AfterTokens() {
     if (link.drop < 0)
         link.drop = saved.drop;
     const bool unattendedLine = load.unattended != 0;
+    if (unattendedLine && !loadSwitchGiven) {
+        // What the line does, also over a profile named by -P (never saved: kLineOnlySettings).
+        load.loadProgram = 1;
+        load.eraseFlash = 1;
+        lineSettings |= kStoredLoad | kStoredErase;
+    }
     if (!load.portMode.empty() && TakePortMode(load.portMode, unattendedLine) == 0)
         return 0;
     if (!portGiven) {
@@ -257,6 +266,14 @@ int32_t AfterTokens() {
         const std::string mode = link.portName.substr(length);
         link.portName = port;
         return TakePortMode(mode, unattendedLine);
+    }
+    // "COM3" is a serial port written without its colon: looked up as a host it would only
+    // fail to connect, naming a TCP port the user never meant.
+    if (const std::string withColon = link.portName + ":";
+        SerialPortNameLength(withColon) == withColon.size()) {
+        ErrorBox("%s is a serial port: write it with its colon (%s).", link.portName.c_str(),
+                 withColon.c_str());
+        return Refuse();
     }
     return TakeHost(link.portName);
 }
@@ -300,6 +317,7 @@ int32_t ParseSwitch(const std::string& token) {
             load.loadProgram = 0;
             load.eraseFlash = 1;
             lineSettings |= kStoredLoad | kStoredErase;
+            loadSwitchGiven = true;
             return 1;
         case 'F':
             if (argument.size() > kMaxFileName)
@@ -309,6 +327,7 @@ int32_t ParseSwitch(const std::string& token) {
             portGiven = false;
             channelMissed.clear();
             lineSettings = kStoredFileName;  // what came before went with the restore
+            loadSwitchGiven = false;
             load.unattended = 0;
             load.fileName = argument;
             return 1;
@@ -321,6 +340,7 @@ int32_t ParseSwitch(const std::string& token) {
             load.eraseFlash = 0;
             load.loadProgram = 1;
             lineSettings |= kStoredLoad | kStoredErase;
+            loadSwitchGiven = true;
             return 1;
         case 'O':
             // A file without a user-code header is loaded as a raw object (never stored).
@@ -376,6 +396,7 @@ int32_t ParseCommandLine(std::string& text) {
     portGiven = false;
     channelMissed.clear();
     lineSettings = 0;
+    loadSwitchGiven = false;
     load.channel = 0;
     link.portName.clear();
     load.portMode.clear();
@@ -449,8 +470,9 @@ PortModeFields ScanPortMode(std::string_view text) {
 int32_t ParsePortMode(const std::string& text) {
     LinkSettings& link = linkSettings;
     const PortModeFields fields = ScanPortMode(text);
-    // The port takes 7 or 8 data bits and sends one stop bit: another count would be taken and
-    // then not used. Data bits are taken as far as the scan got, as long as they are usable.
+    // The port takes 7 or 8 data bits and sends one or two stop bits (two is the Modbus habit
+    // without parity): another count would be taken and then not used. Data bits are taken as
+    // far as the scan got, as long as they are usable.
     const bool dataBitsUsable = fields.dataBits == 7 || fields.dataBits == 8;
     if (fields.converted >= 3 && dataBitsUsable)
         link.dataBits = static_cast<int32_t>(fields.dataBits);
@@ -491,10 +513,10 @@ int32_t ParsePortMode(const std::string& text) {
         ErrorBox("Invalid data bits in port settings: \"%s\" (7 or 8)", text.c_str());
         return Refuse();
     }
-    if (fields.stopBits != 1) {
-        ErrorBox("Invalid stop bits in port settings: \"%s\" (the port sends 1)", text.c_str());
+    if (fields.stopBits != 1 && fields.stopBits != 2) {
+        ErrorBox("Invalid stop bits in port settings: \"%s\" (1 or 2)", text.c_str());
         return Refuse();
     }
-    loadOptions.stopBits = 1;
+    loadOptions.stopBits = static_cast<int32_t>(fields.stopBits);
     return 1;
 }

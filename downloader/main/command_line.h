@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "downloader/settings.h"
+
 // vexim's command line:
 //   <channel> <file>[.VXL] <port> [<drop>] switches
 //   <channel> <file>[.VXL] n.n.n.n[:port] [<drop>] switches
@@ -18,6 +20,10 @@ int32_t ParseCommandLine(std::string& text);
 // named (Retries and ASCII, which every command line clears, above all), and what wins over a
 // profile named by -P. None after -U, whose profile holds everything.
 uint32_t CommandLineSettings();
+
+// What -E, -N and -W set holds for their own line only: saved, an erase-only line would turn
+// every later line that names a file into an erase.
+inline constexpr uint32_t kLineOnlySettings = kStoredLoad | kStoredErase | kStoredForceFlash;
 
 // Splits the line into tokens at blanks and control characters (bytes 1 to 32); a double quote
 // turns quoting on or off and is dropped. Leaves `text` without its double quotes.

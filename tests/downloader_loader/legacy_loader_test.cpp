@@ -44,6 +44,7 @@ TEST_F(LegacyLoaderTest, ChannelOneThroughFileRecords) {
         "3 count=1 start=32",  // stop
         "6 addr=32 value=65280",
         "6 addr=41 value=1",              // status register for the halt wait
+        "20 file=256 length=1 record=0",  // the length before the erase
         "21 file=256 length=1 record=0",  // erase
         "20 file=256 length=1 record=0",  // erased?
         "21 file=256 length=100 record=1",

@@ -74,6 +74,43 @@ TEST_F(LoadFaultTest, ExceptionOnEveryAttemptEndsTheLoadWithItsText) {
     }
 }
 
+// A step's failure is shown to the user once per operation: in the one box that ends the load,
+// however many attempts failed and whatever failed after it (the start put back, Cancel's
+// quiet checks); the next load, a new operation, shows its own failure again.
+TEST_F(LoadFaultTest, StepFailureIsShownOncePerOperation) {
+    struct Case {
+        const char* name;
+        const char* fault;
+        const char* text;  // the failure's own text
+    };
+    const Case cases[] = {
+        {"EraseRefused", "fc=66,sub=0,do=exception,code=4", "Slave Device Failure"},
+        {"WritesRefused", "fc=66,sub=0x20,do=exception,code=2", "Illegal Data Address"},
+        // The module falls silent at the erase: the start put back after it fails as well.
+        {"SilentFromTheErase", "fc=66,sub=0,do=drop", "Modbus Timed Out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> faults = {c.fault};
+        if (std::string(c.fault).find("drop") != std::string::npos) {
+            faults.push_back("fc=6,do=drop");
+        }
+        Prepare(faults);
+        linkSettings.timeoutMs = 200;
+        for (int load = 1; load <= 2; ++load) {
+            SCOPED_TRACE("load " + std::to_string(load));
+            EXPECT_EQ(RunLoad(), 0);
+            const auto boxes = TranscriptLines("msgbox");
+            ASSERT_EQ(boxes.size(), 1u) << Transcript();
+            // The failure heads the box, followed by what the load left the channel in.
+            std::string head = loader_test::Quoted(std::string(c.text) + "\n\n");
+            head.pop_back();
+            EXPECT_EQ(boxes[0].rfind("msgbox \"VEXIM Error\" " + head, 0), 0u) << boxes[0];
+        }
+        ASSERT_TRUE(sim_->stop());
+    }
+}
+
 // The stop's reply cannot be read (so the stop may have been taken), and nor can the start's that
 // follows the failure.
 TEST_F(LoadFaultTest, InvalidResponseShowsItsOwnText) {

@@ -190,7 +190,8 @@ TEST_P(HaltNotConfirmedTest, DialogAsksWithNoTheDefault) {
     }
     EXPECT_EQ(TranscriptLines("msgbox"), boxes) << Transcript();
     const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find(loader_test::Quoted(question) + " default No"), std::string::npos)
+    EXPECT_NE(transcript.find(loader_test::Quoted(question) + " icon warning default No"),
+              std::string::npos)
         << transcript;
     ExpectChannelKept(from);
     EXPECT_EQ(RunByte(), 0xFF) << "the program runs";
@@ -245,7 +246,7 @@ struct FailureCase {
     std::string refused;  // the first request the fault hit, as Describe gives it
     std::string box;      // the whole text
     uint16_t runByte;
-    enum class Space { kKept, kErased, kPartlyWritten } space;
+    enum class Space { kKept, kErased, kPartlyWritten, kLoaded } space;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) {
@@ -275,12 +276,14 @@ const FailureCase kFailureCases[] = {
      std::string("Slave Device Failure\n\n") + kNothingChanged + "; its program was started again.",
      0xFF, FailureCase::Space::kKept},
     // The module takes the erase and does not carry it out, as one with its memory protected:
-    // nothing says what the space holds now, so the program is not started on it.
+    // nothing was erased: the verify reads the length the space held before, so the program is
+    // started again on it.
     {"FileRecordEraseNotCarriedOut", Loader::kFileRecord, 20,
      AfterThePreload("fc=21,do=fake,times=1"), "21 file=256 length=1 record=0",
-     "ERROR!  Unable to erase application memory block.\nCheck that SW2 is not in \"Mem Prot\"\n\n"
-     "Application space 1 may be partly erased and its program is stopped.",
-     0x00, FailureCase::Space::kKept},
+     "ERROR!  Unable to erase application memory block.\nCheck that SW2 is not in \"Mem "
+     "Prot\"\n\n" +
+         std::string(kNothingChanged) + "; its program was started again.",
+     0xFF, FailureCase::Space::kKept},
     // The status readings go unanswered: the halt is never confirmed, the module still takes the
     // start.
     {"StatusUnansweredAfterTheStop", Loader::kBlockWrite, 20, AfterThePreload("fc=4,do=noreply"),
@@ -305,6 +308,21 @@ const FailureCase kFailureCases[] = {
      "20 file=256 length=1 record=0",
      "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
+    // An erase the module never answered (nor carried out): it may or may not have been done.
+    {"BlockWriteEraseUnanswered", Loader::kBlockWrite, 20, AfterThePreload("fc=66,sub=0,do=drop"),
+     "66 ch=1 sub=0",
+     "Modbus Timed Out\n\nApplication space 1 may be erased and its program is stopped.", 0x00,
+     FailureCase::Space::kKept},
+    {"FileRecordEraseUnanswered", Loader::kFileRecord, 20, AfterThePreload("fc=21,do=drop"),
+     "21 file=256 length=1 record=0",
+     "Modbus Timed Out\n\nApplication space 1 may be erased and its program is stopped.", 0x00,
+     FailureCase::Space::kKept},
+    // The length write taken and not answered: the whole new program is in place.
+    {"BlockWriteLengthUnanswered", Loader::kBlockWrite, 20,
+     AfterThePreload("after=fc:6/addr:34/value:255,do=noreply"), "LENGTH-WRITE",
+     "Modbus Timed Out\n\nApplication space 1 may hold the new program and its program is "
+     "stopped.",
+     0x00, FailureCase::Space::kLoaded},
     {"BlockWriteSilentAfterHalfTheBlocks", Loader::kBlockWrite, 600,
      AfterThePreload("after=fc:66/sub:32/addr:598/count:99,do=drop"),
      "66 addr=796 ch=1 count=99 sub=32",
@@ -368,6 +386,11 @@ TEST_P(FailureStateTest, MessageAndLogNameTheState) {
             EXPECT_TRUE(std::all_of(flash.begin(), flash.end(),
                                     [](uint16_t word) { return word == 0xFFFF; }));
             break;
+        case FailureCase::Space::kLoaded:
+            EXPECT_EQ(flash[0], 0);
+            EXPECT_EQ(flash[1], 22);  // 20 code words, the object's CRC word, the CRC word
+            EXPECT_EQ(flash[2], 0x2000);
+            break;
         case FailureCase::Space::kPartlyWritten: {
             // The length (word 0, and word 1 of the block-write layout) is never stored; the
             // first words went in, the last did not.
@@ -383,6 +406,141 @@ TEST_P(FailureStateTest, MessageAndLogNameTheState) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FailureStateTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A module that refuses the reading of the status word: a program that may run is not erased
+// or written under, and the box names the step and the way past it (unattended the same, with
+// the run failed); with nothing running the load goes on.
+
+struct StatusRefusedCase {
+    const char* name;
+    bool programRuns;
+    bool autoStart;
+    bool unattended;
+    int result;
+    std::string box;  // "" for none
+};
+
+void PrintTo(const StatusRefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* const kStatusRefused =
+    "Can't read the status word of channel 1 (status register 1): Illegal Function Code.\nIts "
+    "program may still be running, so nothing was erased or written under it. To load without "
+    "waiting for the halt, choose \"Ignore Application Halt Status\".\n\n";
+
+const StatusRefusedCase kStatusRefusedCases[] = {
+    {"RunningUnattended", true, true, true, 0,
+     std::string(kStatusRefused) + kNothingChanged + "; its program was started again."},
+    {"RunningFromTheDialog", true, true, false, 0,
+     std::string(kStatusRefused) + kNothingChanged + "; its program was started again."},
+    {"RunningWithAutoStartOff", true, false, true, 0,
+     std::string(kStatusRefused) + kNothingChanged + "."},
+    {"NothingRunning", false, true, true, 1, ""},
+    {"NothingRunningWithAutoStartOff", false, false, true, 1, ""},
+};
+
+class StatusRefusedTest : public LoadOutcomeTest,
+                          public ::testing::WithParamInterface<StatusRefusedCase> {};
+
+TEST_P(StatusRefusedTest, RefusedOnlyWhereAProgramMayRun) {
+    const StatusRefusedCase& c = GetParam();
+    // Status register 1 is input register 0 (function code 4).
+    std::vector<std::string> module = {"--status-polls", "0", "--fault",
+                                       "fc=4,do=exception,code=1"};
+    if (!c.programRuns) {
+        module.insert(module.end(), {"--reg", "32=0"});  // no program runs
+    }
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
+    int from = 1;
+    if (c.programRuns) {
+        from = Preload();
+    }
+    LoadOptionsForLoader(Loader::kBlockWrite);
+    loadOptions.autoStart = c.autoStart ? 1 : 0;
+    loadOptions.unattended = c.unattended ? 1 : 0;
+
+    EXPECT_EQ(RunLoad(), c.result) << Transcript();
+
+    const std::vector<std::string> boxes =
+        c.box.empty() ? std::vector<std::string>{}
+                      : std::vector<std::string>{MessageBoxLine("VEXIM Error", c.box, "OK")};
+    EXPECT_EQ(TranscriptLines("msgbox"), boxes) << Transcript();
+    if (c.result == 0) {
+        ExpectChannelKept(from);
+        EXPECT_EQ(RunByte(), 0xFF) << "the program runs";
+    } else {
+        EXPECT_EQ(Dump().channelFlash(1)[1], 22) << "the new program is in place";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatusRefusedTest, ::testing::ValuesIn(kStatusRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A module whose program runs through another run register than the one set: the stop written
+// to the set one does not halt it, and the refusal names the register used and how to have the
+// module's own. Asked of the module (0), the same load stops, loads and starts the program.
+TEST_F(LoadOutcomeTest, OtherRunRegisterIsNamedWhenTheHaltIsRefused) {
+    for (const uint16_t runRegister : {uint16_t{33}, uint16_t{0}}) {
+        SCOPED_TRACE("run register setting " + std::to_string(runRegister));
+        // The module's run register is 100 (word 99), and channel 1's program runs.
+        ASSERT_TRUE(StartModule(krtsim::Framing::Tcp,
+                                {"--status-polls", "0", "--reg", "33=100", "--reg", "99=255"}));
+        LoadOptionsForLoader(Loader::kBlockWrite);
+        loadOptions.runRegister = runRegister;
+        loadOptions.unattended = 1;
+
+        const int result = RunLoad();
+
+        if (runRegister == 0) {
+            EXPECT_EQ(result, 1) << Transcript();
+            EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
+            EXPECT_EQ(Dump().channelFlash(1)[1], 22);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(TranscriptLines("msgbox"),
+                      std::vector<std::string>{MessageBoxLine(
+                          "VEXIM Error",
+                          "Can't halt channel 1: its program is still running.\nThe stop was "
+                          "written to run register 33, and the module names run register 100: "
+                          "\"Run Pointer Register\" 0 asks the module for the one it uses.\n\n" +
+                              std::string(kNothingChanged) + "; its program was started again.",
+                          "OK")})
+                << Transcript();
+            EXPECT_EQ(Dump().channelFlash(1)[1], 0xFFFF) << "nothing was written";
+        }
+        EXPECT_EQ(Dump().holding(99) & 0xFF, 0xFF) << "the program runs";
+        ASSERT_TRUE(sim_->stop());
+    }
+}
+
+// The halt question is asked over the progress dialog, which it disables while open, with the
+// warning icon and No the default; once answered Yes, a later failure says that a stop was asked
+// and never confirmed, not that the program is stopped.
+TEST_F(LoadOutcomeTest, HaltQuestionBelongsToTheProgressDialog) {
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-stuck", "1", "--fault",
+                                                   "fc=66,sub=0x20,do=exception,code=4"}));
+    Preload();
+    LoadOptionsForLoader(Loader::kBlockWrite);
+
+    EXPECT_EQ(RunLoad("answer Yes\n", false, loader_test::ProgressDialog::kVexim), 0);
+
+    const std::string question =
+        std::string(kStillRunning) + "\n\r\n\rErase application space 1 under the running program?";
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("msgbox \"File loader\" " + loader_test::Quoted(question) +
+                              " icon warning default No over \"" + TempPath("object.vxo") +
+                              " - Downloading File\" -> Yes"),
+              std::string::npos)
+        << transcript;
+    EXPECT_EQ(TranscriptLines("msgbox").back(),
+              MessageBoxLine("VEXIM Error",
+                             "Slave Device Failure\n\nApplication space 1 is erased and a stop "
+                             "was asked of its program and not confirmed.",
+                             "OK"))
+        << transcript;
+    EXPECT_EQ(RunByte(), 0x00) << "the stop was taken";
+}
 
 // Every run's outcome reaches the log: the words loaded, and the Cancel.
 TEST_F(LoadOutcomeTest, LogRecordsSuccessAndCancel) {
@@ -433,34 +591,108 @@ TEST_F(LoadOutcomeTest, CancelBetweenTheRunRegisterReadAndItsWrite) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// A module not equipped for auto start: the success says the program is stopped.
+// The start at the end of a load: a module not equipped for auto start gets its program started
+// through the run byte, as one that is; a start the module refuses is a failure that says the
+// program is stopped, in the box and on the progress dialog's last line alike.
 
-TEST_F(LoadOutcomeTest, ModuleWithoutAutoStartKeepsTheWarning) {
-    for (const Loader loader : {Loader::kBlockWrite, Loader::kFileRecord}) {
-        SCOPED_TRACE(LoaderName(loader));
-        ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--no-autostart"}));
-        LoadOptionsForLoader(loader);
-        loader_test::LogCapture log;
+struct StartCase {
+    const char* name;
+    bool equipped;
+    bool startRefused;
+    bool unattended;
+    int result;
+    std::string status;  // the progress dialog's last line
+    std::string box;     // "" for none
+    uint16_t runByte;
+    Loader loader = Loader::kBlockWrite;
+};
 
-        EXPECT_EQ(RunLoad(), 1) << Transcript();
+void PrintTo(const StartCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-        const std::string words = loader == Loader::kBlockWrite ? "22" : "21";
-        const std::string status = words +
-                                   " words loaded successfully.\r\n"
-                                   "WARNING: Module not equipped for Auto Start.\r\n"
-                                   "The program is stopped: start it by hand.";
-        EXPECT_EQ(TranscriptLines("status").back(), "status " + loader_test::Quoted(status));
-        const std::string text = log.Text();
-        EXPECT_NE(text.find(words + " words loaded successfully.\n"
-                                    "WARNING: Module not equipped for Auto Start.\n"
-                                    "The program is stopped: start it by hand.\n"),
-                  std::string::npos)
-            << text;
-        EXPECT_EQ(RunByte(), 0x00) << "the program is stopped";
-        EXPECT_EQ(Dump().channelFlash(1)[0], loader == Loader::kBlockWrite ? 0 : 21);
+const char* const kLoadedAndStopped =
+    "Application space 1 holds the new program and its program is stopped.";
+const char* const kStartRefusedWithoutAutoStart =
+    "WARNING: Module not equipped for Auto Start.\nThe program could not be started (Slave "
+    "Device Failure): start it by hand.";
+
+const StartCase kStartCases[] = {
+    {"NotEquippedStarted", false, false, false, 1,
+     "22 words loaded successfully.\r\nWARNING: Module not equipped for Auto Start.", "", 0xFF},
+    {"NotEquippedStartedUnattended", false, false, true, 1,
+     "22 words loaded successfully.\r\nWARNING: Module not equipped for Auto Start.", "", 0xFF},
+    {"NotEquippedStartRefused", false, true, false, 0, kLoadedAndStopped,
+     std::string(kStartRefusedWithoutAutoStart) + "\n\n" + kLoadedAndStopped, 0x00},
+    {"NotEquippedStartRefusedUnattended", false, true, true, 0, kLoadedAndStopped,
+     std::string(kStartRefusedWithoutAutoStart) + "\n\n" + kLoadedAndStopped, 0x00},
+    {"RestartRefused", true, true, false, 0, kLoadedAndStopped,
+     std::string("Slave Device Failure\n\n") + kLoadedAndStopped, 0x00},
+    // The file-record loader ends the same way: 20 words, and the length word in front.
+    {"FileRecordNotEquippedStarted", false, false, false, 1,
+     "21 words loaded successfully.\r\nWARNING: Module not equipped for Auto Start.", "", 0xFF,
+     Loader::kFileRecord},
+    {"FileRecordNotEquippedStartRefusedUnattended", false, true, true, 0, kLoadedAndStopped,
+     std::string(kStartRefusedWithoutAutoStart) + "\n\n" + kLoadedAndStopped, 0x00,
+     Loader::kFileRecord},
+};
+
+class ProgramStartTest : public LoadOutcomeTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(ProgramStartTest, StartAtTheEndAgreesWithTheModule) {
+    const StartCase& c = GetParam();
+    std::vector<std::string> module = {"--status-polls", "0"};
+    if (!c.equipped) {
+        module.push_back("--no-autostart");
+    }
+    int startWrite = 0;
+    if (c.startRefused) {
+        // A rehearsal finds the number of the start's write: the load's last request.
+        ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
+        Preload();
+        LoadOptionsForLoader(c.loader);
+        ASSERT_EQ(RunLoad(), 1) << Transcript();
+        const auto requests = Requests();
+        ASSERT_FALSE(requests.empty());
+        EXPECT_EQ(Describe(requests.back()), "6 addr=32 value=65535");
+        startWrite = requests.back().number;
         ASSERT_TRUE(sim_->stop());
+        module.insert(module.end(),
+                      {"--fault", "from=" + std::to_string(startWrite) + ",do=exception,code=4"});
+    }
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
+    Preload();
+    LoadOptionsForLoader(c.loader);
+    loadOptions.unattended = c.unattended ? 1 : 0;
+    loader_test::LogCapture log;
+
+    EXPECT_EQ(RunLoad(), c.result) << Transcript();
+
+    EXPECT_EQ(TranscriptLines("status").back(), "status " + loader_test::Quoted(c.status));
+    const std::vector<std::string> boxes =
+        c.box.empty() ? std::vector<std::string>{}
+                      : std::vector<std::string>{MessageBoxLine("VEXIM Error", c.box, "OK")};
+    EXPECT_EQ(TranscriptLines("msgbox"), boxes) << Transcript();
+    if (c.result == 1) {
+        const std::string words = c.loader == Loader::kBlockWrite ? "22" : "21";
+        EXPECT_NE(log.Text().find(words + " words loaded successfully.\n"
+                                          "WARNING: Module not equipped for Auto Start.\n"),
+                  std::string::npos)
+            << log.Text();
+    } else {
+        EXPECT_NE(log.Text().find(kLoadedAndStopped), std::string::npos) << log.Text();
+    }
+    EXPECT_EQ(RunByte(), c.runByte);
+    const std::vector<uint16_t> flash = Dump().channelFlash(1);
+    if (c.loader == Loader::kBlockWrite) {
+        EXPECT_EQ(flash[1], 22) << "the new program is in place";
+    } else {
+        EXPECT_EQ(flash[0], 21) << "the new program is in place";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramStartTest, ::testing::ValuesIn(kStartCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
 // Load File and Erase Flash both off: nothing to do, and nothing is sent.

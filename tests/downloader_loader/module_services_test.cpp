@@ -78,8 +78,9 @@ TEST_F(ModuleServicesTest, FailedReadWritesNoImage) {
     ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--fault", "req=68,do=exception,code=2"}));
     std::string name = TempPath("image.bin");
     EXPECT_FALSE(WithScript("", [&] { return BackupFlashToFile(nullptr, name); }));
-    EXPECT_EQ(TranscriptLines("msgbox"), std::vector<std::string>{MessageBoxLine(
-                                             "Restore flash", "Failed to read flash", "OK")});
+    EXPECT_EQ(TranscriptLines("msgbox"),
+              std::vector<std::string>{MessageBoxLine(
+                  "Backup flash", "Failed to read flash: nothing was written to\n" + name, "OK")});
     EXPECT_FALSE(std::filesystem::exists(name));
     const auto requests = Requests();
     ASSERT_EQ(requests.size(), 68u);

@@ -230,9 +230,10 @@ TEST_F(NewLoaderTest, ModuleWithoutAutoStartWarns) {
     LoadOptionsFor(path, 1);
     ASSERT_EQ(RunLoad(), 1);
     const auto status = TranscriptLines("status");
-    ASSERT_GE(status.size(), 2u);
-    EXPECT_EQ(status[status.size() - 2], "status \"WARNING: Module not equipped for Auto Start.\"");
-    EXPECT_EQ(Dump().holding(32), 0xFF00);  // stopped and not started again
+    ASSERT_GE(status.size(), 3u);
+    EXPECT_EQ(status[status.size() - 3], "status \"WARNING: Module not equipped for Auto Start.\"");
+    EXPECT_EQ(status[status.size() - 2], "status \"Starting program on channel 1\"");
+    EXPECT_EQ(Dump().holding(32), 0xFFFF);  // started through its run byte
 }
 
 TEST_F(NewLoaderTest, RunRegisterOutOfRangeIsRepairedAndIgnoredHaltClearsIt) {

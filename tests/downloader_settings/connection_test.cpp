@@ -213,19 +213,6 @@ TEST_F(ConnectionTest, FailedOpensShowTheirBoxAndLeaveNoConnection) {
     }
 }
 
-TEST_F(ConnectionTest, StepFailureIsShownOncePerOperation) {
-    StartTcpServer();
-    ASSERT_TRUE(OpenTcpConnection());
-    uint16_t value = 0;
-    // Beyond the server's registers: an exception reply, and its own text in the one box.
-    EXPECT_EQ(CurrentConnection->ReadHoldingRegisters(kTimeoutMs, kUnit, 1, 60000, &value),
-              -(kUnit << 16 | 2));
-    ShowConnectionError();
-    ShowConnectionError();
-    EXPECT_EQ(ui::headless::Transcript(), BoxLine("Illegal Data Address"));
-    EXPECT_TRUE(ConnectionClosed);
-}
-
 TEST_F(ConnectionTest, StatusLineOnlyWhileTheProgressDialogIsOpen) {
     SetStatusText("Connecting to %s", "plc");
     EXPECT_EQ(ui::headless::Transcript(), "");

@@ -223,16 +223,25 @@ TEST(KrtModule, StoppedChannelHaltsAfterItsHaltTime) {
     KrtModule module(config);
     const auto stopped = std::chrono::steady_clock::now();
     ASSERT_EQ(module.writeHolding(32, {0xFF00}), kNoException);  // stop channel 1
+    // Read until the halt shows, however many readings that takes; a busy machine only makes
+    // them fewer. The bound is far beyond the halt time and fails with its own message.
+    const auto deadline = stopped + std::chrono::seconds(10);
     Words input;
-    for (int poll = 0; poll < 50; ++poll) {
+    int readings = 0;
+    for (;;) {
         ASSERT_EQ(module.readInput(0, 1, input), kNoException);
-        if (std::chrono::steady_clock::now() - stopped < std::chrono::milliseconds(150)) {
-            EXPECT_EQ(input[0], 0x8000) << poll;
+        ++readings;
+        if (input[0] == 0) {
+            break;
         }
+        ASSERT_EQ(input[0], 0x8000) << "reading " << readings;
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+            << "the stopped program never halted within 10 s of the stop (halt time 200 ms)";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(220));
-    ASSERT_EQ(module.readInput(0, 1, input), kNoException);
-    EXPECT_EQ(input[0], 0);
+    // However often it was asked, it did not halt before its halt time.
+    EXPECT_GE(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(200))
+        << "halted at reading " << readings;
 }
 
 TEST(KrtModule, RunRegisterFollowsRegister33AndStuckStatusNeverClears) {

@@ -305,12 +305,37 @@ TEST_F(VeximCommandLineTest, ComPortsOfAnyNumberAreSerialWithTheirMode) {
         {"1 prog COM2:19200,E,5,1",
          1,
          {Error("Invalid data bits in port settings: \"19200,E,5,1\" (7 or 8)")}},
-        {"1 prog COM2:19200,E,8,2",
-         1,
-         {Error("Invalid stop bits in port settings: \"19200,E,8,2\" (the port sends 1)")}},
+        // Two stop bits, the Modbus habit without parity, reach the port.
+        {"1 prog COM3:9600,N,8,2",
+         2,
+         {CantOpen("prog")},
+         [serial] {
+             serial("COM3:", 13, 0, 8)();
+             EXPECT_EQ(loadOptions.stopBits, 2);
+         }},
         {"1 prog COM2: -M9600,N,8,2",
+         2,
+         {CantOpen("prog")},
+         [serial] {
+             serial("COM2:", 13, 0, 8)();
+             EXPECT_EQ(loadOptions.stopBits, 2);
+         }},
+        {"1 prog COM2:19200,E,8,1",
+         2,
+         {CantOpen("prog")},
+         [serial] {
+             serial("COM2:", 15, 1, 8)();
+             EXPECT_EQ(loadOptions.stopBits, 1);
+         }},
+        {"1 prog COM2:19200,E,8,3",
          1,
-         {Error("Invalid stop bits in port settings: \"9600,N,8,2\" (the port sends 1)")}},
+         {Error("Invalid stop bits in port settings: \"19200,E,8,3\" (1 or 2)")}},
+        {"1 prog COM2: -M9600,N,8,0",
+         1,
+         {Error("Invalid stop bits in port settings: \"9600,N,8,0\" (1 or 2)")}},
+        // A serial port written without its colon is not looked up as a host.
+        {"1 prog COM3", 1, {Error("COM3 is a serial port: write it with its colon (COM3:).")}},
+        {"1 prog com12 4", 1, {Error("COM12 is a serial port: write it with its colon (COM12:).")}},
         // Without the ":" and its number a name stays a host, as before.
         {"1 prog COMPUTER:503",
          2,

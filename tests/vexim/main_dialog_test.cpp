@@ -158,6 +158,40 @@ TEST_F(VeximMainDialogTest, QueryFillsTheModuleInfoTab) {
     EXPECT_EQ(CurrentConnection, nullptr);  // the query closes its connection
 }
 
+// A module that never answers: the query stops at its first unanswered read with one box that
+// names the address and drop, and while it waits the title says what runs, with the wait cursor.
+TEST_F(VeximMainDialogTest, QueryOfASilentModuleStopsAtItsFirstTimeOut) {
+    const uint16_t port = StartModule({"--fault", "from=1,do=drop"});
+    ASSERT_NE(port, 0);
+    LinkToModule(port);
+    linkSettings.timeoutMs = 300;
+    const std::string address = "127.0.0.1:" + std::to_string(port) + " drop 1";
+    std::string firmware = "untouched";
+    RunMainDialogObserved("command 1043\n", [&](ui::Window self, const ui::Message& message) {
+        if (message.kind == ui::MessageKind::Command && message.id == IDC_QUERY)
+            firmware = ui::GetItemText(self, IDC_MODULE_FIRMWARE);
+    });
+    EXPECT_EQ(sim_->requests().size(), 1u) << "one read, then no more";
+    EXPECT_EQ(TranscriptLines("msgbox"), std::vector<std::string>{MessageBoxLine(
+                                             "VEXIM Error", "No answer from the module at " +
+                                                                address + " (Modbus Timed Out).")})
+        << Transcript();
+    EXPECT_EQ(firmware.find("Read Timeout"), std::string::npos)
+        << "the Module Info tab is not filled with time-outs";
+    const std::string transcript = Transcript();
+    const size_t busy = transcript.find("title \"Querying " + address + "...\"");
+    EXPECT_NE(busy, std::string::npos) << transcript;
+    const size_t cursor = transcript.find("cursor wait");
+    EXPECT_NE(cursor, std::string::npos) << transcript;
+    // Both come before the box, and the title is put back.
+    EXPECT_LT(busy, transcript.find("msgbox"));
+    EXPECT_LT(cursor, transcript.find("msgbox"));
+    const auto titles = TranscriptLines("title");
+    ASSERT_GE(titles.size(), 3u) << transcript;
+    EXPECT_EQ(titles.back(), titles[titles.size() - 3]) << transcript;
+    EXPECT_EQ(CurrentConnection, nullptr);
+}
+
 // The box names the file as given and the name tried second, so that "nothere.vxo" is
 // recognised in "nothere.vxo.vxo".
 TEST_F(VeximMainDialogTest, MissingFileShowsItsNameAndTheSecondTry) {

@@ -98,7 +98,7 @@ TEST_F(VeximModuleDialogsTest, WriteTakesOnlyWholeNumbersInRange) {
         {1051, "0", port1},
         {1051, "248", port1},
         {1051, "256", port1},
-        {1051, " 5", port1},
+        {1051, "5 5", port1},
         {1055, "", port2},
         {1055, "254", port2},
         {1057, "", ethernet},
@@ -109,6 +109,7 @@ TEST_F(VeximModuleDialogsTest, WriteTakesOnlyWholeNumbersInRange) {
         {1056, "5O2", listen},
         {1051, "1", "", kSerialPort1Word, 1},
         {1051, "247", "", kSerialPort1Word, 247},
+        {1051, " 5 ", "", kSerialPort1Word, 5},  // blanks around it, as the main dialog takes
         {1051, "255", "", kSerialPort1Word, 255},
         {1055, "255", "", kSerialPort2Word, 255},
         {1057, "0", "", kEthernetDropWord, 0},
@@ -261,9 +262,16 @@ TEST_F(VeximModuleDialogsTest, ConfigurationClosesWhenTheModuleCannotBeReached) 
     LinkToModule(port);
     linkSettings.timeoutMs = 500;
     EXPECT_EQ(RunConfig("", [](ui::Window, const ui::Message&) {}), -1);
+    const std::string address = "127.0.0.1:" + std::to_string(port) + " drop 1";
     EXPECT_EQ(TranscriptLines("msgbox"),
-              std::vector<std::string>{
-                  MessageBoxLine("Communications error", "Failed to contact the module")});
+              std::vector<std::string>{MessageBoxLine(
+                  "Communications error", "Failed to contact the module at " + address)});
+    EXPECT_EQ(sim_->requests().size(), 1u) << "one read, then no more";
+    // While it waited, the title said what runs, with the wait cursor.
+    const std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("title \"Querying " + address + "...\""), std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("cursor wait"), std::string::npos) << transcript;
 }
 
 TEST_F(VeximModuleDialogsTest, WriteToALinkThatWillNotOpenShowsOneBox) {
@@ -299,6 +307,73 @@ TEST_F(VeximModuleDialogsTest, FlashBackupAddsTheExtensionAndRestoreNeedsItsFile
                                              "Restore flash", "Failed to open file for reading")});
 }
 
+// Only the IP address edited: a serial port whose drop the module reports as 0 (the port word
+// 0x1100) is written back as it was, and a drop typed with blanks around it is taken as the
+// main dialog's drop field takes it. A 0 typed over another drop is still refused.
+TEST_F(VeximModuleDialogsTest, WriteKeepsAnUntouchedDropAndTrimsBlanks) {
+    struct Case {
+        const char* name;
+        const char* edits;
+        uint16_t port1Word;  // what register 37 holds afterwards
+        bool written;
+    };
+    const Case cases[] = {
+        {"drop 0 untouched", "ip 1018 192.168.1.99\n", 0x1100, true},
+        {"drop typed with blanks", "text 1051 \" 7 \"\nip 1018 192.168.1.99\n", 0x1107, true},
+        {"drop 0 typed over 5", "text 1051 \"0\"\nip 1018 192.168.1.99\n", 0x1100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool typedOver = std::string(c.name) == "drop 0 typed over 5";
+        const uint16_t port = StartModule({"--reg", typedOver ? "37=0x1105" : "37=0x1100"});
+        ASSERT_NE(port, 0);
+        LinkToModule(port);
+        RunConfig(std::string(c.edits) + "command 1044\n", [](ui::Window, const ui::Message&) {});
+        krtsim::StateDump dump = sim_->dump();
+        const auto boxes = TranscriptLines("msgbox");
+        ASSERT_EQ(boxes.size(), 1u) << Transcript();
+        if (c.written) {
+            EXPECT_EQ(boxes[0],
+                      MessageBoxLine("Configure Communications",
+                                     "Communication configuration written to the module."));
+            EXPECT_EQ(dump.holding(37), c.port1Word);
+            EXPECT_EQ(dump.holding(37 + kIpAddressWord + 3), 99);
+        } else {
+            EXPECT_EQ(boxes[0].rfind("msgbox \"Value error\" \"Port 1 drop", 0), 0u) << boxes[0];
+            EXPECT_EQ(dump.holding(37), 0x1105);
+            EXPECT_NE(dump.holding(37 + kIpAddressWord + 3), 99);
+        }
+        ASSERT_TRUE(sim_->stop());
+    }
+}
+
+// A backup that fails says so as the backup's, naming the file it was to write.
+TEST_F(VeximModuleDialogsTest, BackupFailuresAreTheBackupsAndNameTheFile) {
+    const uint16_t port = StartModule({"--fault", "fc=20,do=exception,code=4"});
+    ASSERT_NE(port, 0);
+    LinkToModule(port);
+    loadOptions.lastFlashFile = "unread";
+    RunFlashDialog(nullptr, IDM_BACKUP_FLASH);
+    EXPECT_EQ(TranscriptLines("msgbox"),
+              std::vector<std::string>{MessageBoxLine(
+                  "Backup flash", "Failed to read flash: nothing was written to\nunread.bin")})
+        << Transcript();
+    EXPECT_FALSE(std::filesystem::exists("unread.bin"));
+    ASSERT_TRUE(sim_->stop());
+
+    const uint16_t answering = StartModule();
+    ASSERT_NE(answering, 0);
+    LinkToModule(answering);
+    StartUi("");
+    const std::string unwritable = TempPath("no such folder/image.bin");
+    loadOptions.lastFlashFile = unwritable;
+    RunFlashDialog(nullptr, IDM_BACKUP_FLASH);
+    EXPECT_EQ(TranscriptLines("msgbox"),
+              std::vector<std::string>{
+                  MessageBoxLine("Backup flash", "Failed to open file for writing\n" + unwritable)})
+        << Transcript();
+}
+
 // Restore Flash overwrites both flash files of the module: it asks first, naming the image file
 // and the module it would go to, and only Yes writes; the open dialog offers no read-only box,
 // and a restore that went through says so.
@@ -325,12 +400,20 @@ TEST_F(VeximModuleDialogsTest, RestoreAsksNamingTheFileAndTheModule) {
         RunMainDialogObserved("menu 40025\nfile " + vexim_test::Quoted(image) + "\nanswer " +
                                   answer + "\nanswer OK\n",
                               [](ui::Window, const ui::Message&) {});
-        const std::string question = "Restore the flash of module " + moduleName +
+        // The module's name as it reads, without the blanks that pad it to its field.
+        std::string name = moduleName;
+        while (!name.empty() && name.back() == ' ')
+            name.pop_back();
+        const std::string question = "Restore the flash of module " + name +
                                      " at 127.0.0.1:" + std::to_string(port) + " drop 1 from\n" +
                                      image + "?\nWhat the module's flash holds now is overwritten.";
         const auto boxes = TranscriptLines("msgbox");
         ASSERT_FALSE(boxes.empty()) << Transcript();
         EXPECT_EQ(boxes[0], MessageBoxLine("Restore flash", question, answer));
+        // No is the default: Enter by reflex leaves the flash as it is.
+        EXPECT_NE(Transcript().find(vexim_test::Quoted(question) + " icon warning default No"),
+                  std::string::npos)
+            << Transcript();
         EXPECT_NE(moduleName.find("KRT"), std::string::npos);
         krtsim::StateDump dump = sim_->dump();
         const auto requests = sim_->requests();

@@ -7,6 +7,9 @@
 #    sends the module nothing, Esc during a download cancels it, and Help without its help file
 #    says which file is missing;
 #  - the box of an unattended run whose object does not open: no hidden window owns it;
+#  - a question during a download belongs to the progress dialog, disabled while it is open;
+#  - Query of a module that never answers: the title names the query while it waits, one read
+#    goes out and one box names the address;
 #  - the UI layer's menus (menu_placeholder_check): no blank menu row to choose, no stray
 #    separator, no empty popup to open.
 # Every run is bounded, so a dialog that waits for an answer fails the check instead of hanging.
@@ -130,6 +133,20 @@ fi
 echo "requests before the download stopped: $(requests cancel)"
 
 drive unattended-box missing.vxo
+
+# A program that never confirms its halt: the download asks, over its progress dialog.
+start_sim question --status-stuck 1
+drive question-in-download
+stop_sim
+
+# A module that accepts and never answers: one read goes out, then the query ends.
+start_sim silent --fault from=1,do=drop
+drive query-silent
+stop_sim
+if [ "$(requests silent)" -ne 1 ]; then
+  echo "FAIL the query of a silent module sent $(requests silent) requests, not one"
+  failed=1
+fi
 
 echo "== menus"
 (cd "$temp" && on_display timeout -k 10 "$run_limit" "$wine_loader" \

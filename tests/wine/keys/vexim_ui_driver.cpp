@@ -11,6 +11,11 @@
 //   unattended-box        an unattended download of an object that does not open: its box,
 //                         shown before any window of vexim, has a taskbar button that names
 //                         vexim (no hidden owner) and is in front of the other windows
+//   question-in-download  a question asked during a download (a program that never confirms
+//                         its halt) belongs to the progress dialog, which is disabled while the
+//                         question is open: a click on it cannot bury the question
+//   query-silent          Query of a module that accepts and never answers: while it waits the
+//                         main dialog's title names the query, and one box names the address
 // Exit code 0 when the scenario went as the user expects; the lines printed say what was seen.
 
 #include <windows.h>
@@ -27,6 +32,7 @@ constexpr int kFileBox = 1004;
 constexpr int kStartDownload = 1053, kHostField = 1018, kTcpPortField = 1019, kDropField = 1017;
 constexpr int kDownloadText = 1033, kStatusLine = 1032;
 constexpr int kUsingVexim = 40003;
+constexpr int kQuery = 1043;
 constexpr int kUserClosed = 16;
 
 PROCESS_INFORMATION vexim{};
@@ -268,6 +274,64 @@ void FileBoxRefusal(HWND main) {
     Expect(WideTextOf(field) == before, "the file box keeps its earlier text");
 }
 
+// The title as the window holds it, without a message to its thread (which a query keeps busy).
+std::string TitleOf(HWND window) {
+    char text[512] = {};
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void QuestionInDownload(HWND main) {
+    Click(main, kStartDownload);
+    HWND progress = nullptr;
+    Expect(WaitFor([&] { return (progress = ProgressDialog()) != nullptr; }, 10000),
+           "Start Download opens the progress dialog");
+    if (progress == nullptr)
+        return;
+    HWND box = nullptr;
+    Expect(WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 30000),
+           "the download asks about the program that does not halt");
+    if (box == nullptr)
+        return;
+    std::printf("     question: \"%s\"\n", BoxText(box).c_str());
+    Expect(::GetWindow(box, GW_OWNER) == progress, "the question belongs to the progress dialog");
+    Expect(!::IsWindowEnabled(progress), "the progress dialog is disabled while it is open");
+    ::PostMessageA(box, WM_COMMAND, IDNO, 0);
+    // What the No left in the channel, then the end of the download.
+    const bool closed = WaitFor(
+        [&] {
+            if (HWND next = MessageBoxWindow(); next != nullptr && next != box) {
+                std::printf("     box after No: \"%s\"\n", BoxText(next).c_str());
+                ::PostMessageA(next, WM_COMMAND, IDOK, 0);
+                box = next;
+                ::Sleep(200);
+            }
+            return !::IsWindow(progress);
+        },
+        15000);
+    Expect(closed, "the download answered No ends its dialog");
+    Expect(MainDialog() == main, "the main dialog stays open");
+}
+
+void QuerySilent(HWND main, const std::string& address) {
+    const std::string title = "Querying " + address + " drop 1...";
+    Click(main, kQuery);
+    std::string seen;
+    Expect(WaitFor([&] { return (seen = TitleOf(main)) == title; }, 5000),
+           "while the query waits, the title is \"" + title + "\" (last seen \"" + seen + "\")");
+    HWND box = nullptr;
+    Expect(WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 60000),
+           "the query of a silent module ends with a box");
+    if (box == nullptr)
+        return;
+    const std::string text = BoxText(box);
+    std::printf("     box: \"%s\"\n", text.c_str());
+    Expect(text.find(address + " drop 1") != std::string::npos, "the box names address and drop");
+    ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return !::IsWindow(box); }, 5000);
+    Expect(TitleOf(main) != title, "the title is put back after the query");
+}
+
 bool Start(const std::string& program, const std::string& arguments) {
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -346,6 +410,10 @@ int main(int argc, char** argv) {
             HelpMissing(main);
         else if (scenario == "file-box-refusal")
             FileBoxRefusal(main);
+        else if (scenario == "question-in-download")
+            QuestionInDownload(main);
+        else if (scenario == "query-silent")
+            QuerySilent(main, std::string(argv[3]) + ":" + argv[4]);
         else
             Expect(false, "known scenario " + scenario);
         // Leave as the user does: Esc, the main dialog's Cancel.
