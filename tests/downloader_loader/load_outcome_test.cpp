@@ -319,7 +319,7 @@ const FailureCase kFailureCases[] = {
      FailureCase::Space::kKept},
     // The length write taken and not answered: the whole new program is in place.
     {"BlockWriteLengthUnanswered", Loader::kBlockWrite, 20,
-     AfterThePreload("after=fc:6/addr:34/value:255,do=noreply"), "LENGTH-WRITE",
+     AfterThePreload("after=fc:6/addr:34/value:255,do=noreply"), "66 addr=0 ch=1 count=2 sub=32",
      "Modbus Timed Out\n\nApplication space 1 may hold the new program and its program is "
      "stopped.",
      0x00, FailureCase::Space::kLoaded},
