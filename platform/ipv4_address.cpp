@@ -31,6 +31,28 @@ bool IsBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The no-break space of a table cell: 0xA0 in the Windows code pages the field's text comes
+// in, C2 A0 in the UTF-8 of the other systems (where a lone A0 ends another letter).
+#ifdef _WIN32
+constexpr std::string_view kNoBreakSpace = "\xA0";
+#else
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+#endif
+
+// The length of the blank that starts at `at`, 0 when none does.
+std::size_t BlankAt(std::string_view text, std::size_t at) {
+    if (IsBlank(text[at]))
+        return 1;
+    return text.substr(at, kNoBreakSpace.size()) == kNoBreakSpace ? kNoBreakSpace.size() : 0;
+}
+
+// The length of the blank that ends the text, 0 when none does.
+std::size_t BlankAtEnd(std::string_view text) {
+    if (IsBlank(text.back()))
+        return 1;
+    return text.ends_with(kNoBreakSpace) ? kNoBreakSpace.size() : 0;
+}
+
 // A host name's last label is never a number (its top-level domain), so a text whose last label
 // is one was typed as an address.
 bool MeantAsNumber(std::string_view text) {
@@ -81,24 +103,57 @@ std::optional<Ipv4Address> ParseDottedDecimal(std::string_view text) {
     return address;
 }
 
-Ipv4Address ResolveIpv4(std::string_view text) {
-    const std::string name(text);
-    if (name.empty() || name.find('\0') != std::string::npos)
-        return 0;
-    std::string_view typed = text;
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t blank = BlankAt(text, 0);
+        if (blank == 0)
+            break;
+        text.remove_prefix(blank);
+    }
+    while (!text.empty()) {
+        const std::size_t blank = BlankAtEnd(text);
+        if (blank == 0)
+            break;
+        text.remove_suffix(blank);
+    }
+    return text;
+}
+
+std::optional<std::string> HostPart(std::string_view text) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty() || trimmed.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    std::string_view typed = trimmed;
     for (std::size_t at = 0; at < typed.size(); ++at) {
-        if (IsBlank(typed[at])) {
+        if (BlankAt(typed, at) != 0) {
             typed = typed.substr(0, at);
             break;
         }
     }
-    if (MeantAsNumber(typed))
-        return ParseDottedDecimal(typed).value_or(0);
+    // 0.0.0.0 is no host to connect to.
+    if (MeantAsNumber(typed)) {
+        if (ParseDottedDecimal(typed).value_or(0) == 0)
+            return std::nullopt;
+        return std::string(typed);
+    }
+    // A name lookup of a text with a blank finds nothing, after as long as the name service
+    // takes to say so.
+    if (typed.size() != trimmed.size())
+        return std::nullopt;
+    return std::string(trimmed);
+}
+
+Ipv4Address ResolveIpv4(std::string_view text) {
+    const std::optional<std::string> host = HostPart(text);
+    if (!host)
+        return 0;
+    if (MeantAsNumber(*host))
+        return ParseDottedDecimal(*host).value_or(0);
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+    if (::getaddrinfo(host->c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
         return 0;
     sockaddr_in address{};
     std::memcpy(&address, found->ai_addr, sizeof address);

@@ -1,10 +1,13 @@
 #include "fdr/window/halbrick_window.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "fdr/window/error_box_text.h"
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_resource.h"
+#include "platform/ipv4_address.h"
 #include "toolshell/running_job.h"
 #include "toolshell/tool_settings.h"
 
@@ -142,7 +145,11 @@ bool HalbrickWindow::tabbed(const ui::Message& message, ui::Window next, ui::Win
     const bool forward = IsTab(message, false);
     if (!forward && !IsTab(message, true))
         return false;
-    ui::SetFocus(forward ? next : previous);
+    const ui::Window target = forward ? next : previous;
+    ui::SetFocus(target);
+    // What the user types next replaces a prompt rather than landing in front of it.
+    if (target == addressField_ && IsPrompt(ui::GetText(addressField_)))
+        ui::SetText(addressField_, "");
     resetProgress();
     return true;
 }
@@ -183,36 +190,54 @@ void HalbrickWindow::observeAddressField(const ui::Message& message) {
 }
 
 void HalbrickWindow::runQuery() {
-    const std::string address = ui::GetText(addressField_).substr(0, addressFieldLength);
-    const auto showError = [this, &address](std::string_view failure) {
+    const std::string typed = ui::GetText(addressField_).substr(0, addressFieldLength);
+    // The address as read: the blanks a pasted table cell brings are no part of it, and a text
+    // that names no host (a prompt, a typing slip) runs no query.
+    const std::optional<std::string> host = platform::HostPart(typed);
+    const std::string address = host ? *host : std::string(platform::TrimBlanks(typed));
+    std::vector<std::string> failures;
+    const auto collectFailure = [&failures](std::string_view failure) {
+        failures.emplace_back(failure);
+    };
+    QueryEnd end = QueryEnd::Finished;
+    if (!host) {
+        collectFailure("Invalid IP Address");
+    } else {
+        QueryContext context{state_.reportText, trace_,
+                             [this](int position) { setProgress(position); }, collectFailure,
+                             settings_};
+        // A slow or silent server keeps the window from answering until the query ends. The
+        // boxes wait until the title no longer says that a query runs.
+        const toolshell::RunningJob job(main_, "Querying " + address + "...");
+        end = queryFdrServer(address, context);
+    }
+    if (!host)
+        resetProgress();
+    showFailures(failures, address);
+    if (end == QueryEnd::EndProgram) {
+        ui::PostQuit(1);
+        return;
+    }
+    ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
+    // The user mends the address where it was typed.
+    if (std::find(failures.begin(), failures.end(), "Invalid IP Address") != failures.end())
+        ui::SetFocus(addressField_);
+    if (IsPrompt(address))
+        return;
+    state_.savedAddress = address;
+    toolshell::writeRegistryString(SettingsKey(), std::string(addressSetting), address);
+}
+
+void HalbrickWindow::showFailures(const std::vector<std::string>& failures,
+                                  std::string_view address) {
+    for (const std::string& failure : failures) {
         // The report still holds the previous query's results; under a box about this
         // address they would read as this server's.
         ui::SetText(reportField_, "");
         ui::PaintNow(reportField_);
         ui::ShowMessageBox(main_, errorBoxText(failure, address, settings_.port), "Error",
                            ui::Buttons::Ok, ui::Icon::Stop);
-    };
-    // A prompt is no host name to look up.
-    if (IsPrompt(address)) {
-        showError("Invalid IP Address");
-        ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
-        return;
     }
-    QueryContext context{state_.reportText, trace_, [this](int position) { setProgress(position); },
-                         showError, settings_};
-    QueryEnd end = QueryEnd::Finished;
-    {
-        // A slow or silent server keeps the window from answering until the query ends.
-        const toolshell::RunningJob job(main_, "Querying " + address + "...");
-        end = queryFdrServer(address, context);
-    }
-    if (end == QueryEnd::EndProgram) {
-        ui::PostQuit(1);
-        return;
-    }
-    ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
-    state_.savedAddress = address;
-    toolshell::writeRegistryString(SettingsKey(), std::string(addressSetting), address);
 }
 
 void HalbrickWindow::setProgress(int position) {

@@ -6,6 +6,9 @@
 // the program by comparing window handles.
 
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fdr/ftp/ftp_session.h"
 #include "fdr/window/halbrick_state.h"
@@ -42,6 +45,8 @@ class HalbrickWindow {
     void observeAddressField(const platform::ui::Message& message);
 
     void runQuery();
+    // The boxes of a query's failures, each over an emptied report.
+    void showFailures(const std::vector<std::string>& failures, std::string_view address);
     void setProgress(int position);
     void resetProgress() { setProgress(0); }
     void promptWhenEmpty(std::size_t readLength);

@@ -1,11 +1,13 @@
 // The address the user types into Halbrick's field, read as four decimal numbers. The oracle is
 // the system's strict reading (inet_pton), which takes the same texts once each part's leading
-// zeros are gone.
+// zeros are gone. The host part of the text holds no blank, and blanks around the text change
+// nothing.
 
 #include <arpa/inet.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,10 +39,29 @@ bool WithoutLeadingZeros(std::string_view text, std::string& stripped) {
     return true;
 }
 
+bool HoldsBlankOrZero(std::string_view text) {
+    for (char c : text) {
+        if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0')
+            return true;
+    }
+    return false;
+}
+
+void CheckHostPart(const std::string& text) {
+    const std::optional<std::string> host = platform::HostPart(text);
+    if (platform::HostPart(" \t" + text + "\r\n") != host)
+        __builtin_trap();
+    if (!host)
+        return;
+    if (host->empty() || HoldsBlankOrZero(*host) || platform::HostPart(*host) != host)
+        __builtin_trap();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CheckHostPart(text);
     const std::optional<platform::Ipv4Address> parsed = platform::ParseDottedDecimal(text);
     std::string stripped;
     if (!WithoutLeadingZeros(text, stripped)) {
