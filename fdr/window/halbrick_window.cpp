@@ -146,10 +146,10 @@ bool HalbrickWindow::tabbed(const ui::Message& message, ui::Window next, ui::Win
     if (!forward && !IsTab(message, true))
         return false;
     const ui::Window target = forward ? next : previous;
-    ui::SetFocus(target);
-    // What the user types next replaces a prompt rather than landing in front of it.
-    if (target == addressField_ && IsPrompt(ui::GetText(addressField_)))
-        ui::SetText(addressField_, "");
+    if (target == addressField_)
+        focusAddressField();
+    else
+        ui::SetFocus(target);
     resetProgress();
     return true;
 }
@@ -221,7 +221,7 @@ void HalbrickWindow::runQuery() {
     ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
     // The user mends the address where it was typed.
     if (std::find(failures.begin(), failures.end(), "Invalid IP Address") != failures.end())
-        ui::SetFocus(addressField_);
+        focusAddressField();
     if (IsPrompt(address))
         return;
     state_.savedAddress = address;
@@ -238,6 +238,13 @@ void HalbrickWindow::showFailures(const std::vector<std::string>& failures,
         ui::ShowMessageBox(main_, errorBoxText(failure, address, settings_.port), "Error",
                            ui::Buttons::Ok, ui::Icon::Stop);
     }
+}
+
+void HalbrickWindow::focusAddressField() {
+    ui::SetFocus(addressField_);
+    // What the user types next replaces a prompt rather than landing in front of it.
+    if (IsPrompt(ui::GetText(addressField_)))
+        ui::SetText(addressField_, "");
 }
 
 void HalbrickWindow::setProgress(int position) {

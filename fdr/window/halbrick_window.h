@@ -44,6 +44,8 @@ class HalbrickWindow {
     void observeDetailButton(const platform::ui::Message& message);
     void observeAddressField(const platform::ui::Message& message);
 
+    // From the keyboard: the focus to the address field, emptied when it holds a prompt.
+    void focusAddressField();
     void runQuery();
     // The boxes of a query's failures, each over an emptied report.
     void showFailures(const std::vector<std::string>& failures, std::string_view address);

@@ -163,7 +163,7 @@ TEST_F(HalbrickWindowTest, ClicksAroundAnEmptyFieldPutThePromptThereAndAClickInI
     Run("text " + address + " \"\"\nclick 0\nclick " + address + "\nclick " + address + "\ntext " +
         address + " \"\"\nclick " + std::to_string(IDC_QUERY) + "\n");
     const std::vector<std::string> lines = AddressTexts();
-    ASSERT_EQ(lines.size(), 5U);
+    ASSERT_EQ(lines.size(), 6U);
     EXPECT_EQ(lines[2], FieldLine(IDC_ADDRESS, "Enter IP Address..."));
     EXPECT_EQ(lines[3], FieldLine(IDC_ADDRESS, ""));
     // The query button's press puts the prompt in; its release then queries with it, which is
@@ -174,6 +174,8 @@ TEST_F(HalbrickWindowTest, ClicksAroundAnEmptyFieldPutThePromptThereAndAClickInI
                   "msgbox \"Error\" \"Invalid IP Address\\r\\n\\r\\n\\\"Enter IP Address...\\\" is "
                   "neither an IPv4 address nor a known host name.\" icon stop over \"Halbrick  Rev "
                   "03MAY2022\" -> OK"});
+    // After the box the field has the focus, without the prompt.
+    EXPECT_EQ(lines[5], FieldLine(IDC_ADDRESS, ""));
     // A prompt is never kept as the address.
     EXPECT_EQ(StoredAddress(), "");
 }
@@ -183,13 +185,15 @@ TEST_F(HalbrickWindowTest, TheFirstStartPromptIsClearedByAClickAndNeverKept) {
     Run("click " + address + "\nclick " + std::to_string(IDC_DETAIL) + "\nkey " + address +
         " 27\nkey " + address + " 13\n");
     const std::vector<std::string> lines = AddressTexts();
-    ASSERT_EQ(lines.size(), 4U);
+    ASSERT_EQ(lines.size(), 5U);
     EXPECT_EQ(lines[1], FieldLine(IDC_ADDRESS, "Enter Target IP Address"));
     EXPECT_EQ(lines[2], FieldLine(IDC_ADDRESS, ""));
     // Esc gives the prompt back (it is what the field showed at start); a query with it
     // stores nothing.
     EXPECT_EQ(lines[3], FieldLine(IDC_ADDRESS, "Enter Target IP Address"));
     EXPECT_EQ(Lines("msgbox").size(), 1U);
+    // The refused query leaves the field with the focus, emptied of the prompt.
+    EXPECT_EQ(lines[4], FieldLine(IDC_ADDRESS, ""));
     EXPECT_EQ(StoredAddress(), "");
 }
 
@@ -489,7 +493,7 @@ TEST_F(HalbrickWindowTest, TabIntoTheAddressFieldClearsAPromptSoWhatIsTypedRepla
     const struct {
         const char* stored;  // the address kept from an earlier run
         std::string before;  // what the user does first
-        std::string tab;     // the Tab into the field
+        std::string tab;     // the Tab (or the refused query) that brings the focus there
         const char* after;   // the field's text once it has the focus
     } cases[] = {
         {"", "", fromQuery, ""},
@@ -500,6 +504,10 @@ TEST_F(HalbrickWindowTest, TabIntoTheAddressFieldClearsAPromptSoWhatIsTypedRepla
         // A click clears the first start's prompt, Esc gives it back, Tab leaves the field; the
         // next Tab into the field clears it again.
         {"", "click " + field + "\nkey " + field + " 27\nkey " + field + " 9\n", backFromUsb, ""},
+        // A query with a prompt in the field gives the field the focus, as any address that
+        // is none does, and the prompt goes.
+        {"", "", "key " + field + " 13\n", ""},
+        {"", "text " + field + " \"\"\n", "click " + std::to_string(IDC_QUERY) + "\n", ""},
         // The user's own text stays: a kept address, one typed, a prompt partly deleted.
         {"10.1.2.3", "", fromQuery, "10.1.2.3"},
         {"", "text " + field + " \"10.9.8.7\"\n", backFromUsb, "10.9.8.7"},
