@@ -18,6 +18,9 @@ using ui::MessageKind;
 
 namespace {
 
+// The failure of a text that names no host, or a name the name service does not know.
+constexpr std::string_view kInvalidAddress = "Invalid IP Address";
+
 // The prompts the program puts into the address field; neither is an address.
 bool IsPrompt(std::string_view text) {
     return text == addressPrompt || text == targetAddressPrompt;
@@ -201,7 +204,8 @@ void HalbrickWindow::runQuery() {
     };
     QueryEnd end = QueryEnd::Finished;
     if (!host) {
-        collectFailure("Invalid IP Address");
+        resetProgress();
+        collectFailure(kInvalidAddress);
     } else {
         QueryContext context{state_.reportText, trace_,
                              [this](int position) { setProgress(position); }, collectFailure,
@@ -211,8 +215,6 @@ void HalbrickWindow::runQuery() {
         const toolshell::RunningJob job(main_, "Querying " + address + "...");
         end = queryFdrServer(address, context);
     }
-    if (!host)
-        resetProgress();
     showFailures(failures, address);
     if (end == QueryEnd::EndProgram) {
         ui::PostQuit(1);
@@ -220,7 +222,7 @@ void HalbrickWindow::runQuery() {
     }
     ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
     // The user mends the address where it was typed.
-    if (std::find(failures.begin(), failures.end(), "Invalid IP Address") != failures.end())
+    if (std::find(failures.begin(), failures.end(), kInvalidAddress) != failures.end())
         focusAddressField();
     if (IsPrompt(address))
         return;
