@@ -199,23 +199,14 @@ void HalbrickWindow::runQuery() {
     const std::optional<std::string> host = platform::HostPart(typed);
     const std::string address = host ? *host : std::string(platform::TrimBlanks(typed));
     std::vector<std::string> failures;
-    const auto collectFailure = [&failures](std::string_view failure) {
-        failures.emplace_back(failure);
-    };
     QueryEnd end = QueryEnd::Finished;
-    if (!host) {
-        resetProgress();
-        collectFailure(kInvalidAddress);
+    if (host) {
+        end = queryServer(address, failures);
     } else {
-        QueryContext context{state_.reportText, trace_,
-                             [this](int position) { setProgress(position); }, collectFailure,
-                             settings_};
-        // A slow or silent server keeps the window from answering until the query ends. The
-        // boxes wait until the title no longer says that a query runs.
-        const toolshell::RunningJob job(main_, "Querying " + address + "...");
-        end = queryFdrServer(address, context);
+        resetProgress();
+        failures.emplace_back(kInvalidAddress);
+        showFailures(failures, address);
     }
-    showFailures(failures, address);
     if (end == QueryEnd::EndProgram) {
         ui::PostQuit(1);
         return;
@@ -228,6 +219,24 @@ void HalbrickWindow::runQuery() {
         return;
     state_.savedAddress = address;
     toolshell::writeRegistryString(SettingsKey(), std::string(addressSetting), address);
+}
+
+QueryEnd HalbrickWindow::queryServer(const std::string& address,
+                                     std::vector<std::string>& failures) {
+    // The wait cursor lasts until the outcome is on the screen.
+    const ui::WaitCursor cursor;
+    QueryEnd end = QueryEnd::Finished;
+    {
+        QueryContext context{
+            state_.reportText, trace_, [this](int position) { setProgress(position); },
+            [&failures](std::string_view failure) { failures.emplace_back(failure); }, settings_};
+        // A slow or silent server keeps the window from answering until the query ends. The
+        // boxes wait until the title no longer says that a query runs.
+        const toolshell::RunningJob job(main_, "Querying " + address + "...");
+        end = queryFdrServer(address, context);
+    }
+    showFailures(failures, address);
+    return end;
 }
 
 void HalbrickWindow::showFailures(const std::vector<std::string>& failures,

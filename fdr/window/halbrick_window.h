@@ -47,6 +47,9 @@ class HalbrickWindow {
     // From the keyboard: the focus to the address field, emptied when it holds a prompt.
     void focusAddressField();
     void runQuery();
+    // Queries the server at `address` (a text that names a host) and shows the failures it
+    // collects.
+    QueryEnd queryServer(const std::string& address, std::vector<std::string>& failures);
     // The boxes of a query's failures, each over an emptied report.
     void showFailures(const std::vector<std::string>& failures, std::string_view address);
     void setProgress(int position);

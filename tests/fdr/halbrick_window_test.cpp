@@ -416,12 +416,11 @@ TEST_F(HalbrickWindowTest, WhileAQueryRunsTheWindowSaysSoAndShowsTheWaitCursor) 
         refusing.port());
     const std::string title = "Halbrick  Rev 03MAY2022";
     const std::string running = "Querying " + address + "... - " + title;
-    // The box about the refused connection comes once the query has ended: the title no
-    // longer says that one runs.
+    // The box about the refused connection ends the query: the title is back before it.
     EXPECT_EQ(ui_fixture::JobLines(ui::headless::Transcript()),
               (std::vector<std::string>{"cursor wait", "title \"" + running + "\"",
-                                        "title \"" + title + "\"", "cursor normal",
-                                        "msgbox over \"" + title + "\" -> OK"}));
+                                        "title \"" + title + "\"",
+                                        "msgbox over \"" + title + "\" -> OK", "cursor normal"}));
 }
 
 // Whether a transcript line is the box of `failure` naming `address`.
@@ -478,8 +477,8 @@ TEST_F(HalbrickWindowTest, AnAddressIsReadWithoutTheBlanksAroundIt) {
         EXPECT_TRUE(IsBoxNaming(boxes[0], "Fail to Connect", c.read)) << boxes[0];
         EXPECT_EQ(job, (std::vector<std::string>{
                            "cursor wait", "title \"Querying " + c.read + "... - " + kTitle + "\"",
-                           "title \"" + kTitle + "\"", "cursor normal",
-                           "msgbox over \"" + kTitle + "\" -> OK"}))
+                           "title \"" + kTitle + "\"", "msgbox over \"" + kTitle + "\" -> OK",
+                           "cursor normal"}))
             << c.typed;
         EXPECT_EQ(StoredAddress(), c.read) << c.typed;
     }
