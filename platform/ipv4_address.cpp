@@ -31,26 +31,33 @@ bool IsBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The no-break space of a table cell: 0xA0 in the Windows code pages the field's text comes
-// in, C2 A0 in the UTF-8 of the other systems (where a lone A0 ends another letter).
+// The no-break space of a table cell: 0xA0 in the single-byte Windows code pages the field's
+// text comes in (in a double-byte one it may be the second byte of a letter, so there is none),
+// C2 A0 in the UTF-8 of the other systems (where a lone A0 ends another letter).
+std::string_view NoBreakSpace() {
 #ifdef _WIN32
-constexpr std::string_view kNoBreakSpace = "\xA0";
+    CPINFO codePage{};
+    const bool singleByte = ::GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1;
+    return singleByte ? "\xA0" : "";
 #else
-constexpr std::string_view kNoBreakSpace = "\xC2\xA0";
+    return "\xC2\xA0";
 #endif
+}
 
 // The length of the blank that starts at `at`, 0 when none does.
 std::size_t BlankAt(std::string_view text, std::size_t at) {
     if (IsBlank(text[at]))
         return 1;
-    return text.substr(at, kNoBreakSpace.size()) == kNoBreakSpace ? kNoBreakSpace.size() : 0;
+    const std::string_view noBreak = NoBreakSpace();
+    return !noBreak.empty() && text.substr(at, noBreak.size()) == noBreak ? noBreak.size() : 0;
 }
 
 // The length of the blank that ends the text, 0 when none does.
 std::size_t BlankAtEnd(std::string_view text) {
     if (IsBlank(text.back()))
         return 1;
-    return text.ends_with(kNoBreakSpace) ? kNoBreakSpace.size() : 0;
+    const std::string_view noBreak = NoBreakSpace();
+    return !noBreak.empty() && text.ends_with(noBreak) ? noBreak.size() : 0;
 }
 
 // A host name's last label is never a number (its top-level domain), so a text whose last label

@@ -1,12 +1,12 @@
 // Plays the user at Halbrick's window under wine: checks that the report field fills the
 // window before anything is touched; from the keyboard, tabs from "Query FDR Server" into the
-// address field, types an address that is none and presses Enter, and reads the field, the
-// box, the title over the box and where the focus is after it; then types the address, releases
-// the mouse button over
-// "Query FDR Server", waits for the report, presses the detail button twice and
-// closes the window (the dialog class turns that into the Cancel command, which ends the
-// program). The messages are posted, so they reach Halbrick's own message loop as a
-// user's would. Writes the report field's text at each level to standard output.
+// address field, types an address that is none and presses Enter, and reads the field, the box,
+// the title over the box and where the focus is after it; then puts the address into the field
+// with blanks around it, as a table cell gives it, releases the mouse button over "Query FDR
+// Server", waits for the report, presses the detail button twice and closes the window (the
+// dialog class turns that into the Cancel command, which ends the program). The messages are
+// posted, so they reach Halbrick's own message loop as a user's would. Writes the report
+// field's text at each level to standard output.
 //   halbrick_driver.exe ADDRESS
 
 #include <windows.h>
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
         std::printf("report field %ld x %ld in a client area of %ld x %ld\n", width, height,
                     client.right, client.bottom);
     InvalidAddressByKeyboard(main, address);
-    SetWindowTextA(address, argv[1]);
+    // As pasted from a table cell: a no-break space and a blank before, a tab after.
+    SetWindowTextA(address, ("\xA0 " + std::string(argv[1]) + "\t").c_str());
     PostMessageA(GetDlgItem(main, kQuery), WM_LBUTTONUP, 0, 0);
     // The query runs inside Halbrick's loop; its report replaces "Not Queried." when done.
     for (int i = 0; i < 600 && TextOf(report).rfind("Connect to", 0) != 0; ++i)
