@@ -26,6 +26,16 @@ bool IsPrompt(std::string_view text) {
     return text == addressPrompt || text == targetAddressPrompt;
 }
 
+// What the user typed in front of a prompt left in the field (Esc gives the first start's prompt
+// back with the caret before it): the prompt is no part of it.
+std::string_view WithoutGluedPrompt(std::string_view text) {
+    for (const std::string_view prompt : {addressPrompt, targetAddressPrompt}) {
+        if (text.size() > prompt.size() && text.ends_with(prompt))
+            return text.substr(0, text.size() - prompt.size());
+    }
+    return text;
+}
+
 bool IsKey(const ui::Message& message, int key) {
     return message.kind == MessageKind::Char && message.code == key;
 }
@@ -194,10 +204,12 @@ void HalbrickWindow::observeAddressField(const ui::Message& message) {
 
 void HalbrickWindow::runQuery() {
     const std::string typed = ui::GetText(addressField_).substr(0, addressFieldLength);
-    // The address as read: the blanks a pasted table cell brings are no part of it, and a text
-    // that names no host (a prompt, a typing slip) runs no query.
-    const std::optional<std::string> host = platform::HostPart(typed);
-    const std::string address = host ? *host : std::string(platform::TrimBlanks(typed));
+    // The address as read: the blanks a pasted table cell brings and a prompt typed in front of
+    // are no part of it, and a text that names no host (a prompt, a typing slip) runs no query.
+    const std::string_view read =
+        platform::TrimBlanks(WithoutGluedPrompt(platform::TrimBlanks(typed)));
+    const std::optional<std::string> host = platform::HostPart(read);
+    const std::string address = host ? *host : std::string(read);
     std::vector<std::string> failures;
     QueryEnd end = QueryEnd::Finished;
     if (host) {

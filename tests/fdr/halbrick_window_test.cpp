@@ -279,11 +279,15 @@ TEST_F(HalbrickWindowTest, AnAddressIsReadWithoutTheBlanksAroundIt) {
         // As before: a blank after the address ends it, and leading zeros are decimal.
         {address + " rack 2", address},
         {" 127.000.000.001", "127.000.000.001"},
+        // Typed in front of a prompt left in the field (Esc gives the first start's back).
+        {address + "Enter Target IP Address", address},
+        {" " + address + " Enter IP Address...", address},
         // A blank inside is neither an address nor a host name: no lookup, no query.
         {"127.0. 0.1", ""},
         {"127.0.0 .1", ""},
         {" plc 3", ""},
-        {"127.0.22.21Enter Target IP Address", ""},
+        {"Enter Target IP Address", ""},
+        {"127.0.22.21Enter Target IP", ""},
         {" \t ", ""},
     };
     for (const auto& c : cases) {
@@ -360,7 +364,7 @@ TEST_F(HalbrickWindowTest, AfterAnInvalidAddressTheFieldHasTheFocus) {
         {"1.2.3.256", "key " + query + " 13", IDC_ADDRESS},
         {"1.2.3.256", "key " + query + " 32", IDC_ADDRESS},
         {"1.2.3.256", "click " + query, IDC_ADDRESS},
-        {"127.0.22.21Enter Target IP Address", "key " + field + " 13", IDC_ADDRESS},
+        {"127.0.22.21Enter Target", "key " + field + " 13", IDC_ADDRESS},
         // Another failure leaves the focus where the query was started.
         {fdr_test::kLoopback, "key " + query + " 13", IDC_QUERY},
         {fdr_test::kLoopback, "key " + field + " 13", IDC_QUERY},
