@@ -449,8 +449,8 @@ TEST_F(HalbrickWindowTest, AFailedQueryIsShownAndItsAddressIsStillKept) {
     Run("text " + std::to_string(IDC_ADDRESS) + " \"" + address + "\"\nclick " +
             std::to_string(IDC_QUERY) + "\n",
         refusing.port());
-    // The box names the address, the port and what may be wrong. It comes once the query has
-    // ended, over the window's own title.
+    // The box names the address, the port and what may be wrong. It ends the query: the
+    // window's title is its own again.
     EXPECT_EQ(Lines("msgbox"),
               std::vector<std::string>{
                   "msgbox \"Error\" " +
