@@ -13,6 +13,7 @@
 #endif
 
 #include <cstring>
+#include <span>
 
 namespace platform {
 
@@ -31,16 +32,35 @@ bool IsBlank(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// The no-break space of a table cell: 0xA0 in the single-byte Windows code pages the field's
-// text comes in (in a double-byte one it may be the second byte of a letter, so there is none),
-// C2 A0 in the UTF-8 of the other systems (where a lone A0 ends another letter).
-std::string_view NoBreakSpace() {
+// The blanks beyond ASCII that text pasted from tables, mails, web pages and files brings along,
+// in UTF-8: the no-break spaces (plain, narrow, figure), the next line mark, the spaces of
+// typesetting and of East Asian text, the line and paragraph separators, and the marks that show
+// as nothing at all: the zero-width space, the word joiner and the byte order mark. Each begins
+// with a lead byte, so none can start inside another letter.
+constexpr std::string_view kUtf8Blanks[] = {
+    "\xC2\xA0",     "\xC2\x85",     "\xE1\x9A\x80", "\xE2\x80\x80", "\xE2\x80\x81", "\xE2\x80\x82",
+    "\xE2\x80\x83", "\xE2\x80\x84", "\xE2\x80\x85", "\xE2\x80\x86", "\xE2\x80\x87", "\xE2\x80\x88",
+    "\xE2\x80\x89", "\xE2\x80\x8A", "\xE2\x80\x8B", "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+    "\xE2\x81\x9F", "\xE2\x81\xA0", "\xE3\x80\x80", "\xEF\xBB\xBF",
+};
+
+// The no-break space of a single-byte Windows code page: the others above have no place in one,
+// and the conversion turns them into a blank or a question mark.
+constexpr std::string_view kSingleByteBlanks[] = {"\xA0"};
+
+// The blanks beyond ASCII in the encoding the field's text comes in: UTF-8 on the other systems
+// and on a Windows set to UTF-8; in a double-byte code page none, as 0xA0 may be the second byte
+// of a letter there.
+std::span<const std::string_view> BlanksBeyondAscii() {
 #ifdef _WIN32
+    if (::GetACP() == CP_UTF8)
+        return kUtf8Blanks;
     CPINFO codePage{};
-    const bool singleByte = ::GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1;
-    return singleByte ? "\xA0" : "";
+    if (::GetCPInfo(CP_ACP, &codePage) && codePage.MaxCharSize == 1)
+        return kSingleByteBlanks;
+    return {};
 #else
-    return "\xC2\xA0";
+    return kUtf8Blanks;
 #endif
 }
 
@@ -48,21 +68,37 @@ std::string_view NoBreakSpace() {
 std::size_t BlankAt(std::string_view text, std::size_t at) {
     if (IsBlank(text[at]))
         return 1;
-    const std::string_view noBreak = NoBreakSpace();
-    return !noBreak.empty() && text.substr(at, noBreak.size()) == noBreak ? noBreak.size() : 0;
+    for (const std::string_view blank : BlanksBeyondAscii()) {
+        if (text.substr(at).starts_with(blank))
+            return blank.size();
+    }
+    return 0;
 }
 
 // The length of the blank that ends the text, 0 when none does.
 std::size_t BlankAtEnd(std::string_view text) {
     if (IsBlank(text.back()))
         return 1;
-    const std::string_view noBreak = NoBreakSpace();
-    return !noBreak.empty() && text.ends_with(noBreak) ? noBreak.size() : 0;
+    for (const std::string_view blank : BlanksBeyondAscii()) {
+        if (text.ends_with(blank))
+            return blank.size();
+    }
+    return 0;
+}
+
+// No host name holds one of these, in the name service, a hosts file or a Windows network
+// name: a text with one (a port, a path, a mask, a character the code page could not give)
+// would only be looked up to be refused.
+bool HoldsNameForbidden(std::string_view text) {
+    return text.find_first_of("\\/:*?\"<>|") != std::string_view::npos;
 }
 
 // A host name's last label is never a number (its top-level domain), so a text whose last label
 // is one was typed as an address.
 bool MeantAsNumber(std::string_view text) {
+    // A stop after the last label (a sentence's, or the name service's root) leaves it the last.
+    if (text.ends_with('.'))
+        text.remove_suffix(1);
     const std::size_t lastDot = text.rfind('.');
     std::string_view label = lastDot == std::string_view::npos ? text : text.substr(lastDot + 1);
     if (label.size() >= 2 && label[0] == '0' && (label[1] == 'x' || label[1] == 'X')) {
@@ -145,7 +181,7 @@ std::optional<std::string> HostPart(std::string_view text) {
     }
     // A name lookup of a text with a blank finds nothing, after as long as the name service
     // takes to say so.
-    if (typed.size() != trimmed.size())
+    if (typed.size() != trimmed.size() || HoldsNameForbidden(trimmed))
         return std::nullopt;
     return std::string(trimmed);
 }

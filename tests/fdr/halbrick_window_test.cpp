@@ -276,6 +276,11 @@ TEST_F(HalbrickWindowTest, AnAddressIsReadWithoutTheBlanksAroundIt) {
         // A cell copied from a table, with its line end or its no-break spaces.
         {address + "\r\n", address},
         {noBreak + address + noBreak, address},
+        // From a mail or a web page: a zero-width space after it, a narrow no-break space
+        // before; from a file's first line, its byte order mark.
+        {address + "\xE2\x80\x8B", address},
+        {"\xE2\x80\xAF" + address, address},
+        {"\xEF\xBB\xBF" + address, address},
         // As before: a blank after the address ends it, and leading zeros are decimal.
         {address + " rack 2", address},
         {" 127.000.000.001", "127.000.000.001"},
@@ -289,6 +294,10 @@ TEST_F(HalbrickWindowTest, AnAddressIsReadWithoutTheBlanksAroundIt) {
         {"Enter Target IP Address", ""},
         {"127.0.22.21Enter Target IP", ""},
         {" \t ", ""},
+        // A port, a mask or the stop of a sentence after the address: no name holds them.
+        {address + ":21", ""},
+        {address + "/24", ""},
+        {address + ".", ""},
     };
     for (const auto& c : cases) {
         Run("text " + std::to_string(IDC_ADDRESS) + " " + ui::QuoteText(c.typed) + "\nkey " +

@@ -1,7 +1,7 @@
 // The address the user types into Halbrick's field, read as four decimal numbers. The oracle is
 // the system's strict reading (inet_pton), which takes the same texts once each part's leading
-// zeros are gone. The host part of the text holds no blank, and blanks around the text change
-// nothing.
+// zeros are gone. The host part of the text holds no blank and no character that no name holds,
+// and blanks around the text (pasted ones too) change nothing.
 
 #include <arpa/inet.h>
 
@@ -39,9 +39,16 @@ bool WithoutLeadingZeros(std::string_view text, std::string& stripped) {
     return true;
 }
 
-bool HoldsBlankOrZero(std::string_view text) {
+// An ASCII blank, a zero byte, a character no host name holds, or one of the blanks beyond ASCII
+// a paste brings: the no-break space, the zero-width space, the byte order mark.
+bool HoldsNoNameCharacter(std::string_view text) {
     for (char c : text) {
         if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0')
+            return true;
+    }
+    for (const std::string_view part : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\xC2\xA0",
+                                        "\xE2\x80\x8B", "\xEF\xBB\xBF"}) {
+        if (text.find(part) != std::string_view::npos)
             return true;
     }
     return false;
@@ -51,9 +58,11 @@ void CheckHostPart(const std::string& text) {
     const std::optional<std::string> host = platform::HostPart(text);
     if (platform::HostPart(" \t" + text + "\r\n") != host)
         __builtin_trap();
+    if (platform::HostPart("\xEF\xBB\xBF\xE2\x80\x8B" + text + "\xC2\xA0") != host)
+        __builtin_trap();
     if (!host)
         return;
-    if (host->empty() || HoldsBlankOrZero(*host) || platform::HostPart(*host) != host)
+    if (host->empty() || HoldsNoNameCharacter(*host) || platform::HostPart(*host) != host)
         __builtin_trap();
 }
 

@@ -70,6 +70,27 @@ TEST(Ipv4Address, TheHostPartOfATypedTextIsFoundWithoutALookup) {
         {" plc-3.site\t", "plc-3.site"},
         {"plc-3.site", "plc-3.site"},
         {"plc-3.site\xC2\xA0", "plc-3.site"},
+        // The other blanks of mails, web pages and files, in UTF-8: the narrow and the figure
+        // no-break space, the wide spaces, the zero-width space and the byte order mark that a
+        // copied first line brings.
+        {"\xE2\x80\xAF"
+         "192.168.1.10\xE2\x80\xAF",
+         "192.168.1.10"},
+        {"192.168.1.10\xE2\x80\x87", "192.168.1.10"},
+        {"\xE3\x80\x80"
+         "192.168.1.10\xE2\x80\x83",
+         "192.168.1.10"},
+        {"\xE2\x80\x8B"
+         "192.168.1.10",
+         "192.168.1.10"},
+        {"192.168.1.10\xE2\x80\x8B", "192.168.1.10"},
+        {"\xEF\xBB\xBF"
+         "192.168.1.10",
+         "192.168.1.10"},
+        {"\xE2\x81\xA0plc-3.site\xE2\x80\x8B\r\n", "plc-3.site"},
+        {"192.168.1.10\xE2\x80\x8B rack 2", "192.168.1.10"},
+        // Letters beyond ASCII that are no blank stay part of a name.
+        {"\xC3\xA9cluse-plc", "\xC3\xA9cluse-plc"},
         // A blank inside: no host name holds one, and no lookup is asked for it.
         {"192.168. 1.10", nullptr},
         {"192.168.1 .10", nullptr},
@@ -81,6 +102,25 @@ TEST(Ipv4Address, TheHostPartOfATypedTextIsFoundWithoutALookup) {
         {"127.0.22.21Enter Target IP Address", nullptr},
         {"Enter Target IP Address", nullptr},
         {"Enter IP Address...", nullptr},
+        {"plc\xE2\x80\x8B"
+         "3",
+         nullptr},
+        {"192.168.1\xE2\x80\xAF"
+         ".10",
+         nullptr},
+        // A character no host name holds: a port, a path, a mask, the stop that ends a sentence
+        // after an address, a question mark that stands for a character the code page lacks.
+        {"192.168.1.10:21", nullptr},
+        {"192.168.1.10/24", nullptr},
+        {"\\\\plc-3", nullptr},
+        {"ftp://192.168.1.10", nullptr},
+        {"192.168.1.10.", nullptr},
+        {"?192.168.1.10", nullptr},
+        {"192.168.1.10?", nullptr},
+        {"plc*", nullptr},
+        {"\"plc-3\"", nullptr},
+        {"<plc-3>", nullptr},
+        {"plc|3", nullptr},
         // Nothing, or a number that is no address.
         {"", nullptr},
         {" \t\r\n", nullptr},
