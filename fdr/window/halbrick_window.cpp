@@ -96,6 +96,9 @@ bool HalbrickWindow::create() {
 void HalbrickWindow::restoreAddress() {
     state_.savedAddress.clear();
     toolshell::readRegistryString(SettingsKey(), std::string(addressSetting), state_.savedAddress);
+    // Earlier versions kept the address as typed, with the blanks a pasted cell brought; they are
+    // no part of it, and its length is that of the address.
+    state_.savedAddress = std::string(platform::TrimBlanks(state_.savedAddress));
     if (state_.savedAddress.size() < 7 || state_.savedAddress.size() > 15)
         state_.savedAddress = std::string(targetAddressPrompt);
     ui::SetText(addressField_, state_.savedAddress);

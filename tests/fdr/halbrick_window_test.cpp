@@ -118,6 +118,13 @@ TEST_F(HalbrickWindowTest, AKeptAddressOfSevenToFifteenCharactersIsShown) {
         {"192.168.100.200", "192.168.100.200"},
         {"1.2.3", "Enter Target IP Address"},
         {"192.168.100.2000", "Enter Target IP Address"},
+        // Kept with the blanks a pasted cell brought, as earlier versions kept it: the blanks
+        // are no part of the address.
+        {"192.168.100.200 ", "192.168.100.200"},
+        {"\t192.168.100.200\xC2\xA0", "192.168.100.200"},
+        {" 1.2.3.4", "1.2.3.4"},
+        {" 192.168.100.2000 ", "Enter Target IP Address"},
+        {" 1.2.3 ", "Enter Target IP Address"},
     };
     for (const auto& c : cases) {
         toolshell::writeRegistryString(kKey, "IPaddress", c.stored);
