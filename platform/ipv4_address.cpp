@@ -44,9 +44,11 @@ constexpr std::string_view kUtf8Blanks[] = {
     "\xE2\x81\x9F", "\xE2\x81\xA0", "\xE3\x80\x80", "\xEF\xBB\xBF",
 };
 
+#ifdef _WIN32
 // The no-break space of a single-byte Windows code page: the others above have no place in one,
 // and the conversion turns them into a blank or a question mark.
 constexpr std::string_view kSingleByteBlanks[] = {"\xA0"};
+#endif
 
 // The blanks beyond ASCII in the encoding the field's text comes in: UTF-8 on the other systems
 // and on a Windows set to UTF-8; in a double-byte code page none, as 0xA0 may be the second byte
@@ -87,9 +89,13 @@ std::size_t BlankAtEnd(std::string_view text) {
 }
 
 // No host name holds one of these, in the name service, a hosts file or a Windows network
-// name: a text with one (a port, a path, a mask, a character the code page could not give)
-// would only be looked up to be refused.
+// name: a text with one (a port, a path, a mask, a character the code page could not give, the
+// box that Ctrl+Backspace leaves in a field) would only be looked up to be refused.
 bool HoldsNameForbidden(std::string_view text) {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return true;
+    }
     return text.find_first_of("\\/:*?\"<>|") != std::string_view::npos;
 }
 

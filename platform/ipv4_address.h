@@ -25,8 +25,8 @@ std::string_view TrimBlanks(std::string_view text);
 // own reading did, the address ends at the first blank: "192.168.1.10 rack 2"), else the host
 // name it is. Nothing when it names neither: an empty text, a text meant as a number (its last
 // label is digits, or 0x and hex digits, a stop after it or not) that is not four decimal parts,
-// and a text with a blank, a zero byte or one of \ / : * ? " < > | inside, which no host name
-// holds. Blanks around the text are no part of it.
+// and a text with a blank, a control character or one of \ / : * ? " < > | inside, which no
+// host name holds. Blanks around the text are no part of it.
 std::optional<std::string> HostPart(std::string_view text);
 
 // The address of HostPart's dotted text, else the first IPv4 address the system's name lookup

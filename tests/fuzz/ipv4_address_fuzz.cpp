@@ -39,11 +39,11 @@ bool WithoutLeadingZeros(std::string_view text, std::string& stripped) {
     return true;
 }
 
-// An ASCII blank, a zero byte, a character no host name holds, or one of the blanks beyond ASCII
-// a paste brings: the no-break space, the zero-width space, the byte order mark.
+// An ASCII blank, a control character, a character no host name holds, or one of the blanks beyond
+// ASCII a paste brings: the no-break space, the zero-width space, the byte order mark.
 bool HoldsNoNameCharacter(std::string_view text) {
     for (char c : text) {
-        if (c == ' ' || (c >= '\t' && c <= '\r') || c == '\0')
+        if (c == ' ' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return true;
     }
     for (const std::string_view part : {"\\", "/", ":", "*", "?", "\"", "<", ">", "|", "\xC2\xA0",

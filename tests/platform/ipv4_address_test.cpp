@@ -121,6 +121,12 @@ TEST(Ipv4Address, TheHostPartOfATypedTextIsFoundWithoutALookup) {
         {"\"plc-3\"", nullptr},
         {"<plc-3>", nullptr},
         {"plc|3", nullptr},
+        // Nor a control character: the box that Ctrl+Backspace leaves in a field, or another.
+        {"192.168.1.10\x7F", nullptr},
+        {"plc-3\x7F", nullptr},
+        {"plc\x01"
+         "3",
+         nullptr},
         // Nothing, or a number that is no address.
         {"", nullptr},
         {" \t\r\n", nullptr},
