@@ -185,8 +185,8 @@ std::optional<std::string> HostPart(std::string_view text) {
             return std::nullopt;
         return std::string(typed);
     }
-    // A name lookup of a text with a blank finds nothing, after as long as the name service
-    // takes to say so.
+    // A name lookup of a text with a blank, or with a character no name holds, finds nothing,
+    // after as long as the name service takes to say so.
     if (typed.size() != trimmed.size() || HoldsNameForbidden(trimmed))
         return std::nullopt;
     return std::string(trimmed);
