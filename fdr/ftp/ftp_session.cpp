@@ -79,10 +79,12 @@ class FtpSession {
     uint32_t transferDeadline_ = 0;  // of the transfer under way
     bool quitSent_ = false;
     bool greetingLineAnswered_ = false;
+    bool failed_ = false;  // a failure was shown: the bar must not end full
     bool ended_ = false;
 };
 
 void FtpSession::fail(const std::string& text) {
+    failed_ = true;
     trace_ << "Error: " << text << "\n";
     appendToAllReports(context_.reportText, reportSafe("\r\n" + text));
     if (context_.showError)
@@ -103,6 +105,7 @@ QueryEnd FtpSession::run(std::string_view address) {
     progress(1);
     serverAddress_ = platform::ResolveIpv4(address);
     if (serverAddress_ == 0) {
+        progress(0);
         if (context_.showError)
             context_.showError("Invalid IP Address");
         return QueryEnd::Finished;
@@ -119,10 +122,12 @@ QueryEnd FtpSession::run(std::string_view address) {
         const int error = platform::LastSystemError();
         fail("Socket Open Failed");
         trace_ << "socket(): error #" << error << "\n";
+        progress(0);
         return QueryEnd::Finished;
     }
     if (connected != TcpSocket::ConnectResult::kConnected) {
         fail("Fail to Connect");
+        progress(0);
         return QueryEnd::Finished;
     }
     if (context_.settings.connected)
@@ -130,6 +135,7 @@ QueryEnd FtpSession::run(std::string_view address) {
     // An empty line first, as the FDR servers have always been greeted.
     int error = 0;
     if (!control_.send("\r\n", error)) {
+        progress(0);
         if (context_.showError)
             context_.showError("Fail to Send 1");
         control_.shutdownAndClose();
@@ -418,7 +424,8 @@ void FtpSession::endSession() {
         return;
     ended_ = true;
     control_.shutdownAndClose();
-    progress(10);
+    // Full says the query went well; after a failure the bar is emptied.
+    progress(failed_ ? 0 : 10);
 }
 
 }  // namespace

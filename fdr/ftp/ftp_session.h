@@ -54,7 +54,8 @@ enum class QueryEnd {
     EndProgram,  // the server took the connection but not a byte: the program ends, code 1
 };
 
-// address: the text of the address field, a dotted address or a host name.
+// address: the text of the address field, a dotted address or a host name. The progress bar
+// ends full when the query went well and empty when it showed a failure.
 QueryEnd queryFdrServer(std::string_view address, QueryContext& context);
 
 }  // namespace fdr

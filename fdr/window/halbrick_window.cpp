@@ -1,10 +1,13 @@
 #include "fdr/window/halbrick_window.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "fdr/window/error_box_text.h"
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_resource.h"
+#include "platform/ipv4_address.h"
 #include "toolshell/running_job.h"
 #include "toolshell/tool_settings.h"
 
@@ -15,9 +18,22 @@ using ui::MessageKind;
 
 namespace {
 
+// The failure of a text that names no host, or a name the name service does not know.
+constexpr std::string_view kInvalidAddress = "Invalid IP Address";
+
 // The prompts the program puts into the address field; neither is an address.
 bool IsPrompt(std::string_view text) {
     return text == addressPrompt || text == targetAddressPrompt;
+}
+
+// What the user typed in front of a prompt left in the field (Esc gives the first start's prompt
+// back with the caret before it): the prompt is no part of it.
+std::string_view WithoutGluedPrompt(std::string_view text) {
+    for (const std::string_view prompt : {addressPrompt, targetAddressPrompt}) {
+        if (text.size() > prompt.size() && text.ends_with(prompt))
+            return text.substr(0, text.size() - prompt.size());
+    }
+    return text;
 }
 
 bool IsKey(const ui::Message& message, int key) {
@@ -80,6 +96,9 @@ bool HalbrickWindow::create() {
 void HalbrickWindow::restoreAddress() {
     state_.savedAddress.clear();
     toolshell::readRegistryString(SettingsKey(), std::string(addressSetting), state_.savedAddress);
+    // Earlier versions kept the address as typed, with the blanks a pasted cell brought; they are
+    // no part of it, and its length is that of the address.
+    state_.savedAddress = std::string(platform::TrimBlanks(state_.savedAddress));
     if (state_.savedAddress.size() < 7 || state_.savedAddress.size() > 15)
         state_.savedAddress = std::string(targetAddressPrompt);
     ui::SetText(addressField_, state_.savedAddress);
@@ -142,7 +161,11 @@ bool HalbrickWindow::tabbed(const ui::Message& message, ui::Window next, ui::Win
     const bool forward = IsTab(message, false);
     if (!forward && !IsTab(message, true))
         return false;
-    ui::SetFocus(forward ? next : previous);
+    const ui::Window target = forward ? next : previous;
+    if (target == addressField_)
+        focusAddressField();
+    else
+        ui::SetFocus(target);
     resetProgress();
     return true;
 }
@@ -183,36 +206,71 @@ void HalbrickWindow::observeAddressField(const ui::Message& message) {
 }
 
 void HalbrickWindow::runQuery() {
-    const std::string address = ui::GetText(addressField_).substr(0, addressFieldLength);
-    const auto showError = [this, &address](std::string_view failure) {
-        // The report still holds the previous query's results; under a box about this
-        // address they would read as this server's.
-        ui::SetText(reportField_, "");
-        ui::PaintNow(reportField_);
-        ui::ShowMessageBox(main_, errorBoxText(failure, address, settings_.port), "Error",
-                           ui::Buttons::Ok, ui::Icon::Stop);
-    };
-    // A prompt is no host name to look up.
-    if (IsPrompt(address)) {
-        showError("Invalid IP Address");
-        ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
-        return;
-    }
-    QueryContext context{state_.reportText, trace_, [this](int position) { setProgress(position); },
-                         showError, settings_};
+    const std::string typed = ui::GetText(addressField_).substr(0, addressFieldLength);
+    // The address as read: the blanks a pasted table cell brings and a prompt typed in front of
+    // are no part of it, and a text that names no host (a prompt, a typing slip) runs no query.
+    const std::string_view read =
+        platform::TrimBlanks(WithoutGluedPrompt(platform::TrimBlanks(typed)));
+    const std::optional<std::string> host = platform::HostPart(read);
+    const std::string address = host ? *host : std::string(read);
+    std::vector<std::string> failures;
     QueryEnd end = QueryEnd::Finished;
-    {
-        // A slow or silent server keeps the window from answering until the query ends.
-        const toolshell::RunningJob job(main_, "Querying " + address + "...");
-        end = queryFdrServer(address, context);
+    if (host) {
+        end = queryServer(address, failures);
+    } else {
+        resetProgress();
+        failures.emplace_back(kInvalidAddress);
+        showFailures(failures, address);
     }
     if (end == QueryEnd::EndProgram) {
         ui::PostQuit(1);
         return;
     }
     ui::SetText(reportField_, state_.reportText[state_.detailLevel]);
+    // The user mends the address where it was typed.
+    if (std::find(failures.begin(), failures.end(), kInvalidAddress) != failures.end())
+        focusAddressField();
+    if (IsPrompt(address))
+        return;
     state_.savedAddress = address;
     toolshell::writeRegistryString(SettingsKey(), std::string(addressSetting), address);
+}
+
+QueryEnd HalbrickWindow::queryServer(const std::string& address,
+                                     std::vector<std::string>& failures) {
+    // The wait cursor lasts until the outcome is on the screen.
+    const ui::WaitCursor cursor;
+    QueryEnd end = QueryEnd::Finished;
+    {
+        QueryContext context{
+            state_.reportText, trace_, [this](int position) { setProgress(position); },
+            [&failures](std::string_view failure) { failures.emplace_back(failure); }, settings_};
+        // A slow or silent server keeps the window from answering until the query ends. The
+        // boxes wait until the title no longer says that a query runs.
+        const toolshell::RunningJob job(main_, "Querying " + address + "...");
+        end = queryFdrServer(address, context);
+    }
+    showFailures(failures, address);
+    return end;
+}
+
+void HalbrickWindow::showFailures(const std::vector<std::string>& failures,
+                                  std::string_view address) {
+    for (const std::string& failure : failures) {
+        // The report still holds the previous query's results; under a box about this
+        // address they would read as this server's.
+        ui::SetText(reportField_, "");
+        ui::PaintNow(reportField_);
+        ui::ShowMessageBox(main_, errorBoxText(failure, address, settings_.port), "Error",
+                           ui::Buttons::Ok, ui::Icon::Stop);
+    }
+}
+
+void HalbrickWindow::focusAddressField() {
+    ui::SetFocus(addressField_);
+    // What the user types next replaces a prompt rather than landing in front of it.
+    if (IsPrompt(ui::GetText(addressField_)))
+        ui::SetText(addressField_, "");
 }
 
 void HalbrickWindow::setProgress(int position) {

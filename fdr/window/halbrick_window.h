@@ -6,6 +6,9 @@
 // the program by comparing window handles.
 
 #include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fdr/ftp/ftp_session.h"
 #include "fdr/window/halbrick_state.h"
@@ -41,7 +44,14 @@ class HalbrickWindow {
     void observeDetailButton(const platform::ui::Message& message);
     void observeAddressField(const platform::ui::Message& message);
 
+    // From the keyboard: the focus to the address field, emptied when it holds a prompt.
+    void focusAddressField();
     void runQuery();
+    // Queries the server at `address` (a text that names a host) and shows the failures it
+    // collects.
+    QueryEnd queryServer(const std::string& address, std::vector<std::string>& failures);
+    // The boxes of a query's failures, each over an emptied report.
+    void showFailures(const std::vector<std::string>& failures, std::string_view address);
     void setProgress(int position);
     void resetProgress() { setProgress(0); }
     void promptWhenEmpty(std::size_t readLength);

@@ -11,6 +11,7 @@
 #include "fdr/ftp/data_transfer.h"
 #include "fdr/prm/decode_prm_file.h"
 #include "platform/tick.h"
+#include "tests/fdr/fdr_peer.h"
 #include "tests/fdr/prm_builder.h"
 #include "tests/fdr/query_runner.h"
 #include "tests/fdr/scripted_ftp_server.h"
@@ -87,7 +88,8 @@ TEST(FtpFaults, RepliesWithoutALineEndOrBeyondReasonEndTheQuery) {
         const QueryRun run = RunQuery(kServer, ShortLimits(server.port()));
         EXPECT_EQ(run.errors, std::vector<std::string>{c.error}) << c.error;
         EXPECT_LT(run.elapsedMs, kPromptMs) << c.error;
-        EXPECT_EQ(run.progress.back(), 10) << c.error;
+        // Emptied: a full bar says the query went well.
+        EXPECT_EQ(run.progress.back(), 0) << c.error;
         EXPECT_EQ(run.reports[3], "Connect to " + std::string(kServer) + "\r\n" + c.error);
     }
 }
@@ -280,7 +282,7 @@ TEST(FtpFaults, AServerThatNeverFinishesMeetsTheDeadlines) {
         const QueryRun run = RunQuery(kServer, limits);
         EXPECT_EQ(run.errors, std::vector<std::string>{c.error});
         EXPECT_LT(run.elapsedMs, 4 * limits.queryMs) << c.error;
-        EXPECT_EQ(run.progress.back(), 10) << c.error;
+        EXPECT_EQ(run.progress.back(), 0) << c.error;
     }
 }
 
@@ -550,6 +552,57 @@ TEST(FtpFaults, AListingInAnotherServersLayoutIsNamedAsSuch) {
         EXPECT_EQ(run.reports[3].substr(run.reports[3].size() - reportEnd.size()), reportEnd)
             << c.listing;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FtpFaults, TheProgressBarEndsFullOnlyWhenTheQueryWentWell) {
+    ScriptedFtpServer::Behaviour silent;
+    silent.greeting = "";
+    silent.replies[""] = "";
+    ScriptedFtpServer::Behaviour loginRefused = OneFileServer();
+    loginRefused.replies["USER"] = "530 Login incorrect.\r\n";
+    ScriptedFtpServer::Behaviour closing = OneFileServer();
+    closing.closeAfterCommands = 2;
+    ScriptedFtpServer::Behaviour otherLayout = OneFileServer();
+    otherLayout.listing = "05-03-22  10:00AM                  612 a_PMEKRT_s1.prm\r\n";
+    ScriptedFtpServer::Behaviour fileRefused = OneFileServer();
+    fileRefused.refused["a_PMEKRT.prm"] = "550 a_PMEKRT.prm: No such file.\r\n";
+    const struct {
+        const char* what;
+        ScriptedFtpServer::Behaviour behaviour;
+        const char* address;
+        int last;  // the bar's last position
+    } cases[] = {
+        {"no reply", silent, kServer, 0},
+        {"login refused", loginRefused, kServer, 0},
+        {"connection closed", closing, kServer, 0},
+        // The box comes halfway; the session still says goodbye.
+        {"listing in another layout", otherLayout, kServer, 0},
+        {"no address", OneFileServer(), "1.2.3.256", 0},
+        // Neighbours: a query that went through, one with a file the server would not send
+        // (named in the report, no box).
+        {"good query", OneFileServer(), kServer, 10},
+        {"file refused", fileRefused, kServer, 10},
+    };
+    for (const auto& c : cases) {
+        ScriptedFtpServer server;
+        ASSERT_TRUE(server.Start(c.behaviour)) << c.what;
+        const QueryRun run = RunQuery(c.address, ShortLimits(server.port()));
+        EXPECT_EQ(run.errors.empty(), c.last == 10) << c.what;
+        ASSERT_FALSE(run.progress.empty()) << c.what;
+        EXPECT_EQ(run.progress.back(), c.last) << c.what;
+    }
+}
+
+TEST(FtpFaults, AFailedConnectEmptiesTheProgressBar) {
+    const fdr_test::RefusingPort refusing;
+    const QueryRun run = RunQuery(kServer, ShortLimits(refusing.port()));
+    EXPECT_EQ(run.errors, std::vector<std::string>{"Fail to Connect"});
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_EQ(run.progress.back(), 0);
 }
 
 }  // namespace

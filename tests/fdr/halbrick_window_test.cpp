@@ -13,6 +13,7 @@
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_main.h"
 #include "fdr/window/halbrick_resource.h"
+#include "platform/ipv4_address.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "platform/ui_quote.h"
@@ -29,6 +30,7 @@ namespace {
 namespace ui = platform::ui;
 
 const std::string kKey = "SOFTWARE\\Calvento R&D\\Halbrick";
+const std::string targetPrompt = "Enter Target IP Address";
 
 class HalbrickWindowTest : public ::testing::Test {
   protected:
@@ -72,6 +74,20 @@ class HalbrickWindowTest : public ::testing::Test {
         return value;
     }
 
+    // Runs the window alone while the UI plays `script`; returns the address field's text at
+    // the end.
+    std::string AddressFieldAfter(const std::string& script) {
+        ui::headless::StartSession(script);
+        fdr::HalbrickState state;
+        fdr::HalbrickWindow window(state, trace_, fdr_test::ShortLimits(fdr::fdrServerPort));
+        if (!window.create())
+            return "(no window)";
+        window.restoreAddress();
+        ui::RunMessageLoop(
+            [&window](ui::Window, const ui::Message& message) { return window.observe(message); });
+        return ui::GetText(ui::ItemWindow(window.mainWindow(), IDC_ADDRESS));
+    }
+
     TempStore store_;
     std::ostringstream trace_;
 };
@@ -102,6 +118,13 @@ TEST_F(HalbrickWindowTest, AKeptAddressOfSevenToFifteenCharactersIsShown) {
         {"192.168.100.200", "192.168.100.200"},
         {"1.2.3", "Enter Target IP Address"},
         {"192.168.100.2000", "Enter Target IP Address"},
+        // Kept with the blanks a pasted cell brought, as earlier versions kept it: the blanks
+        // are no part of the address.
+        {"192.168.100.200 ", "192.168.100.200"},
+        {"\t192.168.100.200\xC2\xA0", "192.168.100.200"},
+        {" 1.2.3.4", "1.2.3.4"},
+        {" 192.168.100.2000 ", "Enter Target IP Address"},
+        {" 1.2.3 ", "Enter Target IP Address"},
     };
     for (const auto& c : cases) {
         toolshell::writeRegistryString(kKey, "IPaddress", c.stored);
@@ -147,7 +170,7 @@ TEST_F(HalbrickWindowTest, ClicksAroundAnEmptyFieldPutThePromptThereAndAClickInI
     Run("text " + address + " \"\"\nclick 0\nclick " + address + "\nclick " + address + "\ntext " +
         address + " \"\"\nclick " + std::to_string(IDC_QUERY) + "\n");
     const std::vector<std::string> lines = AddressTexts();
-    ASSERT_EQ(lines.size(), 5U);
+    ASSERT_EQ(lines.size(), 6U);
     EXPECT_EQ(lines[2], FieldLine(IDC_ADDRESS, "Enter IP Address..."));
     EXPECT_EQ(lines[3], FieldLine(IDC_ADDRESS, ""));
     // The query button's press puts the prompt in; its release then queries with it, which is
@@ -158,6 +181,8 @@ TEST_F(HalbrickWindowTest, ClicksAroundAnEmptyFieldPutThePromptThereAndAClickInI
                   "msgbox \"Error\" \"Invalid IP Address\\r\\n\\r\\n\\\"Enter IP Address...\\\" is "
                   "neither an IPv4 address nor a known host name.\" icon stop over \"Halbrick  Rev "
                   "03MAY2022\" -> OK"});
+    // After the box the field has the focus, without the prompt.
+    EXPECT_EQ(lines[5], FieldLine(IDC_ADDRESS, ""));
     // A prompt is never kept as the address.
     EXPECT_EQ(StoredAddress(), "");
 }
@@ -167,13 +192,15 @@ TEST_F(HalbrickWindowTest, TheFirstStartPromptIsClearedByAClickAndNeverKept) {
     Run("click " + address + "\nclick " + std::to_string(IDC_DETAIL) + "\nkey " + address +
         " 27\nkey " + address + " 13\n");
     const std::vector<std::string> lines = AddressTexts();
-    ASSERT_EQ(lines.size(), 4U);
+    ASSERT_EQ(lines.size(), 5U);
     EXPECT_EQ(lines[1], FieldLine(IDC_ADDRESS, "Enter Target IP Address"));
     EXPECT_EQ(lines[2], FieldLine(IDC_ADDRESS, ""));
     // Esc gives the prompt back (it is what the field showed at start); a query with it
     // stores nothing.
     EXPECT_EQ(lines[3], FieldLine(IDC_ADDRESS, "Enter Target IP Address"));
     EXPECT_EQ(Lines("msgbox").size(), 1U);
+    // The refused query leaves the field with the focus, emptied of the prompt.
+    EXPECT_EQ(lines[4], FieldLine(IDC_ADDRESS, ""));
     EXPECT_EQ(StoredAddress(), "");
 }
 
@@ -229,6 +256,180 @@ TEST_F(HalbrickWindowTest, TheWindowKeepsTheDetailButtonAndThePresetsInView) {
     EXPECT_GE(client.Width(), 650 + 20);
     EXPECT_GE(client.Height(), 90 + 60);
     EXPECT_GE(ui::GetClientRect(ui::ItemWindow(window.mainWindow(), IDC_REPORT)).Height(), 60);
+}
+
+// Whether a transcript line is the box of `failure` naming `address`.
+bool IsBoxNaming(const std::string& line, const std::string& failure, const std::string& address) {
+    const std::string quoted = ui::QuoteText("\"" + address + "\"");
+    return line.rfind("msgbox \"Error\" \"" + failure + "\\r\\n", 0) == 0 &&
+           line.find(quoted.substr(1, quoted.size() - 2)) != std::string::npos;
+}
+
+const std::string kTitle = "Halbrick  Rev 03MAY2022";
+
+TEST_F(HalbrickWindowTest, AnAddressIsReadWithoutTheBlanksAroundIt) {
+    const fdr_test::RefusingPort refusing;
+    const std::string address = fdr_test::kLoopback;
+    const std::string noBreak = "\xC2\xA0";
+    const struct {
+        std::string typed;
+        std::string read;  // what the query names; empty: no query runs
+    } cases[] = {
+        {" " + address, address},
+        {address + " ", address},
+        {"  " + address + "  ", address},
+        {"\t" + address, address},
+        {address + "\t", address},
+        // A cell copied from a table, with its line end or its no-break spaces.
+        {address + "\r\n", address},
+        {noBreak + address + noBreak, address},
+        // From a mail or a web page: a zero-width space after it, a narrow no-break space
+        // before; from a file's first line, its byte order mark.
+        {address + "\xE2\x80\x8B", address},
+        {"\xE2\x80\xAF" + address, address},
+        {"\xEF\xBB\xBF" + address, address},
+        // As before: a blank after the address ends it, and leading zeros are decimal.
+        {address + " rack 2", address},
+        {" 127.000.000.001", "127.000.000.001"},
+        // Typed in front of a prompt left in the field (Esc gives the first start's back).
+        {address + "Enter Target IP Address", address},
+        {" " + address + " Enter IP Address...", address},
+        // A blank inside is neither an address nor a host name: no lookup, no query.
+        {"127.0. 0.1", ""},
+        {"127.0.0 .1", ""},
+        {" plc 3", ""},
+        {"Enter Target IP Address", ""},
+        {"127.0.22.21Enter Target IP", ""},
+        {" \t ", ""},
+        // A port, a mask or the stop of a sentence after the address: no name holds them.
+        {address + ":21", ""},
+        {address + "/24", ""},
+        {address + ".", ""},
+    };
+    for (const auto& c : cases) {
+        Run("text " + std::to_string(IDC_ADDRESS) + " " + ui::QuoteText(c.typed) + "\nkey " +
+                std::to_string(IDC_ADDRESS) + " 13\n",
+            refusing.port());
+        const std::vector<std::string> boxes = Lines("msgbox");
+        ASSERT_EQ(boxes.size(), 1U) << c.typed;
+        const std::vector<std::string> job = ui_fixture::JobLines(ui::headless::Transcript());
+        if (c.read.empty()) {
+            const std::string shown(platform::TrimBlanks(c.typed));
+            EXPECT_TRUE(IsBoxNaming(boxes[0], "Invalid IP Address", shown)) << boxes[0];
+            // No query ran, so the title never said one did.
+            EXPECT_EQ(job, std::vector<std::string>{"msgbox over \"" + kTitle + "\" -> OK"})
+                << c.typed;
+            continue;
+        }
+        // The query went to the address read, and the title named it while it ran.
+        EXPECT_TRUE(IsBoxNaming(boxes[0], "Fail to Connect", c.read)) << boxes[0];
+        EXPECT_EQ(job, (std::vector<std::string>{
+                           "cursor wait", "title \"Querying " + c.read + "... - " + kTitle + "\"",
+                           "title \"" + kTitle + "\"", "msgbox over \"" + kTitle + "\" -> OK",
+                           "cursor normal"}))
+            << c.typed;
+        EXPECT_EQ(StoredAddress(), c.read) << c.typed;
+    }
+}
+
+TEST_F(HalbrickWindowTest, TabIntoTheAddressFieldClearsAPromptSoWhatIsTypedReplacesIt) {
+    const std::string field = std::to_string(IDC_ADDRESS);
+    const std::string fromQuery = "key " + std::to_string(IDC_QUERY) + " 9\n";
+    const std::string backFromUsb = "key " + std::to_string(IDC_PRESET_USB) + " 9 shift\n";
+    const std::string clickAroundEmpty = "text " + field + " \"\"\nclick 0\n";
+    const struct {
+        const char* stored;  // the address kept from an earlier run
+        std::string before;  // what the user does first
+        std::string tab;     // the Tab (or the refused query) that brings the focus there
+        const char* after;   // the field's text once it has the focus
+    } cases[] = {
+        {"", "", fromQuery, ""},
+        {"", "", backFromUsb, ""},
+        // The prompt a click around an empty field puts there.
+        {"", clickAroundEmpty, fromQuery, ""},
+        {"", clickAroundEmpty, backFromUsb, ""},
+        // A click clears the first start's prompt, Esc gives it back, Tab leaves the field; the
+        // next Tab into the field clears it again.
+        {"", "click " + field + "\nkey " + field + " 27\nkey " + field + " 9\n", backFromUsb, ""},
+        // A query with a prompt in the field gives the field the focus, as any address that
+        // is none does, and the prompt goes.
+        {"", "", "key " + field + " 13\n", ""},
+        {"", "text " + field + " \"\"\n", "click " + std::to_string(IDC_QUERY) + "\n", ""},
+        // The user's own text stays: a kept address, one typed, a prompt partly deleted.
+        {"10.1.2.3", "", fromQuery, "10.1.2.3"},
+        {"", "text " + field + " \"10.9.8.7\"\n", backFromUsb, "10.9.8.7"},
+        {"", "text " + field + " \"Enter Target IP\"\n", fromQuery, "Enter Target IP"},
+    };
+    for (const auto& c : cases) {
+        toolshell::writeRegistryString(kKey, "IPaddress", c.stored);
+        EXPECT_EQ(AddressFieldAfter(c.before + c.tab), c.after) << c.before << c.tab;
+        EXPECT_EQ(ui::headless::FocusedId(), IDC_ADDRESS) << c.before << c.tab;
+    }
+}
+
+TEST_F(HalbrickWindowTest, AfterAnInvalidAddressTheFieldHasTheFocus) {
+    const fdr_test::RefusingPort refusing;
+    const std::string field = std::to_string(IDC_ADDRESS);
+    const std::string query = std::to_string(IDC_QUERY);
+    const struct {
+        std::string typed;
+        std::string start;  // how the user starts the query
+        int focus;          // the control with the focus after the box
+    } cases[] = {
+        {"1.2.3.256", "key " + field + " 13", IDC_ADDRESS},
+        {"1.2.3.256", "key " + query + " 13", IDC_ADDRESS},
+        {"1.2.3.256", "key " + query + " 32", IDC_ADDRESS},
+        {"1.2.3.256", "click " + query, IDC_ADDRESS},
+        {"127.0.22.21Enter Target", "key " + field + " 13", IDC_ADDRESS},
+        // Another failure leaves the focus where the query was started.
+        {fdr_test::kLoopback, "key " + query + " 13", IDC_QUERY},
+        {fdr_test::kLoopback, "key " + field + " 13", IDC_QUERY},
+    };
+    for (const auto& c : cases) {
+        Run("text " + field + " " + ui::QuoteText(c.typed) + "\n" + c.start + "\n",
+            refusing.port());
+        ASSERT_EQ(Lines("msgbox").size(), 1U) << c.typed << " " << c.start;
+        EXPECT_EQ(ui::headless::FocusedId(), c.focus) << c.typed << " " << c.start;
+    }
+}
+
+TEST_F(HalbrickWindowTest, EachQueryOfARunSaysWhatItIsAndEndsTheBarByItsOutcome) {
+    fdr_test::ScriptedFtpServer server;
+    ASSERT_TRUE(server.Start(fdr_test::OneFileServer()));
+    const std::string field = std::to_string(IDC_ADDRESS);
+    const auto query = [&field](const std::string& address) {
+        return "text " + field + " " + ui::QuoteText(address) + "\nkey " + field + " 13\n";
+    };
+    // Good, refused (nothing listens on the second loopback address), no address, good again.
+    Run(query("127.0.0.1") + query("127.0.0.2") + query("1.2.3.256") + query(" 127.0.0.1"),
+        server.port());
+    // The title while each query runs, the bar when it has ended, and the boxes after it. The
+    // bar's range is 1 to 10: at 1 it is empty.
+    std::vector<std::string> seen;
+    std::string progress = "none";
+    std::istringstream in(ui::headless::Transcript());
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("progress ", 0) == 0) {
+            progress = line;
+        } else if (line.rfind("title ", 0) == 0) {
+            seen.push_back(line == "title \"" + kTitle + "\"" ? "ended, " + progress : line);
+        } else if (line.rfind("msgbox ", 0) == 0) {
+            seen.push_back(line.substr(0, line.find("\\r")) + ", " + progress);
+        }
+    }
+    const std::string refused = "msgbox \"Error\" \"Fail to Connect";
+    const std::string invalid = "msgbox \"Error\" \"Invalid IP Address";
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "title \"Querying 127.0.0.1... - " + kTitle + "\"",
+                        "ended, progress 10",
+                        "title \"Querying 127.0.0.2... - " + kTitle + "\"",
+                        "ended, progress 1",
+                        refused + ", progress 1",
+                        invalid + ", progress 1",
+                        "title \"Querying 127.0.0.1... - " + kTitle + "\"",
+                        "ended, progress 10",
+                    }));
+    EXPECT_EQ(StoredAddress(), "127.0.0.1");
 }
 
 TEST_F(HalbrickWindowTest, AQueryShowsTheReportOfEachLevelAndKeepsTheAddress) {
@@ -356,7 +557,11 @@ TEST_F(HalbrickWindowTest, TabWalksTheControlsAndResetsTheProgressBar) {
     Run(script);
     // One reset at start and one per Tab; the bar keeps to its range of 1 to 10.
     EXPECT_EQ(Lines("progress ").size(), 7U);
-    EXPECT_EQ(AddressTexts().size(), 2U);
+    // Made, the first start's prompt, and the prompt cleared as the Tab from the query button
+    // comes into the field.
+    EXPECT_EQ(AddressTexts(), (std::vector<std::string>{FieldLine(IDC_ADDRESS, "192.168.10.1"),
+                                                        FieldLine(IDC_ADDRESS, targetPrompt),
+                                                        FieldLine(IDC_ADDRESS, "")}));
 }
 
 TEST_F(HalbrickWindowTest, SpaceOnAButtonPressesItAsEnterDoes) {

@@ -61,6 +61,10 @@ TEST(QueryHost, AnAddressIsReadAsDecimalOrRefusedBeforeAnyConnection) {
         {"127.000.000.001", "127.0.0.1"},
         {"127.0.0.1", "127.0.0.1"},
         {"127.0.0.1 ", "127.0.0.1"},
+        // Blanks around it, as a table cell brings them, are no part of it.
+        {" 127.0.0.1", "127.0.0.1"},
+        {"\t127.000.016.010\r\n", "127.0.16.10"},
+        {" 127.0 .0.1", ""},
         {"0x7f.0.0.1", ""},
         {"127.1", ""},
         {"127.0.1", ""},

@@ -1,9 +1,12 @@
 // Plays the user at Halbrick's window under wine: checks that the report field fills the
-// window before anything is touched, types the address, releases the mouse button over
-// "Query FDR Server", waits for the report, presses the detail button twice and
-// closes the window (the dialog class turns that into the Cancel command, which ends the
-// program). The messages are posted, so they reach Halbrick's own message loop as a
-// user's would. Writes the report field's text at each level to standard output.
+// window before anything is touched; from the keyboard, tabs from "Query FDR Server" into the
+// address field, types an address that is none and presses Enter, and reads the field, the box,
+// the title over the box and where the focus is after it; then puts the address into the field
+// with blanks around it, as a table cell gives it, releases the mouse button over "Query FDR
+// Server", waits for the report, presses the detail button twice and closes the window (the
+// dialog class turns that into the Cancel command, which ends the program). The messages are
+// posted, so they reach Halbrick's own message loop as a user's would. Writes the report
+// field's text at each level to standard output.
 //   halbrick_driver.exe ADDRESS
 
 #include <windows.h>
@@ -24,6 +27,58 @@ std::string TextOf(HWND window) {
 
 void Show(const char* level, HWND report) {
     std::printf("== %s\n%s\n", level, TextOf(report).c_str());
+}
+
+// The window with the keyboard focus in the thread of `window`.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+void Type(HWND window, const char* text) {
+    for (const char* c = text; *c != '\0'; ++c)
+        PostMessageA(window, WM_CHAR, static_cast<unsigned char>(*c), 0);
+}
+
+// Tab into the field, an address that is none, Enter; the box and the focus after it.
+void InvalidAddressByKeyboard(HWND main, HWND address) {
+    PostMessageA(GetDlgItem(main, kQuery), WM_CHAR, VK_TAB, 0);
+    for (int i = 0; i < 50 && !TextOf(address).empty(); ++i)
+        Sleep(100);
+    std::printf("after Tab the field holds '%s'%s\n", TextOf(address).c_str(),
+                FocusOf(main) == address ? " and has the focus" : "");
+    Type(address, "1.2.3.256");
+    PostMessageA(address, WM_CHAR, VK_RETURN, 0);
+    HWND box = nullptr;
+    for (int i = 0; i < 100 && box == nullptr; ++i) {
+        box = FindWindowA("#32770", "Error");
+        if (box == nullptr)
+            Sleep(100);
+    }
+    if (box == nullptr) {
+        std::printf("no box after Enter; the field holds '%s'\n", TextOf(address).c_str());
+        return;
+    }
+    Sleep(300);
+    char text[512] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    // One line of output: the box's line ends as blanks.
+    for (char* c = text; *c != '\0'; ++c) {
+        if (*c == '\r' || *c == '\n')
+            *c = ' ';
+    }
+    std::printf("box '%s' over the title '%s'\n", text, TextOf(main).c_str());
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 50 && IsWindow(box); ++i)
+        Sleep(100);
+    Sleep(300);
+    if (FocusOf(main) == address)
+        std::printf("after the box the address field has the focus\n");
+    else
+        std::printf("after the box the focus is on control %d\n", GetDlgCtrlID(FocusOf(main)));
 }
 
 }  // namespace
@@ -69,7 +124,9 @@ int main(int argc, char** argv) {
     else
         std::printf("report field %ld x %ld in a client area of %ld x %ld\n", width, height,
                     client.right, client.bottom);
-    SetWindowTextA(address, argv[1]);
+    InvalidAddressByKeyboard(main, address);
+    // As pasted from a table cell: a no-break space and a blank before, a tab after.
+    SetWindowTextA(address, ("\xA0 " + std::string(argv[1]) + "\t").c_str());
     PostMessageA(GetDlgItem(main, kQuery), WM_LBUTTONUP, 0, 0);
     // The query runs inside Halbrick's loop; its report replaces "Not Queried." when done.
     for (int i = 0; i < 600 && TextOf(report).rfind("Connect to", 0) != 0; ++i)

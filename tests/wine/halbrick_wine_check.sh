@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows check of Halbrick: runs the shipped Halbrick.exe (tests/wine/wine_prefix.sh says
 # which build) under wine on a virtual X display, against Debian's pyftpdlib serving sample device-replacement files on
-# port 21 of 127.0.8.202 (so it needs root). A small Windows program plays the user (address,
-# query, detail button twice, the close box); the check holds the server's commands, the three
-# reports and the exit code. Bounded, so a window that waits fails the check instead of hanging.
+# port 21 of 127.0.8.202 (so it needs root). A small Windows program plays the user (Tab into the
+# address field, an address that is none and its box, then the address, query, detail button
+# twice, the close box); the check holds the field and the focus around the box, the title over
+# it, the server's commands, the three reports and the exit code. Bounded, so a window that waits fails the check instead of hanging.
 #   tests/wine/halbrick_wine_check.sh [linux build dir]   (default build/linux; it provides the
 #                                                          sample generator)
 set -euo pipefail
@@ -63,6 +64,14 @@ code=$(cat "$work/exit_code.txt" 2>/dev/null || echo none)
 [ "$code" = 0 ] || { echo "FAILED: Halbrick.exe exit code $code"; failures=$((failures + 1)); }
 check "the report field fills the window from the start" "report field fills the window" \
   "$work/reports.txt"
+check "Tab into the field clears the first start's prompt" \
+  "after Tab the field holds '' and has the focus" "$work/reports.txt"
+check "what is typed then is all the field holds, and it is refused" \
+  "box 'Invalid IP Address    \"1.2.3.256\" is neither" "$work/reports.txt"
+check "over the box the title says no query runs" \
+  "host name.' over the title 'Halbrick  Rev 03MAY2022'" "$work/reports.txt"
+check "after the invalid address the field has the focus" \
+  "after the box the address field has the focus" "$work/reports.txt"
 check "the last file was fetched" "RETR rack1_PMEDWL_IBS_slot4.prm" "$work/commands.log"
 check "the session ended with QUIT" "QUIT" "$work/commands.log"
 check "the Summary report lists the files" "rack1_ATV320_drive.prm" "$work/reports.txt"
