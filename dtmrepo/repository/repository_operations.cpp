@@ -101,11 +101,17 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
         outcome.result = RepositoryOutcome::Result::NoPlace;
         return outcome;
     }
+    // A source that Logics already holds byte for byte is not replaced: its owner, whoever it
+    // is, keeps the file it wrote.
+    bool sourceInPlace = false;
     if (request.behaviourSource) {
-        if (auto problem =
-                behaviourSourceOwnerProblem(paths, *indexLines, entryFile, request.behaviourName)) {
+        const auto newSource = readFileBytes(*request.behaviourSource);
+        if (auto problem = behaviourSourceOwnerProblem(paths, *indexLines, entryFile,
+                                                       request.behaviourName, newSource)) {
             return refused(installRefusal(request.entryFileName, *problem));
         }
+        sourceInPlace = newSource && readFileBytes(findIgnoringCase(
+                                         paths.logicsFolder(), request.behaviourName)) == newSource;
     }
     RepositoryChange change;
     change.makeFolder(paths.backupFolder());
@@ -118,9 +124,12 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
                     findIgnoringCase(paths.backupFolder(), request.entryFileName));
     if (request.behaviourSource) {
         // The Logics folder belongs to the DTM installation: it is never made here. The source
-        // it held was checked to be the entry's own; the copy kept is the one installed now.
-        change.copyFile(*request.behaviourSource,
-                        findIgnoringCase(paths.logicsFolder(), request.behaviourName));
+        // it held was checked to be the entry's own or the same; the copy kept is the one
+        // installed now.
+        if (!sourceInPlace) {
+            change.copyFile(*request.behaviourSource,
+                            findIgnoringCase(paths.logicsFolder(), request.behaviourName));
+        }
         change.makeFolder(findIgnoringCase(paths.backupFolder(), "Logics"));
         change.copyFile(*request.behaviourSource,
                         keptBehaviourSource(paths, request.behaviourName));
