@@ -7,6 +7,7 @@
 #include "dtmrepo/repository/entry_ownership.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/repository_paths.h"
+#include "dtmrepo/repository/xml_form.h"
 #include "dtmrepo/text_files.h"
 #include "platform/ansi_path.h"
 #include "platform/file_lock.h"
@@ -67,6 +68,22 @@ RepositoryOutcome refused(std::string refusal) {
     return outcome;
 }
 
+// Why `lines` may not replace the index: the DTM software would no longer read it.
+std::optional<std::string> indexFormProblem(const fs::path& index, const std::string& lines) {
+    if (auto problem = xmlFormProblem(lines)) {
+        return "The repository index '" + displayPath(index) +
+               "' would not be well-formed XML after this change (" + *problem +
+               "), so it was left as it is.";
+    }
+    return std::nullopt;
+}
+
+std::string noClosingLineText(const fs::path& index) {
+    return "The repository index '" + displayPath(index) +
+           "' does not end its root element (\"</DDXMLRepository>\") on a line of its own, "
+           "so an entry has no place in it.";
+}
+
 template <typename Outcome>
 Outcome busyOutcome() {
     Outcome outcome;
@@ -97,9 +114,16 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     const MergeResult merged = mergeEntry(*indexLines, request.entryLine, entryFile);
     RepositoryOutcome outcome;
     outcome.matched = merged.matched;
-    if (!merged.placed) {
+    if (!merged.placed && indexLines->empty()) {
         outcome.result = RepositoryOutcome::Result::NoPlace;
         return outcome;
+    }
+    if (!merged.placed) {
+        return refused(installRefusal(request.entryFileName, noClosingLineText(index)));
+    }
+    const std::string newIndex = textWithLineEnds(merged.lines);
+    if (auto problem = indexFormProblem(index, newIndex)) {
+        return refused(installRefusal(request.entryFileName, *problem));
     }
     // A source that Logics already holds byte for byte is not replaced: its owner, whoever it
     // is, keeps the file it wrote.
@@ -136,7 +160,6 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     }
     // Every file the new entry needs is in place before the index names it: the index is the
     // last file to move.
-    const std::string newIndex = textWithLineEnds(merged.lines);
     change.writeFile(paths.backupAfterInstall(), newIndex, index);
     outcome.indexReplaced = change.writeFile(index, newIndex);
     return settle(change, outcome, paths.backupBeforeChange());
@@ -158,6 +181,12 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     const RemovalResult removal = removeEntry(*indexLines, platform::Utf8FromAnsi(fileName));
     RepositoryOutcome outcome;
     outcome.matched = removal.removed > 0;
+    const std::string newIndex = textWithLineEnds(removal.lines);
+    if (outcome.matched) {
+        if (auto problem = indexFormProblem(index, newIndex)) {
+            return refused(*problem);
+        }
+    }
     RepositoryChange change;
     change.makeFolder(paths.backupFolder());
     change.writeFile(paths.backupBeforeChange(), *indexBytes, index);
@@ -171,7 +200,6 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     if (outcome.matched) {
         // The install copy first: stopped between the two, the index still lists the entry and
         // a restore has nothing to bring back.
-        const std::string newIndex = textWithLineEnds(removal.lines);
         change.writeFile(paths.backupAfterInstall(), newIndex, index);
         outcome.indexReplaced = change.writeFile(index, newIndex);
     } else if (const auto copy = readTextFileLines(paths.backupAfterInstall())) {
@@ -240,8 +268,15 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     outcome.keys = restored.keys;
     outcome.changed = restored.changed;
     outcome.indexEmpty = indexLines->empty();
+    outcome.noClosingLine = !outcome.indexEmpty && !closingLineOf(*indexLines);
     outcome.notRestored = restored.notRestored;
     if (!restored.changed) {
+        return outcome;
+    }
+    const std::string result = textWithLineEnds(restored.lines);
+    if (auto problem = indexFormProblem(index, result)) {
+        static_cast<RepositoryOutcome&>(outcome) = refused(*problem);
+        outcome.changed = false;
         return outcome;
     }
     RepositoryChange change;
@@ -250,7 +285,6 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
         change.copyFile(from, to);
     }
     outcome.filesPutBack = putBack.size();
-    const std::string result = textWithLineEnds(restored.lines);
     change.writeFile(paths.restoredIndex(), result);
     // The index the DTM upgrade wrote is kept: the restore must be undoable by hand.
     change.writeFile(paths.indexBeforeRestore(), *indexBytes, index);

@@ -59,13 +59,16 @@ void removeCommand(BrondelState& state) {
             showOutcome(state, 11);
             return;
         case RepositoryOutcome::Result::Busy:
+        case RepositoryOutcome::Result::Refused:
             state.errorCount = 1;
-            state.reportText = repositoryBusyText;
+            state.reportText =
+                outcome.result == RepositoryOutcome::Result::Busy
+                    ? std::string(repositoryBusyText)
+                    : "Removal of " + state.currentFile + " Canceled.\r\n\r\n" + outcome.refusal;
             state.errorValue = 0;
             showOutcome(state, 11);
             return;
         case RepositoryOutcome::Result::NoPlace:
-        case RepositoryOutcome::Result::Refused:
         case RepositoryOutcome::Result::Done:
             break;
     }

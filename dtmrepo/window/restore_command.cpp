@@ -39,13 +39,20 @@ void restoreCommand(BrondelState& state) {
         showOutcome(state, 11);
         return;
     }
-    if (outcome.result == RepositoryOutcome::Result::OpenFailed) {
+    if (outcome.result == RepositoryOutcome::Result::Refused) {
+        tell(state.mainWindow, "Nothing was restored: " + outcome.refusal, ui::Icon::Stop);
+    } else if (outcome.result == RepositoryOutcome::Result::OpenFailed) {
         showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
                         outcome.openFailure.output, outcome.openFailure.fileNumber);
         tell(state.mainWindow, "Nothing was restored: the repository index cannot be read.");
     } else if (outcome.indexEmpty) {
         tell(state.mainWindow,
              "Nothing was restored: DDXMLRepository.XML holds no lines to add the entries to.");
+    } else if (outcome.noClosingLine) {
+        tell(state.mainWindow,
+             "Nothing was restored: DDXMLRepository.XML does not end its root element "
+             "(\"</DDXMLRepository>\") on a line of its own, so the entries have no place in it.",
+             ui::Icon::Stop);
     } else if (!outcome.notRestored.empty()) {
         // An index line whose profile is gone would list an entry the DTM cannot load.
         std::string text = outcome.changed
