@@ -42,6 +42,7 @@ void preprocessAndParse(std::istream& description, IntakeOutcome& outcome,
     outcome.swValue = copies.swValue;
     if (copies.stopped) {
         outcome.result = IntakeOutcome::Result::Stopped;
+        outcome.savedAsUtf16 = copies.savedAsUtf16;
         return;
     }
     if (keepCopies && !keepCopies(copies)) {

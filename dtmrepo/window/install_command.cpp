@@ -202,7 +202,9 @@ void installCommand(BrondelState& state) {
             state.errorCount = intake.report.errorCount;
             state.warningCount = intake.report.warningCount;
             state.errorValue = 5;
-            showOutcome(state, 4);
+            // A description that was not read inserted nothing: its report ends at the refusal
+            // and the verdict.
+            showOutcome(state, intake.savedAsUtf16 ? 1 : 4);
             return;
         case IntakeOutcome::Result::Parsed:
             break;
