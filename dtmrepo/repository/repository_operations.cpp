@@ -6,6 +6,7 @@
 #include "dtmrepo/repository/behaviour_ownership.h"
 #include "dtmrepo/repository/entry_ownership.h"
 #include "dtmrepo/repository/index_lines.h"
+#include "dtmrepo/repository/repository_lock.h"
 #include "dtmrepo/repository/repository_paths.h"
 #include "dtmrepo/repository/xml_form.h"
 #include "dtmrepo/text_files.h"
@@ -41,14 +42,12 @@ RepositoryOutcome settle(RepositoryChange& change, RepositoryOutcome outcome,
 // Two programs changing the repository at once would each write an index without the other's
 // entry: the lock is held from reading the index until the backups are written. A lock file
 // that cannot be made (no repository folder) leaves the failure to the index's own reading.
-constexpr int kLockWaitMilliseconds = 5000;
 
 // `alsoSweep`: a further folder the command writes, such as the description's.
 std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy,
                                                    const fs::path& alsoSweep = {}) {
     platform::FileLock::Result result = platform::FileLock::Result::Failed;
-    auto lock = platform::FileLock::Acquire(platform::AnsiFromPath(paths.lockFile()),
-                                            kLockWaitMilliseconds, result);
+    auto lock = acquireRepositoryLock(platform::AnsiFromPath(paths.lockFile()), result);
     busy = result == platform::FileLock::Result::Busy;
     // With the lock held no other run is writing a staging file in the repository's folders.
     if (lock) {
