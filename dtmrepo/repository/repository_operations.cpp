@@ -3,6 +3,7 @@
 #include <system_error>
 #include <vector>
 
+#include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/repository/behaviour_ownership.h"
 #include "dtmrepo/repository/entry_ownership.h"
 #include "dtmrepo/repository/index_lines.h"
@@ -22,7 +23,10 @@ namespace {
 RepositoryOutcome openFailed(int site, const fs::path& path, bool output, int fileNumber) {
     RepositoryOutcome outcome;
     outcome.result = RepositoryOutcome::Result::OpenFailed;
-    outcome.openFailure = {site, displayPath(path), output, fileNumber};
+    // A missing file is said by the text itself; any other reason is the system's.
+    const platform::OpenError why = probeOpenError(path);
+    outcome.openFailure = {site, displayPath(path), output, fileNumber,
+                           why.missing ? std::string() : openFailureReason(why)};
     return outcome;
 }
 

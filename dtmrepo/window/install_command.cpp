@@ -125,9 +125,13 @@ void enterIntoRepository(BrondelState& state, const IntakeOutcome& intake,
             break;
         case RepositoryOutcome::Result::OpenFailed:
             showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                            outcome.openFailure.output, outcome.openFailure.fileNumber);
-            report.error("Unable to read the repository index '" + outcome.openFailure.path + "'",
-                         state.trace);
+                            outcome.openFailure.output, outcome.openFailure.fileNumber,
+                            outcome.openFailure.reason);
+            report.error(
+                "Unable to read the repository index '" + outcome.openFailure.path + "'" +
+                    (outcome.openFailure.reason.empty() ? std::string()
+                                                        : ": " + outcome.openFailure.reason),
+                state.trace);
             return;
         case RepositoryOutcome::Result::Refused:
             report.error(outcome.refusal, state.trace);

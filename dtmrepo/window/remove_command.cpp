@@ -48,7 +48,8 @@ void removeCommand(BrondelState& state) {
     switch (outcome.result) {
         case RepositoryOutcome::Result::OpenFailed:
             showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                            outcome.openFailure.output, outcome.openFailure.fileNumber);
+                            outcome.openFailure.output, outcome.openFailure.fileNumber,
+                            outcome.openFailure.reason);
             return;
         case RepositoryOutcome::Result::ChangeFailed:
             showChangeFailure(state.mainWindow, outcome.failure.errorNumber,

@@ -21,7 +21,8 @@ void restoreCommand(BrondelState& state) {
     const RestoreOutcome outcome = restoreRepository(state.UnityPath);
     if (outcome.installCopyMissing) {
         showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                        outcome.openFailure.output, outcome.openFailure.fileNumber);
+                        outcome.openFailure.output, outcome.openFailure.fileNumber,
+                        outcome.openFailure.reason);
         return;
     }
     if (outcome.result == RepositoryOutcome::Result::Busy) {
@@ -43,7 +44,8 @@ void restoreCommand(BrondelState& state) {
         tell(state.mainWindow, "Nothing was restored: " + outcome.refusal, ui::Icon::Stop);
     } else if (outcome.result == RepositoryOutcome::Result::OpenFailed) {
         showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                        outcome.openFailure.output, outcome.openFailure.fileNumber);
+                        outcome.openFailure.output, outcome.openFailure.fileNumber,
+                        outcome.openFailure.reason);
         tell(state.mainWindow, "Nothing was restored: the repository index cannot be read.");
     } else if (outcome.indexEmpty) {
         tell(state.mainWindow,
