@@ -139,4 +139,44 @@ TEST(DtmRepositoryIndexForms, ARestoreKeepsTheIndexXmlOrRestoresNothing) {
     }
 }
 
+// A removal whose entry shares its line with the root's start tag would take the root with it:
+// it is refused, the index as it was; an entry on a line of its own goes.
+TEST(DtmRepositoryIndexForms, ARemovalKeepsTheIndexXmlOrIsRefused) {
+    const std::string pump = indexLine(kPump + ".XML", "1", kPump);
+    const std::string other = indexLine("VEN_Device.XML", "3", "VEN_Device");
+    struct Case {
+        std::string name;
+        std::string text;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"entry on a line of its own",
+         kHead + "\r\n" + kOpen + "\r\n" + pump + "\r\n" + other + "\r\n" + kClose + "\r\n\r\n",
+         true},
+        {"entry on the root's start line",
+         kHead + "\r\n" + kOpen + pump + "\r\n" + other + "\r\n" + kClose + "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        const Workspace w("forms-remove-" + std::to_string(&c - cases.data()));
+        dtmrepo_test::writeFile(indexPath(w), c.text);
+        dtmrepo_test::writeFile(w.repository(kPump + ".XML"), "profile bytes\r\n");
+        dtmrepo_test::writeFile(w.repository("VEN_Device.XML"), "");
+        const auto before = dtmrepo_test::folderSnapshot(w.unity);
+        BrondelHarness harness(w.root, w.unity);
+        // Item 1 is the version below the first entry, the pump's.
+        const auto run = harness.run("select 1001 1\nmenu 101\nanswer OK\nmenu 104\n");
+        if (c.removed) {
+            EXPECT_TRUE(contains(run.lastReport(), "Match, Removed.")) << c.name;
+            EXPECT_EQ(dtmrepo_test::xmlProblems(indexPath(w)), "") << c.name;
+            EXPECT_EQ(filesUnderTheRoot(w), "DDXMLRepository VEN_Device.XML") << c.name;
+            continue;
+        }
+        EXPECT_TRUE(contains(run.lastReport(), "Removal of " + kPump + ".XML Canceled."))
+            << c.name << ": " << run.lastReport();
+        EXPECT_TRUE(contains(run.lastReport(), "would not be well-formed XML after this change"))
+            << c.name << ": " << run.lastReport();
+        EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << c.name;
+    }
+}
+
 }  // namespace
