@@ -52,8 +52,9 @@ bool looksLikeUtf16(std::string_view firstLine) {
     if (startsWithUtf16ByteOrderMark(firstLine)) {
         return true;
     }
-    // The first characters tell: a description or an export starts with ASCII text.
-    constexpr size_t kPairsLooked = 32;
+    // The first eight characters tell: a description or an export starts with ASCII text,
+    // whatever other characters follow.
+    constexpr size_t kPairsLooked = 8;
     const size_t pairs = std::min(firstLine.size() / 2, kPairsLooked);
     size_t zeroFirst = 0;
     size_t zeroSecond = 0;
