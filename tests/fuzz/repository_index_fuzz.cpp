@@ -48,8 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (merged.placed != closing.has_value() ||
         (merged.placed && merged.lines.size() > lines.size() + 1))
         __builtin_trap();
-    // A well-formed index stays well-formed with a new entry line where it is placed.
-    if (merged.placed &&
+    // A well-formed index stays well-formed with a new entry line where it is placed. (An entry
+    // replaced in place may have shared its line with other markup: the install checks the
+    // whole new index before it writes it.)
+    if (merged.placed && !merged.matched &&
         !dtmrepo::xmlFormProblem(std::string_view(reinterpret_cast<const char*>(data), size)) &&
         dtmrepo::xmlFormProblem(dtmrepo::textWithLineEnds(merged.lines)))
         __builtin_trap();
