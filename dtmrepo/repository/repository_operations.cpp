@@ -46,7 +46,6 @@ RepositoryOutcome settle(RepositoryChange& change, RepositoryOutcome outcome,
 // Two programs changing the repository at once would each write an index without the other's
 // entry: the lock is held from reading the index until the backups are written. A lock file
 // that cannot be made (no repository folder) leaves the failure to the index's own reading.
-
 // `alsoSweep`: a further folder the command writes, such as the description's.
 std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy,
                                                    const fs::path& alsoSweep = {}) {
