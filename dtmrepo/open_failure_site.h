@@ -13,6 +13,7 @@ struct OpenFailure {
     std::string path;
     bool output = false;
     int fileNumber = 0;
+    std::string reason;  // the system's reason, shown below the text; may be empty
 };
 
 }  // namespace dtmrepo

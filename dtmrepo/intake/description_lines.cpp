@@ -14,8 +14,9 @@ bool DescriptionLines::next(std::string& line) {
     }
     ++lineNumber_;
     if (lineNumber_ == 1) {
-        // Read as bytes, every second one a zero: no line of it would be a keyword.
-        utf16_ = startsWithUtf16ByteOrderMark(line);
+        // Read as bytes, every second one a zero: no line of it would be a keyword, and the
+        // parser, which drops the zeros, would read another description out of it.
+        utf16_ = looksLikeUtf16(line);
         if (utf16_) {
             return false;
         }

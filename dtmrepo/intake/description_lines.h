@@ -16,7 +16,7 @@ class DescriptionLines {
     DescriptionLines(std::istream& in, CheckReport& report, const Trace& trace);
 
     // The next valid line, without its line end; false at the end of the file, and at once
-    // for a file saved as UTF-16.
+    // for a file saved as UTF-16 (with a byte order mark or without).
     bool next(std::string& line);
     bool isUtf16() const { return utf16_; }
 

@@ -42,6 +42,7 @@ void preprocessAndParse(std::istream& description, IntakeOutcome& outcome,
     outcome.swValue = copies.swValue;
     if (copies.stopped) {
         outcome.result = IntakeOutcome::Result::Stopped;
+        outcome.savedAsUtf16 = copies.savedAsUtf16;
         return;
     }
     if (keepCopies && !keepCopies(copies)) {
@@ -88,7 +89,7 @@ IntakeOutcome runInstallIntake(const std::string& chosenPath,
     }
     if (!description.is_open()) {
         outcome.result = IntakeOutcome::Result::OpenFailed;
-        outcome.openFailure = {12, chosenPath, false, 1};
+        outcome.openFailure = {12, chosenPath, false, 1, {}};
         return outcome;
     }
     outcome.report.text = "Building: " + chosenPath;
@@ -99,12 +100,12 @@ IntakeOutcome runInstallIntake(const std::string& chosenPath,
         if (!writeTextFileLines(names.workFile(names.configurationCopy()),
                                 copies.configurationLines)) {
             outcome.result = IntakeOutcome::Result::OpenFailed;
-            outcome.openFailure = {10, outcome.names.configurationCopy(), true, 8};
+            outcome.openFailure = {10, outcome.names.configurationCopy(), true, 8, {}};
             return false;
         }
         if (!writeTextFileLines(names.workFile(names.ioCopy()), copies.ioLines)) {
             outcome.result = IntakeOutcome::Result::OpenFailed;
-            outcome.openFailure = {11, outcome.names.ioCopy(), true, 9};
+            outcome.openFailure = {11, outcome.names.ioCopy(), true, 9, {}};
             return false;
         }
         trace.line(1, "   Reading: " + outcome.names.configurationCopy());

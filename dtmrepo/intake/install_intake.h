@@ -25,6 +25,7 @@ struct IntakeOutcome {
         Parsed,      // the record is filled; the report's error count decides the rest
     };
     Result result = Result::Parsed;
+    bool savedAsUtf16 = false;  // Stopped: the description is UTF-16 text and was not read
     std::string refusal;
     OpenFailure openFailure;
     DescriptionNames names;

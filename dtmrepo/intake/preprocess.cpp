@@ -54,6 +54,7 @@ class FirstPass {
             }
         }
         if (lines_.isUtf16()) {
+            result_.savedAsUtf16 = true;
             stop(
                 "ERROR - the file is saved as UTF-16 (\"Unicode\"): save it as UTF-8 or ANSI and "
                 "install it again");

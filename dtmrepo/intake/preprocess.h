@@ -23,6 +23,7 @@ struct PreprocessResult {
     // A loop or ordering fault ended the pass (its message is in the report); the copies are
     // then incomplete and nothing after the pass runs.
     bool stopped = false;
+    bool savedAsUtf16 = false;  // the file was not read: it is UTF-16 text
     std::vector<std::string> configurationLines;
     std::vector<std::string> ioLines;
     std::string productIdentifier;  // the root, or the ProductID line's identifier

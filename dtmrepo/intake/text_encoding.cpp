@@ -1,5 +1,7 @@
 #include "dtmrepo/intake/text_encoding.h"
 
+#include <algorithm>
+
 namespace dtmrepo {
 
 bool isValidUtf8(std::string_view text) {
@@ -44,6 +46,24 @@ bool isValidUtf8(std::string_view text) {
         i += length;
     }
     return true;
+}
+
+bool looksLikeUtf16(std::string_view firstLine) {
+    if (startsWithUtf16ByteOrderMark(firstLine)) {
+        return true;
+    }
+    // The first eight characters tell: a description or an export starts with ASCII text,
+    // whatever other characters follow.
+    constexpr size_t kPairsLooked = 8;
+    const size_t pairs = std::min(firstLine.size() / 2, kPairsLooked);
+    size_t zeroFirst = 0;
+    size_t zeroSecond = 0;
+    for (size_t i = 0; i < pairs; ++i) {
+        zeroFirst += firstLine[2 * i] == '\0' ? 1 : 0;
+        zeroSecond += firstLine[2 * i + 1] == '\0' ? 1 : 0;
+    }
+    const auto most = [pairs](size_t zeros) { return zeros > 0 && 2 * zeros >= pairs; };
+    return (most(zeroSecond) && zeroFirst == 0) || (most(zeroFirst) && zeroSecond == 0);
 }
 
 void dropByteOrderMark(std::string& line) {

@@ -19,6 +19,12 @@ inline bool startsWithUtf16ByteOrderMark(std::string_view text) {
     return text.rfind("\xFF\xFE", 0) == 0 || text.rfind("\xFE\xFF", 0) == 0;
 }
 
+// True when `firstLine`, a file's first line read as bytes, is UTF-16 text, little or big
+// endian: it starts with a byte order mark, or, saved without one, it carries the zero byte
+// of every character below U+0100 in every second byte (the second of each pair, or the
+// first), as no UTF-8 or ANSI text does. A stray zero byte in a text line is not enough.
+bool looksLikeUtf16(std::string_view firstLine);
+
 // Removes a UTF-8 byte order mark at the start of `line`.
 void dropByteOrderMark(std::string& line);
 

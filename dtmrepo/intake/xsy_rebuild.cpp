@@ -197,7 +197,7 @@ XsyRebuild rebuildFromVariablesExport(std::istream& xsy, const std::string& fold
     while (toolshell::readTextLine(xsy, line)) {
         ++number;
         if (number == 1) {
-            if (startsWithUtf16ByteOrderMark(line)) {
+            if (looksLikeUtf16(line)) {
                 reader.error(
                     "the export is saved as UTF-16 (\"Unicode\"): save it as UTF-8 and "
                     "rebuild again");

@@ -40,13 +40,16 @@ std::optional<std::string> entryProfileName(std::string_view indexLine) {
     return platform::AnsiFromUtf8(profile && !profile->empty() ? *profile : *file);
 }
 
-std::optional<std::string> behaviourSourceOwnerProblem(const RepositoryPaths& paths,
-                                                       const IndexLines& index,
-                                                       std::string_view entryFileName,
-                                                       std::string_view sourceName) {
+std::optional<std::string> behaviourSourceOwnerProblem(
+    const RepositoryPaths& paths, const IndexLines& index, std::string_view entryFileName,
+    std::string_view sourceName, const std::optional<std::string>& newSource) {
     const fs::path target = findIgnoringCase(paths.logicsFolder(), sourceName);
     std::error_code error;
     if (!fs::exists(target, error)) {
+        return std::nullopt;
+    }
+    const auto present = readFileBytes(target);
+    if (present && newSource && *present == *newSource) {
         return std::nullopt;
     }
     const std::string wanted = upperCase(platform::Utf8FromAnsi(sourceName));
@@ -60,13 +63,13 @@ std::optional<std::string> behaviourSourceOwnerProblem(const RepositoryPaths& pa
         const auto uri = profileBehaviourSource(paths.profile(*profile));
         if (uri && upperCase(*uri) == wanted) {
             return shown + " is the conditional-behaviour source of the entry " + *owner +
-                   "; this install would replace it.";
+                   "; this install would replace it with another source. Remove " + *owner +
+                   " first, or give the description its own ProductID or SWINCLUDE.";
         }
     }
     // Ours when it is what this program last installed under that name, or what the entry's own
     // profile names (installed before copies were kept).
     const auto kept = readFileBytes(keptBehaviourSource(paths, sourceName));
-    const auto present = readFileBytes(target);
     if (kept && present && *kept == *present) {
         return std::nullopt;
     }
@@ -75,7 +78,9 @@ std::optional<std::string> behaviourSourceOwnerProblem(const RepositoryPaths& pa
         return std::nullopt;
     }
     return shown +
-           " was not written by this program for this entry: no entry it installed names it.";
+           " was not written by this program for this entry: no entry it installed names it, "
+           "and this install would replace it with another source. Give the description its "
+           "own ProductID or SWINCLUDE.";
 }
 
 }  // namespace dtmrepo

@@ -26,12 +26,16 @@ std::optional<std::string> profileBehaviourSource(const std::filesystem::path& p
 std::optional<std::string> entryProfileName(std::string_view indexLine);
 
 // The refusal reason when the install of `entryFileName` (UTF-8) may not write the source
-// `sourceName` (system code page) into Logics: it exists and another entry of `index` names it,
-// or this program did not write it (it matches none of its kept copies and the entry's own
-// profile does not name it). Nothing when the file is missing or the entry's own.
+// `sourceName` (system code page), whose bytes are `newSource`, into Logics: the file there
+// differs from it, and another entry of `index` names it, or this program did not write it (it
+// matches none of its kept copies and the entry's own profile does not name it). Nothing when
+// the file is missing, the entry's own, or already holds `newSource` byte for byte (a version
+// installed beside another that keeps its ProductID, or an entry installed before copies were
+// kept): writing it changes nothing.
 std::optional<std::string> behaviourSourceOwnerProblem(const RepositoryPaths& paths,
                                                        const IndexLines& index,
                                                        std::string_view entryFileName,
-                                                       std::string_view sourceName);
+                                                       std::string_view sourceName,
+                                                       const std::optional<std::string>& newSource);
 
 }  // namespace dtmrepo

@@ -53,10 +53,76 @@ bool namesFile(std::string_view line, std::string_view fileName) {
     return file && upperCase(*file) == upperCase(fileName);
 }
 
+namespace {
+
+bool startsName(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// The name of the index's root element (DDXMLRepository in the DAV's index): the first start
+// tag outside comments.
+std::string rootElementName(const IndexLines& index) {
+    bool inComment = false;
+    for (const std::string& line : index) {
+        for (size_t at = 0; at < line.size();) {
+            if (inComment) {
+                const size_t end = line.find("-->", at);
+                inComment = end == std::string::npos;
+                at = inComment ? line.size() : end + 3;
+            } else if (line.compare(at, 4, "<!--") == 0) {
+                inComment = true;
+                at += 4;
+            } else if (line[at] == '<' && at + 1 < line.size() && startsName(line[at + 1])) {
+                const size_t end = line.find_first_of(" \t/>", at + 1);
+                return line.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+            } else {
+                ++at;
+            }
+        }
+    }
+    return "DDXMLRepository";
+}
+
+}  // namespace
+
+std::optional<size_t> closingLineOf(const IndexLines& index) {
+    const std::string endTag = "</" + rootElementName(index);
+    const auto blanksOnly = [](std::string_view text) {
+        return text.find_first_not_of(" \t") == std::string_view::npos;
+    };
+    for (size_t i = index.size(); i-- > 0;) {
+        const std::string_view line = index[i];
+        const size_t at = line.find(endTag);
+        if (at == std::string_view::npos) {
+            continue;
+        }
+        const std::string_view rest = line.substr(at + endTag.size());
+        const size_t close = rest.find_first_not_of(" \t");
+        if (!blanksOnly(line.substr(0, at)) || close == std::string_view::npos ||
+            rest[close] != '>' || !blanksOnly(rest.substr(close + 1))) {
+            return std::nullopt;
+        }
+        return i;
+    }
+    return std::nullopt;
+}
+
 MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
                        std::string_view fileName) {
     MergeResult result;
-    for (const std::string& line : index) {
+    // An entry replaced in place in an index written on one line would take the whole index
+    // with it: the index needs its closing line either way.
+    const auto closing = closingLineOf(index);
+    if (!closing) {
+        return result;
+    }
+    result.placed = true;
+    for (size_t i = 0; i < index.size(); ++i) {
+        if (i == *closing && !result.matched) {
+            result.lines.push_back(entryLine);
+        }
+        const std::string& line = index[i];
         if (!namesFile(line, fileName)) {
             result.lines.push_back(line);
         } else if (!result.matched) {
@@ -64,10 +130,6 @@ MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
             result.matched = true;
         }
         // Further entries of the same file are the same profile listed twice: they go.
-    }
-    result.placed = result.matched || !index.empty();
-    if (!result.matched && result.placed) {
-        result.lines.insert(result.lines.end() - 1, entryLine);
     }
     return result;
 }
@@ -96,10 +158,11 @@ RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& install
         }
     }
     result.keys = present.size();
-    if (index.empty()) {
-        return result;  // no closing line to put an entry above
+    const auto closing = closingLineOf(index);
+    if (!closing) {
+        return result;  // no line to put an entry above
     }
-    result.lines.assign(index.begin(), index.end() - 1);
+    result.lines.assign(index.begin(), index.begin() + static_cast<long>(*closing));
     for (size_t i = 1; i < installCopy.size(); ++i) {
         ++result.attributeReads;
         auto file = fileAttribute(installCopy[i]);
@@ -114,7 +177,8 @@ RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& install
         result.lines.push_back(installCopy[i]);
         result.changed = true;
     }
-    result.lines.push_back(index.back());
+    result.lines.insert(result.lines.end(), index.begin() + static_cast<long>(*closing),
+                        index.end());
     return result;
 }
 

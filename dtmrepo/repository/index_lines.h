@@ -29,14 +29,20 @@ std::optional<std::string> fileAttribute(std::string_view line);
 
 bool namesFile(std::string_view line, std::string_view fileName);
 
+// The line that ends the index's root element ("</DDXMLRepository>" in the DAV's index): the
+// last one holding its end tag, when the tag stands there alone (blanks aside). Blank lines or
+// a comment may follow it. Nothing when the tag shares its line with other text, as in an index
+// written on one line: there is no line to put an entry above.
+std::optional<size_t> closingLineOf(const IndexLines& index);
+
 struct MergeResult {
     IndexLines lines;
     bool matched = false;  // the file had an entry, which the new line replaced
-    bool placed = false;   // false: an index without lines has no place for an entry
+    bool placed = false;   // false: the index has no line ending its root (`closingLineOf`)
 };
 
-// The index with the entry line in place of the file's entry, or else just above the index's
-// last line (the end of its enclosing element).
+// The index with the entry line in place of the file's entry, or else just above the line that
+// ends its root element.
 MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
                        std::string_view fileName);
 
@@ -59,9 +65,10 @@ struct RestoreResult {
     size_t attributeReads = 0;
 };
 
-// The current index whole, with the install copy's entry lines that it lacks added above its
-// closing line: after a DTM upgrade the index holds entries the copy never knew. A missing
-// entry comes back only when `restorable` (if given) says its files can be there.
+// The current index whole, with the install copy's entry lines that it lacks added above the
+// line that ends its root element (none when it has no such line): after a DTM upgrade the index
+// holds entries the copy never knew. A missing entry comes back only when `restorable` (if given)
+// says its files can be there.
 RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& installCopy,
                               const std::function<bool(const std::string& line)>& restorable = {});
 

@@ -3,10 +3,13 @@
 #include <system_error>
 #include <vector>
 
+#include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/repository/behaviour_ownership.h"
 #include "dtmrepo/repository/entry_ownership.h"
 #include "dtmrepo/repository/index_lines.h"
+#include "dtmrepo/repository/repository_lock.h"
 #include "dtmrepo/repository/repository_paths.h"
+#include "dtmrepo/repository/xml_form.h"
 #include "dtmrepo/text_files.h"
 #include "platform/ansi_path.h"
 #include "platform/file_lock.h"
@@ -20,7 +23,10 @@ namespace {
 RepositoryOutcome openFailed(int site, const fs::path& path, bool output, int fileNumber) {
     RepositoryOutcome outcome;
     outcome.result = RepositoryOutcome::Result::OpenFailed;
-    outcome.openFailure = {site, displayPath(path), output, fileNumber};
+    // A missing file is said by the text itself; any other reason is the system's.
+    const platform::OpenError why = probeOpenError(path);
+    outcome.openFailure = {site, displayPath(path), output, fileNumber,
+                           why.missing ? std::string() : openFailureReason(why)};
     return outcome;
 }
 
@@ -40,14 +46,11 @@ RepositoryOutcome settle(RepositoryChange& change, RepositoryOutcome outcome,
 // Two programs changing the repository at once would each write an index without the other's
 // entry: the lock is held from reading the index until the backups are written. A lock file
 // that cannot be made (no repository folder) leaves the failure to the index's own reading.
-constexpr int kLockWaitMilliseconds = 5000;
-
 // `alsoSweep`: a further folder the command writes, such as the description's.
 std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy,
                                                    const fs::path& alsoSweep = {}) {
     platform::FileLock::Result result = platform::FileLock::Result::Failed;
-    auto lock = platform::FileLock::Acquire(platform::AnsiFromPath(paths.lockFile()),
-                                            kLockWaitMilliseconds, result);
+    auto lock = acquireRepositoryLock(platform::AnsiFromPath(paths.lockFile()), result);
     busy = result == platform::FileLock::Result::Busy;
     // With the lock held no other run is writing a staging file in the repository's folders.
     if (lock) {
@@ -65,6 +68,22 @@ RepositoryOutcome refused(std::string refusal) {
     outcome.result = RepositoryOutcome::Result::Refused;
     outcome.refusal = std::move(refusal);
     return outcome;
+}
+
+// Why `lines` may not replace the index: the DTM software would no longer read it.
+std::optional<std::string> indexFormProblem(const fs::path& index, const std::string& lines) {
+    if (auto problem = xmlFormProblem(lines)) {
+        return "The repository index '" + displayPath(index) +
+               "' would not be well-formed XML after this change (" + *problem +
+               "), so it was left as it is.";
+    }
+    return std::nullopt;
+}
+
+std::string noClosingLineText(const fs::path& index) {
+    return "The repository index '" + displayPath(index) +
+           "' does not end its root element (\"</DDXMLRepository>\") on a line of its own, "
+           "so an entry has no place in it.";
 }
 
 template <typename Outcome>
@@ -97,15 +116,28 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     const MergeResult merged = mergeEntry(*indexLines, request.entryLine, entryFile);
     RepositoryOutcome outcome;
     outcome.matched = merged.matched;
-    if (!merged.placed) {
+    if (!merged.placed && indexLines->empty()) {
         outcome.result = RepositoryOutcome::Result::NoPlace;
         return outcome;
     }
+    if (!merged.placed) {
+        return refused(installRefusal(request.entryFileName, noClosingLineText(index)));
+    }
+    const std::string newIndex = textWithLineEnds(merged.lines);
+    if (auto problem = indexFormProblem(index, newIndex)) {
+        return refused(installRefusal(request.entryFileName, *problem));
+    }
+    // A source that Logics already holds byte for byte is not replaced: its owner, whoever it
+    // is, keeps the file it wrote.
+    bool sourceInPlace = false;
     if (request.behaviourSource) {
-        if (auto problem =
-                behaviourSourceOwnerProblem(paths, *indexLines, entryFile, request.behaviourName)) {
+        const auto newSource = readFileBytes(*request.behaviourSource);
+        if (auto problem = behaviourSourceOwnerProblem(paths, *indexLines, entryFile,
+                                                       request.behaviourName, newSource)) {
             return refused(installRefusal(request.entryFileName, *problem));
         }
+        sourceInPlace = newSource && readFileBytes(findIgnoringCase(
+                                         paths.logicsFolder(), request.behaviourName)) == newSource;
     }
     RepositoryChange change;
     change.makeFolder(paths.backupFolder());
@@ -118,16 +150,18 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
                     findIgnoringCase(paths.backupFolder(), request.entryFileName));
     if (request.behaviourSource) {
         // The Logics folder belongs to the DTM installation: it is never made here. The source
-        // it held was checked to be the entry's own; the copy kept is the one installed now.
-        change.copyFile(*request.behaviourSource,
-                        findIgnoringCase(paths.logicsFolder(), request.behaviourName));
+        // it held was checked to be the entry's own or the same; the copy kept is the one
+        // installed now.
+        if (!sourceInPlace) {
+            change.copyFile(*request.behaviourSource,
+                            findIgnoringCase(paths.logicsFolder(), request.behaviourName));
+        }
         change.makeFolder(findIgnoringCase(paths.backupFolder(), "Logics"));
         change.copyFile(*request.behaviourSource,
                         keptBehaviourSource(paths, request.behaviourName));
     }
     // Every file the new entry needs is in place before the index names it: the index is the
     // last file to move.
-    const std::string newIndex = textWithLineEnds(merged.lines);
     change.writeFile(paths.backupAfterInstall(), newIndex, index);
     outcome.indexReplaced = change.writeFile(index, newIndex);
     return settle(change, outcome, paths.backupBeforeChange());
@@ -149,6 +183,12 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     const RemovalResult removal = removeEntry(*indexLines, platform::Utf8FromAnsi(fileName));
     RepositoryOutcome outcome;
     outcome.matched = removal.removed > 0;
+    const std::string newIndex = textWithLineEnds(removal.lines);
+    if (outcome.matched) {
+        if (auto problem = indexFormProblem(index, newIndex)) {
+            return refused(*problem);
+        }
+    }
     RepositoryChange change;
     change.makeFolder(paths.backupFolder());
     change.writeFile(paths.backupBeforeChange(), *indexBytes, index);
@@ -162,7 +202,6 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     if (outcome.matched) {
         // The install copy first: stopped between the two, the index still lists the entry and
         // a restore has nothing to bring back.
-        const std::string newIndex = textWithLineEnds(removal.lines);
         change.writeFile(paths.backupAfterInstall(), newIndex, index);
         outcome.indexReplaced = change.writeFile(index, newIndex);
     } else if (const auto copy = readTextFileLines(paths.backupAfterInstall())) {
@@ -231,8 +270,15 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     outcome.keys = restored.keys;
     outcome.changed = restored.changed;
     outcome.indexEmpty = indexLines->empty();
+    outcome.noClosingLine = !outcome.indexEmpty && !closingLineOf(*indexLines);
     outcome.notRestored = restored.notRestored;
     if (!restored.changed) {
+        return outcome;
+    }
+    const std::string result = textWithLineEnds(restored.lines);
+    if (auto problem = indexFormProblem(index, result)) {
+        static_cast<RepositoryOutcome&>(outcome) = refused(*problem);
+        outcome.changed = false;
         return outcome;
     }
     RepositoryChange change;
@@ -241,7 +287,6 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
         change.copyFile(from, to);
     }
     outcome.filesPutBack = putBack.size();
-    const std::string result = textWithLineEnds(restored.lines);
     change.writeFile(paths.restoredIndex(), result);
     // The index the DTM upgrade wrote is kept: the restore must be undoable by hand.
     change.writeFile(paths.indexBeforeRestore(), *indexBytes, index);

@@ -61,8 +61,9 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
 struct RestoreOutcome : RepositoryOutcome {
     bool installCopyMissing = false;  // nothing was done
     size_t keys = 0;
-    bool changed = false;     // the index was replaced
-    bool indexEmpty = false;  // the index has no lines to add entries to
+    bool changed = false;        // the index was replaced
+    bool indexEmpty = false;     // the index has no lines to add entries to
+    bool noClosingLine = false;  // nor a line that ends its root element on its own
     // Entries of the install copy left out: their profile is neither in the repository nor
     // among this program's copies (their DDXMLFile values).
     std::vector<std::string> notRestored;

@@ -11,9 +11,13 @@ std::string openFailureText(int site, std::string_view path, bool output, int fi
            (output ? " For OUTPUT as " : " For INPUT as ") + std::to_string(fileNumber);
 }
 
-void showOpenFailure(ui::Window owner, int site, std::string_view path, bool output,
-                     int fileNumber) {
-    tell(owner, openFailureText(site, path, output, fileNumber), ui::Icon::Stop);
+void showOpenFailure(ui::Window owner, int site, std::string_view path, bool output, int fileNumber,
+                     std::string_view reason) {
+    std::string text = openFailureText(site, path, output, fileNumber);
+    if (!reason.empty()) {
+        text += "\r\n\r\n" + std::string(reason);
+    }
+    tell(owner, text, ui::Icon::Stop);
 }
 
 void showChangeFailure(ui::Window owner, int errorNumber, std::string_view command) {

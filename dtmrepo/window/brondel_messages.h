@@ -14,9 +14,10 @@ namespace dtmrepo {
 // "(<site>) Unable to open <path> For INPUT as <n>" (or "For OUTPUT as").
 std::string openFailureText(int site, std::string_view path, bool output, int fileNumber);
 
-// That text in a box with caption "OK", an OK button and the stop icon.
+// That text in a box with caption "OK", an OK button and the stop icon, with the system's
+// reason below it when one is given.
 void showOpenFailure(platform::ui::Window owner, int site, std::string_view path, bool output,
-                     int fileNumber);
+                     int fileNumber, std::string_view reason = {});
 
 // "err=<number> Unable to <command>" in a box with caption "OK": a step of a repository change
 // that failed (the change was put back).

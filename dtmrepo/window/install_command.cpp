@@ -125,9 +125,13 @@ void enterIntoRepository(BrondelState& state, const IntakeOutcome& intake,
             break;
         case RepositoryOutcome::Result::OpenFailed:
             showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                            outcome.openFailure.output, outcome.openFailure.fileNumber);
-            report.error("Unable to read the repository index '" + outcome.openFailure.path + "'",
-                         state.trace);
+                            outcome.openFailure.output, outcome.openFailure.fileNumber,
+                            outcome.openFailure.reason);
+            report.error(
+                "Unable to read the repository index '" + outcome.openFailure.path + "'" +
+                    (outcome.openFailure.reason.empty() ? std::string()
+                                                        : ": " + outcome.openFailure.reason),
+                state.trace);
             return;
         case RepositoryOutcome::Result::Refused:
             report.error(outcome.refusal, state.trace);
@@ -202,7 +206,9 @@ void installCommand(BrondelState& state) {
             state.errorCount = intake.report.errorCount;
             state.warningCount = intake.report.warningCount;
             state.errorValue = 5;
-            showOutcome(state, 4);
+            // A description that was not read inserted nothing: its report ends at the refusal
+            // and the verdict.
+            showOutcome(state, intake.savedAsUtf16 ? 1 : 4);
             return;
         case IntakeOutcome::Result::Parsed:
             break;

@@ -48,7 +48,8 @@ void removeCommand(BrondelState& state) {
     switch (outcome.result) {
         case RepositoryOutcome::Result::OpenFailed:
             showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                            outcome.openFailure.output, outcome.openFailure.fileNumber);
+                            outcome.openFailure.output, outcome.openFailure.fileNumber,
+                            outcome.openFailure.reason);
             return;
         case RepositoryOutcome::Result::ChangeFailed:
             showChangeFailure(state.mainWindow, outcome.failure.errorNumber,
@@ -59,13 +60,16 @@ void removeCommand(BrondelState& state) {
             showOutcome(state, 11);
             return;
         case RepositoryOutcome::Result::Busy:
+        case RepositoryOutcome::Result::Refused:
             state.errorCount = 1;
-            state.reportText = repositoryBusyText;
+            state.reportText =
+                outcome.result == RepositoryOutcome::Result::Busy
+                    ? std::string(repositoryBusyText)
+                    : "Removal of " + state.currentFile + " Canceled.\r\n\r\n" + outcome.refusal;
             state.errorValue = 0;
             showOutcome(state, 11);
             return;
         case RepositoryOutcome::Result::NoPlace:
-        case RepositoryOutcome::Result::Refused:
         case RepositoryOutcome::Result::Done:
             break;
     }

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
+#include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/parser/vocabulary.h"
 #include "dtmrepo/repository/index_entries.h"
 #include "dtmrepo/repository/profile_summary.h"
@@ -109,7 +112,19 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
 
     const RepositoryPaths paths(state.UnityPath);
     const auto index = paths.index();
+    std::error_code error;
     const auto lines = readTextFileLines(index);
+    const platform::OpenError why = lines && std::filesystem::is_regular_file(index, error)
+                                        ? platform::OpenError{}
+                                        : probeOpenError(index);
+    if (why.code != 0 && !why.missing) {
+        // The folder is right, the file is there: the system's reason says what stops it.
+        tell(
+            state.mainWindow,
+            openFailureText(28, displayPath(index), false, 1) + "\r\n\r\n" + openFailureReason(why),
+            ui::Icon::Stop);
+        return;
+    }
     if (!lines) {
         // On a machine where the DAV lives elsewhere the bare failure gives no hint.
         tell(state.mainWindow,

@@ -21,7 +21,8 @@ void restoreCommand(BrondelState& state) {
     const RestoreOutcome outcome = restoreRepository(state.UnityPath);
     if (outcome.installCopyMissing) {
         showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                        outcome.openFailure.output, outcome.openFailure.fileNumber);
+                        outcome.openFailure.output, outcome.openFailure.fileNumber,
+                        outcome.openFailure.reason);
         return;
     }
     if (outcome.result == RepositoryOutcome::Result::Busy) {
@@ -39,13 +40,21 @@ void restoreCommand(BrondelState& state) {
         showOutcome(state, 11);
         return;
     }
-    if (outcome.result == RepositoryOutcome::Result::OpenFailed) {
+    if (outcome.result == RepositoryOutcome::Result::Refused) {
+        tell(state.mainWindow, "Nothing was restored: " + outcome.refusal, ui::Icon::Stop);
+    } else if (outcome.result == RepositoryOutcome::Result::OpenFailed) {
         showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,
-                        outcome.openFailure.output, outcome.openFailure.fileNumber);
+                        outcome.openFailure.output, outcome.openFailure.fileNumber,
+                        outcome.openFailure.reason);
         tell(state.mainWindow, "Nothing was restored: the repository index cannot be read.");
     } else if (outcome.indexEmpty) {
         tell(state.mainWindow,
              "Nothing was restored: DDXMLRepository.XML holds no lines to add the entries to.");
+    } else if (outcome.noClosingLine) {
+        tell(state.mainWindow,
+             "Nothing was restored: DDXMLRepository.XML does not end its root element "
+             "(\"</DDXMLRepository>\") on a line of its own, so the entries have no place in it.",
+             ui::Icon::Stop);
     } else if (!outcome.notRestored.empty()) {
         // An index line whose profile is gone would list an entry the DTM cannot load.
         std::string text = outcome.changed

@@ -157,9 +157,11 @@ TEST(DtmBrondelWindow, ALoopFaultFailsTheInstall) {
     EXPECT_NE(report.find("\r\n Failure!\r\n \r\n Remember to Update"), std::string::npos);
 }
 
-// Notepad's "Unicode" and PowerShell 5's ">" write UTF-16 with a byte order mark: the user is
-// told how to save the file instead of reading about an unknown command. A UTF-8 file with its
-// byte order mark installs, as does one without.
+// Notepad's "Unicode" and PowerShell 5's ">" write UTF-16 with a byte order mark, other tools
+// without one: the user is told how to save the file instead of reading about an unknown
+// command or finding another profile installed, and the report ends there. A UTF-8 file with
+// its byte order mark installs, as do one without, one in the Windows code page and one with a
+// stray zero byte.
 TEST(DtmBrondelWindow, AFileSavedAsUtf16IsToldToBeSavedAsUtf8OrAnsi) {
     struct Case {
         std::string name;
@@ -167,16 +169,25 @@ TEST(DtmBrondelWindow, AFileSavedAsUtf16IsToldToBeSavedAsUtf8OrAnsi) {
         bool installs;
     };
     const std::string text = dtmrepo_test::fileText(dtmrepo_test::sampleDescription());
-    std::string little = "\xFF\xFE";
-    std::string big = "\xFE\xFF";
+    std::string little;
+    std::string big;
     for (char c : text) {
         little += std::string{c, '\0'};
         big += std::string{'\0', c};
     }
-    const std::vector<Case> cases = {{"utf16le", little, false},
-                                     {"utf16be", big, false},
+    std::string ansi = text;
+    ansi.insert(ansi.find("A pump controller"), "Pumpe f\xFCr ");
+    std::string strayZero = text;
+    strayZero.insert(strayZero.find(" controller"), 1, '\0');
+    strayZero.insert(strayZero.find("SW,"), std::string("#\0\r\n", 4));
+    const std::vector<Case> cases = {{"utf16le", "\xFF\xFE" + little, false},
+                                     {"utf16be", "\xFE\xFF" + big, false},
+                                     {"utf16le without mark", little, false},
+                                     {"utf16be without mark", big, false},
                                      {"utf8bom", "\xEF\xBB\xBF" + text, true},
-                                     {"utf8", text, true}};
+                                     {"utf8", text, true},
+                                     {"windows-1252", ansi, true},
+                                     {"stray zero bytes", strayZero, true}};
     for (const Case& c : cases) {
         const std::string unity = emptyRepository("utf16-" + c.name);
         const std::string path = (fs::path(unity) / "PME KRT 0302_Pump.txt").string();
@@ -191,12 +202,11 @@ TEST(DtmBrondelWindow, AFileSavedAsUtf16IsToldToBeSavedAsUtf8OrAnsi) {
                 << c.name << ": " << report;
             continue;
         }
-        EXPECT_EQ(report.rfind("Building: " + path +
-                                   "\r\nERROR - the file is saved as UTF-16 (\"Unicode\"): save "
-                                   "it as UTF-8 or ANSI and install it again\r\n Failure!",
-                               0),
-                  0u)
-            << c.name << ": " << report;
+        EXPECT_EQ(report, "Building: " + path +
+                              "\r\nERROR - the file is saved as UTF-16 (\"Unicode\"): save it as "
+                              "UTF-8 or ANSI and install it again\r\n Failure!\r\n DDXML not "
+                              "Installed / Updated!")
+            << c.name;
         EXPECT_EQ(report.find("Unknown"), std::string::npos) << c.name;
         EXPECT_EQ(dtmrepo_test::readFile(
                       (fs::path(unity) / "DDXMLRepository" / "DDXMLRepository.XML").string()),

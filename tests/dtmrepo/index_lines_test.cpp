@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tests/dtmrepo/brondel_fixture.h"
 #include "tests/dtmrepo/description_fixture.h"
 
@@ -24,16 +26,57 @@ TEST(DtmIndexLines, TheEntryLineNamesTheProfileAndItsPictures) {
               "CAPPLogo=\"pictures/TechnologyApproved.jpg\"/>");
 }
 
-TEST(DtmIndexLines, ANewEntryGoesAboveTheLastLine) {
+TEST(DtmIndexLines, ANewEntryGoesAboveTheLineThatEndsTheRoot) {
     const auto merged =
         dtmrepo::mergeEntry({kHead, "<Root>", indexLine("A.XML", "1", "A"), "</Root>"},
                             "NEW DDXMLFile=\"B.XML\"", "B.XML");
     EXPECT_FALSE(merged.matched);
     EXPECT_EQ(merged.lines, (Lines{kHead, "<Root>", indexLine("A.XML", "1", "A"),
                                    "NEW DDXMLFile=\"B.XML\"", "</Root>"}));
-    EXPECT_EQ(dtmrepo::mergeEntry({"only"}, "NEW", "B.XML").lines, (Lines{"NEW", "only"}));
+    // A line that does not end the root is no place for an entry; nor is an empty index.
+    EXPECT_FALSE(dtmrepo::mergeEntry({"only"}, "NEW", "B.XML").placed);
     const auto empty = dtmrepo::mergeEntry({}, "NEW", "B.XML");
     EXPECT_FALSE(empty.placed);
+}
+
+// Where the root ends decides where an entry goes, whatever follows the end tag's line: the
+// entry is put above that line when the end tag stands alone on it, and nowhere otherwise.
+TEST(DtmIndexLines, TheLineThatEndsTheRootIsFoundWhateverFollowsIt) {
+    const std::string open = "<DDXMLRepository>";
+    const std::string close = "</DDXMLRepository>";
+    const std::string entry = indexLine("A.XML", "1", "A");
+    struct Case {
+        std::string name;
+        Lines index;
+        std::optional<size_t> closing;
+    };
+    const std::vector<Case> cases = {
+        {"plain", {kHead, open, entry, close}, 3},
+        {"blank line after", {kHead, open, entry, close, ""}, 3},
+        {"line of blanks after", {kHead, open, entry, close, " \t  "}, 3},
+        {"comment after", {kHead, open, entry, close, "<!-- written by the DAV -->"}, 3},
+        {"end tag indented, blank before >",
+         {kHead, open, entry, "\t" + close.substr(0, 17) + " >"},
+         3},
+        {"declaration and root start on one line", {kHead + open, entry, close}, 2},
+        {"root of another name", {kHead, "<Root a=\"1\">", entry, "</Root>"}, 3},
+        {"an end tag in a comment before the root", {"<!-- <Old> -->", "<Root>", "</Root>"}, 2},
+        {"root on one line", {kHead, open + entry + close}, std::nullopt},
+        {"declaration and root on one line", {kHead + open + entry + close}, std::nullopt},
+        {"end tag followed by a comment",
+         {kHead, open, entry, close + "<!-- end -->"},
+         std::nullopt},
+        {"no end tag", {kHead, open, entry}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dtmrepo::closingLineOf(c.index), c.closing) << c.name;
+        const auto merged = dtmrepo::mergeEntry(c.index, "NEW", "B.XML");
+        EXPECT_EQ(merged.placed, c.closing.has_value()) << c.name;
+        if (c.closing) {
+            EXPECT_EQ(merged.lines[*c.closing], "NEW") << c.name;
+            EXPECT_EQ(merged.lines.size(), c.index.size() + 1) << c.name;
+        }
+    }
 }
 
 // An index that lists the installed file twice (once in other letter case, as a file system

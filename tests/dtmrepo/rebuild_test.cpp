@@ -150,9 +150,17 @@ TEST(DtmRebuild, EncodingsOfTheExport) {
     std::string other = latin;
     other.replace(other.find("ISO-8859-1"), 10, "UTF-16");
     EXPECT_TRUE(contains(rebuild(other).report, "the export's encoding 'UTF-16' is not supported"));
-    // Saved as UTF-16 with its byte order mark, either way round: said so, nothing read.
-    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
-        const auto utf16 = rebuild(mark + std::string("<\0?\0x\0m\0l\0", 10));
+    // Saved as UTF-16, either way round, with its byte order mark or without: said so,
+    // nothing read.
+    std::string little;
+    std::string big;
+    for (char c : dtmrepo_test::xsyExport("PME_KRT_0300_X", "1.0", {{"A", "WORD", "a"}},
+                                          {{"B", "WORD", "b"}})) {
+        little += std::string{c, '\0'};
+        big += std::string{'\0', c};
+    }
+    for (const std::string& utf16Text : {"\xFF\xFE" + little, "\xFE\xFF" + big, little, big}) {
+        const auto utf16 = rebuild(utf16Text);
         EXPECT_TRUE(contains(utf16.report, "the export is saved as UTF-16")) << utf16.report;
         EXPECT_EQ(utf16.errorCount, 1);
         EXPECT_TRUE(utf16.lines.empty());

@@ -37,28 +37,79 @@ std::string profileNaming(const std::string& source) {
            source + "\">\r\n  </conditionalBehavior>\r\n </conditionalBehaviorList>\r\n";
 }
 
+// The full description with its conditional output renamed: the source it writes differs.
+Lines withOutputRenamed() {
+    Lines lines = dtmrepo_test::fullDescription();
+    std::replace(lines.begin(), lines.end(), std::string("    varName, Speed"),
+                 std::string("    varName, Rate"));
+    return lines;
+}
+
+// A DTM upgrade as it meets an entry installed before this program kept copies of its
+// sources: the index is the DAV's own again, the entry's profile and this program's copies are
+// gone, its source stays in Logics.
+void upgradeOverAnEarlyInstall(const Workspace& w, BrondelHarness& harness) {
+    const std::string first = w.description(kFull, dtmrepo_test::fullDescription());
+    harness.run(dtmrepo_test::installScript(first) + "menu 104\n");
+    dtmrepo_test::writeIndex(w.unity, {});
+    fs::remove(w.repository(kFull + ".XML"));
+    fs::remove_all(w.backup(""));
+}
+
 TEST(DtmRepositoryLogics, ABehaviourSourceThatIsNotTheEntrysOwnIsNotReplaced) {
     struct Case {
         std::string name;
         std::function<void(const Workspace&, BrondelHarness&)> before;
         std::string description;  // the root of the description installed last
+        Lines lines;              // and its lines
         std::string refusal;      // part of the refusal; empty: the install goes on
+        std::string verdict;      // the install's verdict when it goes on
     };
     const std::string theirs = "using System; // ACME's own\r\n";
+    const std::string added = "New DTM Succesfully Added.";
+    const std::string updated = "DTM Successfully Updated.";
+    const std::string advice = " Remove " + kFull +
+                               ".XML first, or give the description its own "
+                               "ProductID or SWINCLUDE.";
+    const auto installFull = [](const Workspace& w, BrondelHarness& harness) {
+        const std::string first = w.description(kFull, dtmrepo_test::fullDescription());
+        harness.run(dtmrepo_test::installScript(first) + "menu 104\n");
+    };
+    // The source the full description writes, as another program left it in Logics.
+    const auto sameSourceLeftBy = [](const Workspace& w) {
+        const Workspace elsewhere("logics-elsewhere");
+        BrondelHarness other(elsewhere.root, elsewhere.unity);
+        other.run(dtmrepo_test::installScript(
+                      elsewhere.description(kFull, dtmrepo_test::fullDescription())) +
+                  "menu 104\n");
+        dtmrepo_test::writeFile(logics(w, kSource),
+                                dtmrepo_test::readFile(logics(elsewhere, kSource)));
+    };
     const std::vector<Case> cases = {
-        // A new description made from a copy of an installed one keeps its ProductID.
-        {"same ProductID",
-         [](const Workspace& w, BrondelHarness& harness) {
-             const std::string first = w.description(kFull, dtmrepo_test::fullDescription());
-             harness.run(dtmrepo_test::installScript(first) + "menu 104\n");
-         },
-         "PME KRT 0302_Copy", "is the conditional-behaviour source of the entry " + kFull + ".XML"},
+        // A side-by-side version of an installed description that keeps its ProductID and
+        // writes the same source.
+        {"same ProductID, same behaviour", installFull, kFull + "_v1_30",
+         dtmrepo_test::fullDescription(), "", added},
+        // A new description made from a copy of an installed one keeps its ProductID, but
+        // links its variables otherwise.
+        {"same ProductID, changed behaviour", installFull, "PME KRT 0302_Copy", withOutputRenamed(),
+         "is the conditional-behaviour source of the entry " + kFull +
+             ".XML; this install would replace it with another source." + advice,
+         ""},
         // Another maker's source, with no entry of the index naming it.
         {"another maker's file",
          [&theirs](const Workspace& w, BrondelHarness&) {
              dtmrepo_test::writeFile(logics(w, kSource), theirs);
          },
-         kFull, "was not written by this program for this entry"},
+         kFull, dtmrepo_test::fullDescription(),
+         "was not written by this program for this entry: no entry it installed names it, and "
+         "this install would replace it with another source. Give the description its own "
+         "ProductID or SWINCLUDE.",
+         ""},
+        // Another program's file that holds what this install writes: nothing changes.
+        {"another program's file, same bytes",
+         [&](const Workspace& w, BrondelHarness&) { sameSourceLeftBy(w); }, kFull,
+         dtmrepo_test::fullDescription(), "", added},
         // Another maker's source that its entry's profile names.
         {"another maker's entry",
          [&theirs](const Workspace& w, BrondelHarness&) {
@@ -66,7 +117,8 @@ TEST(DtmRepositoryLogics, ABehaviourSourceThatIsNotTheEntrysOwnIsNotReplaced) {
              dtmrepo_test::makeRepository(w.unity, {indexLine("ACMEValve.XML", "1", "ACMEValve")});
              dtmrepo_test::writeFile(w.repository("ACMEValve.XML"), profileNaming(kSource));
          },
-         kFull, "is the conditional-behaviour source of the entry ACMEValve.XML"},
+         kFull, dtmrepo_test::fullDescription(),
+         "is the conditional-behaviour source of the entry ACMEValve.XML", ""},
         // The entry's own source, installed before copies were kept: its profile names it.
         {"own, installed earlier",
          [](const Workspace& w, BrondelHarness&) {
@@ -74,20 +126,32 @@ TEST(DtmRepositoryLogics, ABehaviourSourceThatIsNotTheEntrysOwnIsNotReplaced) {
              dtmrepo_test::makeRepository(w.unity, {indexLine(kFull + ".XML", "1", kFull)});
              dtmrepo_test::writeFile(w.repository(kFull + ".XML"), profileNaming(kSource));
          },
-         kFull, ""},
-        // The entry's own source, installed by this program with its copy.
-        {"own reinstall",
-         [](const Workspace& w, BrondelHarness& harness) {
-             const std::string first = w.description(kFull, dtmrepo_test::fullDescription());
-             harness.run(dtmrepo_test::installScript(first) + "menu 104\n");
+         kFull, dtmrepo_test::fullDescription(), "", updated},
+        // The same, after a DTM upgrade took the entry and its profile: the source it writes
+        // again is the one in Logics.
+        {"installed earlier, after a DTM upgrade", upgradeOverAnEarlyInstall, kFull,
+         dtmrepo_test::fullDescription(), "", added},
+        {"installed earlier, after a DTM upgrade, changed behaviour", upgradeOverAnEarlyInstall,
+         kFull, withOutputRenamed(), "was not written by this program for this entry", ""},
+        // A copy this program kept under the source's name does not make another maker's
+        // rewrite of the file its own.
+        {"kept copy, file rewritten by another maker",
+         [&](const Workspace& w, BrondelHarness& harness) {
+             installFull(w, harness);
+             dtmrepo_test::writeIndex(w.unity, {});
+             fs::remove(w.repository(kFull + ".XML"));
+             dtmrepo_test::writeFile(logics(w, kSource), theirs);
          },
-         kFull, ""},
+         kFull, dtmrepo_test::fullDescription(), "was not written by this program for this entry",
+         ""},
+        // The entry's own source, installed by this program with its copy.
+        {"own reinstall", installFull, kFull, withOutputRenamed(), "", updated},
     };
     for (const Case& c : cases) {
         const Workspace w("logics-" + std::to_string(&c - cases.data()));
         BrondelHarness harness(w.root, w.unity);
         c.before(w, harness);
-        const std::string path = w.description(c.description, dtmrepo_test::fullDescription());
+        const std::string path = w.description(c.description, c.lines);
         const auto before = dtmrepo_test::folderSnapshot(w.unity);
         const auto run = harness.run(dtmrepo_test::installScript(path) + "menu 104\n");
         const std::string report = run.lastReport();
@@ -101,11 +165,16 @@ TEST(DtmRepositoryLogics, ABehaviourSourceThatIsNotTheEntrysOwnIsNotReplaced) {
             EXPECT_FALSE(contains(report, "Succesfully")) << c.name;
             continue;
         }
-        EXPECT_TRUE(contains(report, "DTM Successfully Updated.")) << c.name << ": " << report;
-        // Replaced by the new source, whose copy is kept beside the profiles' copies.
+        EXPECT_TRUE(contains(report, c.verdict)) << c.name << ": " << report;
+        // Logics holds the source the description writes, and its copy is kept beside the
+        // profiles' copies.
         const std::string installed = dtmrepo_test::readFile(logics(w, kSource));
         EXPECT_TRUE(contains(installed, "public static bool DTM_Mode(")) << c.name;
+        EXPECT_EQ(contains(installed, "out string Rate"), c.lines == withOutputRenamed()) << c.name;
         EXPECT_EQ(dtmrepo_test::readFile(w.backup("Logics/" + kSource)), installed) << c.name;
+        EXPECT_TRUE(contains(dtmrepo_test::readFile(w.repository(c.description + ".XML")),
+                             "URI=\"" + kSource + "\""))
+            << c.name;
     }
 }
 
@@ -118,7 +187,9 @@ TEST(DtmRepositoryLogics, RestoreBringsBackOnlyEntriesWhoseProfileIsThere) {
         std::function<void(const Workspace&)> upgrade;  // besides writing its own index
         Lines restored;                                 // DDXMLFile values back in the index
         std::string box;                                // the box after the confirmation
+        std::string newerSource;  // the source the upgrade left in Logics; empty: none
     };
+    const std::string newer = "using System; // the upgrade's newer source\r\n";
     const std::string venLine = indexLine("VEN_Device.XML", "3", "VEN_Device");
     const std::vector<Case> cases = {
         {"removed ours",
@@ -127,13 +198,15 @@ TEST(DtmRepositoryLogics, RestoreBringsBackOnlyEntriesWhoseProfileIsThere) {
              fs::remove(logics(w, kSource));
          },
          {"VEN_Device.XML", kPump + ".XML", kFull + ".XML"},
-         "Done"},
+         "Done",
+         ""},
         {"removed another maker's",
          [](const Workspace& w) { fs::remove(w.repository("VEN_Device.XML")); },
          {kPump + ".XML", kFull + ".XML"},
          "The other entries of the install copy were restored, but not these:\r\n   "
          "VEN_Device.XML\r\nTheir profile is neither in the repository nor among the copies "
-         "this program keeps in TVQbackup."},
+         "this program keeps in TVQbackup.",
+         ""},
         {"removed both",
          [](const Workspace& w) {
              fs::remove(w.repository("VEN_Device.XML"));
@@ -142,7 +215,18 @@ TEST(DtmRepositoryLogics, RestoreBringsBackOnlyEntriesWhoseProfileIsThere) {
              fs::remove(logics(w, kSource));
          },
          {kPump + ".XML", kFull + ".XML"},
-         "VEN_Device.XML"},
+         "VEN_Device.XML",
+         ""},
+        // The upgrade brought a newer source of the same name: the restore puts the profile
+        // back from its copy but keeps the upgrade's source.
+        {"newer source in Logics",
+         [&newer](const Workspace& w) {
+             fs::remove(w.repository(kFull + ".XML"));
+             dtmrepo_test::writeFile(logics(w, kSource), newer);
+         },
+         {"VEN_Device.XML", kPump + ".XML", kFull + ".XML"},
+         "Done",
+         newer},
     };
     for (const Case& c : cases) {
         const Workspace w("restore-" + std::to_string(&c - cases.data()));
@@ -176,7 +260,9 @@ TEST(DtmRepositoryLogics, RestoreBringsBackOnlyEntriesWhoseProfileIsThere) {
         EXPECT_EQ(files, c.restored) << c.name;
         // What comes back has its files: the profile, and the behaviour source it names.
         EXPECT_EQ(dtmrepo_test::readFile(w.repository(kFull + ".XML")), fullProfile) << c.name;
-        EXPECT_EQ(dtmrepo_test::readFile(logics(w, kSource)), source) << c.name;
+        EXPECT_EQ(dtmrepo_test::readFile(logics(w, kSource)),
+                  c.newerSource.empty() ? source : c.newerSource)
+            << c.name;
         EXPECT_TRUE(fs::exists(w.repository(kPump + ".XML"))) << c.name;
     }
 }

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
+#include <functional>
 
+#include "dtmrepo/repository/repository_lock.h"
 #include "platform/file_lock.h"
 #include "tests/dtmrepo/brondel_fixture.h"
 #include "tests/dtmrepo/repository_workspace.h"
@@ -77,42 +77,81 @@ TEST(DtmRepositoryOwnership, AReinstallOfAnEntryItInstalledGoesOn) {
 
 namespace {
 
+// The clock of the repository lock's wait, driven by a test: its time passes only when the
+// wait pauses, and each pause may let the other program finish.
+struct TestClock {
+    uint64_t now = 1000;
+    int pauses = 0;
+    std::function<void(const TestClock&)> onPause;
+    ~TestClock() { dtmrepo::setLockWaitClock(dtmrepo::systemLockWaitClock()); }
+    void install() {
+        dtmrepo::setLockWaitClock({[this] { return now; },
+                                   [this](int milliseconds) {
+                                       now += static_cast<uint64_t>(milliseconds);
+                                       ++pauses;
+                                       onPause(*this);
+                                   }});
+    }
+};
+
 // Another program changing the repository holds its lock: an install waits for it, and is
-// refused as busy, the repository untouched, when it is not let go.
+// refused as busy, the repository untouched, when it is not let go within the wait. The wait's
+// clock is the test's: the install is seen to wait, whatever the machine's load.
 TEST(DtmRepositoryLock, AnInstallWaitsForAnotherChangeOrIsRefusedAsBusy) {
     struct Case {
         std::string name;
-        int holdMilliseconds;  // -1: for the whole run
+        int releaseAfterMilliseconds;  // of the wait's clock; -1: held for the whole run
+        bool systemPauses;             // the wait pauses on the system's clock
         bool installed;
     };
-    for (const Case& c : {Case{"released", 400, true}, Case{"held", -1, false}}) {
-        const Workspace w("lock-" + c.name);
+    const std::vector<Case> cases = {
+        {"released", 400, false, true},
+        {"released just before the end of the wait", 4950, false, true},
+        {"held", -1, false, false},
+        {"released after real pauses", 150, true, true}};
+    for (const Case& c : cases) {
+        const Workspace w("lock-" + std::to_string(&c - cases.data()));
         const std::string path = w.description(kPumpRoot, dtmrepo_test::sampleDescription());
         const std::string lockFile = w.repository("DDXMLRepository.lock");
         platform::FileLock::Result result = platform::FileLock::Result::Failed;
         auto lock = platform::FileLock::Acquire(lockFile, 0, result);
         ASSERT_EQ(result, platform::FileLock::Result::Held);
         const auto before = dtmrepo_test::folderSnapshot(w.unity);
-        std::thread release;
-        if (c.holdMilliseconds >= 0) {
-            release = std::thread([&lock, &c] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.holdMilliseconds));
+        TestClock clock;
+        const uint64_t start = clock.now;
+        clock.onPause = [&](const TestClock& at) {
+            if (c.systemPauses) {
+                dtmrepo::systemLockWaitClock().pause(dtmrepo::repositoryLockRetryMilliseconds);
+            }
+            if (c.releaseAfterMilliseconds >= 0 &&
+                at.now - start >= static_cast<uint64_t>(c.releaseAfterMilliseconds)) {
                 lock.reset();
-            });
-        }
+            }
+        };
+        clock.install();
         BrondelHarness harness(w.root, w.unity);
         const auto run = harness.run(dtmrepo_test::installScript(path) + "menu 104\n");
-        if (release.joinable()) {
-            release.join();
-        }
+        const uint64_t waited = clock.now - start;
         if (c.installed) {
             EXPECT_TRUE(contains(run.lastReport(), "New DTM Succesfully Added."))
                 << c.name << ": " << run.lastReport();
-            EXPECT_EQ(dtmrepo_test::indexLines(w.unity).size(), 4u);
+            EXPECT_EQ(dtmrepo_test::indexLines(w.unity).size(), 4u) << c.name;
+            // It waited for the other program, and no longer than that.
+            EXPECT_GE(waited, static_cast<uint64_t>(c.releaseAfterMilliseconds))
+                << c.name << ": the install did not wait for the lock";
+            EXPECT_LT(waited, static_cast<uint64_t>(c.releaseAfterMilliseconds +
+                                                    dtmrepo::repositoryLockRetryMilliseconds))
+                << c.name;
         } else {
             EXPECT_TRUE(contains(run.lastReport(), "The repository is busy"))
                 << c.name << ": " << run.lastReport();
             EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << c.name;
+            // The whole wait passed on its clock before the install gave up.
+            EXPECT_GE(waited, static_cast<uint64_t>(dtmrepo::repositoryLockWaitMilliseconds))
+                << c.name << ": the install gave up before its wait was over";
+            EXPECT_LE(clock.pauses, dtmrepo::repositoryLockWaitMilliseconds /
+                                        dtmrepo::repositoryLockRetryMilliseconds)
+                << c.name;
         }
         lock.reset();
         // The lock goes with its holder: a repository at rest holds no lock file.

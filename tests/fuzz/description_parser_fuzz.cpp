@@ -26,9 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 __builtin_trap();
         }
     }
-    // A file saved as UTF-16 is refused as such, whatever follows its byte order mark.
+    // A file saved as UTF-16 is refused as such, whatever follows its byte order mark; so is
+    // one without the mark whose first eight characters are ASCII text in UTF-16, either way
+    // round.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    if ((bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0) &&
+    const auto asciiInUtf16 = [&bytes](size_t zeroAt) {
+        if (bytes.size() < 16) {
+            return false;
+        }
+        for (size_t i = 0; i < 16; i += 2) {
+            const char text = bytes[i + 1 - zeroAt];
+            if (bytes[i + zeroAt] != '\0' || text < ' ' || text > '~') {
+                return false;
+            }
+        }
+        return true;
+    };
+    if ((bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0 || asciiInUtf16(0) ||
+         asciiInUtf16(1)) &&
         (outcome.result != dtmrepo::IntakeOutcome::Result::Stopped ||
          outcome.report.text.find("saved as UTF-16") == std::string::npos))
         __builtin_trap();

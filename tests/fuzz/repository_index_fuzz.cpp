@@ -12,6 +12,8 @@
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/profile_summary.h"
 #include "dtmrepo/repository/tree_items.h"
+#include "dtmrepo/repository/xml_form.h"
+#include "dtmrepo/text_files.h"
 #include "toolshell/text_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -41,21 +43,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             someFile = entry.fileName;
     }
     const auto merged = dtmrepo::mergeEntry(lines, "  <File DDXMLFile=\"A.XML\"/>", someFile);
-    if (merged.placed && merged.lines.size() > lines.size() + 1)
+    const auto closing = dtmrepo::closingLineOf(lines);
+    // An entry has a place only above the line that ends the root.
+    if (merged.placed != closing.has_value() ||
+        (merged.placed && merged.lines.size() > lines.size() + 1))
+        __builtin_trap();
+    // A well-formed index stays well-formed with a new entry line where it is placed. (An entry
+    // replaced in place may have shared its line with other markup: the install checks the
+    // whole new index before it writes it.)
+    if (merged.placed && !merged.matched &&
+        !dtmrepo::xmlFormProblem(std::string_view(reinterpret_cast<const char*>(data), size)) &&
+        dtmrepo::xmlFormProblem(dtmrepo::textWithLineEnds(merged.lines)))
         __builtin_trap();
     const auto removal = dtmrepo::removeEntry(lines, someFile);
     if (removal.lines.size() + static_cast<size_t>(removal.removed) != lines.size())
         __builtin_trap();
-    // Every index line stays, in its order; entries of the copy may join above the last one.
+    // Every index line stays, in its order; entries of the copy may join above the line that
+    // ends the root, and nothing is restored into an index without one.
     const auto restored = dtmrepo::restoreFromCopy(lines, merged.lines);
+    if (!closing) {
+        if (!restored.lines.empty() || restored.changed)
+            __builtin_trap();
+        return 0;
+    }
     if (restored.lines.size() < lines.size() ||
         restored.lines.size() > lines.size() + merged.lines.size())
         __builtin_trap();
-    for (size_t i = 0; i + 1 < lines.size(); ++i) {
-        if (restored.lines[i] != lines[i])
+    const size_t added = restored.lines.size() - lines.size();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (restored.lines[i < *closing ? i : i + added] != lines[i])
             __builtin_trap();
     }
-    if (!lines.empty() && restored.lines.back() != lines.back())
-        __builtin_trap();
     return 0;
 }

@@ -3,9 +3,13 @@
 //   brondel_driver.exe install PATH   File > Install new .txt, PATH typed into the dialog
 //   brondel_driver.exe remove         the first entry's version item chosen in the tree,
 //                                     then File > Remove from Repository and OK
-// Either ends with File > Exit once the report shows the outcome.
+//   brondel_driver.exe hold INDEX     holds INDEX open without sharing it, as another program
+//                                     may, prints "holding", and waits for the box Brondel shows
+//                                     at its start; prints its text and answers OK
+// Each ends with File > Exit once the report (or the box) shows the outcome.
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <commctrl.h>
 
 #include <cstdio>
@@ -45,8 +49,38 @@ bool WaitForOutcome(HWND report, const char* first, const char* second) {
 
 }  // namespace
 
+// Holds the index open with share mode 0 while Brondel starts, and reports its start-up box.
+int HoldIndex(const char* index) {
+    const HANDLE held = CreateFileA(index, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        std::printf("cannot hold the index: error %lu\n", GetLastError());
+        return 1;
+    }
+    std::printf("holding\n");
+    std::fflush(stdout);
+    HWND box = WaitFor([] { return FindWindowA("#32770", "OK"); });
+    if (box == nullptr) {
+        std::printf("no box at start\n");
+        CloseHandle(held);
+        return 1;
+    }
+    char text[2048] = "";
+    GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+    std::printf("box \"OK\": %s\n", text);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    HWND main = WaitFor([] { return FindWindowA(nullptr, "TVQ PTK DTM Tool Rev. 16OCT2019"); });
+    if (main != nullptr)
+        PostMessageA(main, WM_COMMAND, kExit, 0);
+    std::fflush(stdout);
+    CloseHandle(held);
+    return main != nullptr ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const std::string mode = argc >= 2 ? argv[1] : "";
+    if (mode == "hold" && argc == 3)
+        return HoldIndex(argv[2]);
     if (!((mode == "install" && argc == 3) || (mode == "remove" && argc == 2)))
         return 2;
     HWND main = WaitFor([] { return FindWindowA(nullptr, "TVQ PTK DTM Tool Rev. 16OCT2019"); });

@@ -1,0 +1,182 @@
+// The index stays XML whatever form the DAV or another program wrote it in: an install, a
+// removal or a restore puts entries inside the root element, checked by a real parser, or is
+// refused with the index as it was.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/dtmrepo/brondel_fixture.h"
+#include "tests/dtmrepo/description_fixture.h"
+#include "tests/dtmrepo/repository_workspace.h"
+#include "tests/dtmrepo/xml_check.h"
+
+namespace {
+
+using dtmrepo_test::BrondelHarness;
+using dtmrepo_test::contains;
+using dtmrepo_test::indexLine;
+using dtmrepo_test::Workspace;
+
+const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+const std::string kOpen = "<DDXMLRepository>";
+const std::string kClose = "</DDXMLRepository>";
+const std::string kPump = "PME KRT 0302_Pump";
+
+struct IndexForm {
+    std::string name;
+    std::string text;     // the index as another program wrote it
+    std::string refusal;  // part of the refusal; empty: the entry goes in
+};
+
+std::vector<IndexForm> indexForms() {
+    const std::string other = indexLine("VEN_Device.XML", "3", "VEN_Device");
+    const std::string crlf = "\r\n";
+    return {
+        {"plain", kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf, ""},
+        {"blank line after the closing tag",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf + crlf, ""},
+        {"line of blanks after the closing tag",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf + "  \t  " + crlf, ""},
+        {"comment after the closing tag, LF line ends",
+         kHead + "\n" + kOpen + "\n" + other + "\n" + kClose + "\n<!-- DAV 3.1 -->\n", ""},
+        {"no line end after the closing tag", kHead + crlf + kOpen + crlf + other + crlf + kClose,
+         ""},
+        {"declaration and root start on one line",
+         kHead + kOpen + crlf + other + crlf + "  " + kClose + crlf, ""},
+        {"root on one line", kHead + crlf + kOpen + other + kClose + crlf,
+         "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
+        {"declaration and root on one line", kHead + kOpen + other + kClose + crlf,
+         "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
+        {"an index that is no XML already",
+         kHead + crlf + kOpen + crlf + "  <File DDXMLFile=\"VEN_Device.XML\">" + crlf + kClose +
+             crlf,
+         "would not be well-formed XML after this change (line 5: the end tag "
+         "</DDXMLRepository> closes <File>)"},
+    };
+}
+
+std::string indexPath(const Workspace& w) {
+    return w.repository("DDXMLRepository.XML");
+}
+
+// The DDXMLFile values of the root's File children, as the DTM software reads them.
+std::string filesUnderTheRoot(const Workspace& w) {
+    return dtmrepo_test::xmlQuery(indexPath(w),
+                                  "root.tag + ' ' + ','.join(f.get('DDXMLFile') for f in "
+                                  "root.findall('File'))");
+}
+
+// The top items of the tree a run shows.
+std::vector<std::string> treeEntries(const dtmrepo_test::BrondelRun& run) {
+    std::vector<std::string> entries;
+    for (const std::string& line : run.linesStartingWith("tree 1001 ")) {
+        if (!contains(line, " under ") && !contains(line, " delete ")) {
+            entries.push_back(line.substr(line.find('"')));
+        }
+    }
+    return entries;
+}
+
+TEST(DtmRepositoryIndexForms, AnInstallKeepsTheIndexXmlOrIsRefused) {
+    const std::vector<IndexForm> forms = indexForms();
+    for (const IndexForm& form : forms) {
+        const Workspace w("forms-install-" + std::to_string(&form - forms.data()));
+        dtmrepo_test::writeFile(indexPath(w), form.text);
+        const std::string path = w.description(kPump, dtmrepo_test::sampleDescription());
+        const auto before = dtmrepo_test::folderSnapshot(w.unity);
+        BrondelHarness harness(w.root, w.unity);
+        // Installed twice: the reinstall replaces its line and adds none outside the root.
+        const auto run = harness.run(dtmrepo_test::installScript(path) +
+                                     dtmrepo_test::installScript(path) + "menu 104\n");
+        const std::string report = run.lastReport();
+        if (!form.refusal.empty()) {
+            EXPECT_TRUE(contains(report, "Installation of " + kPump + ".XML Canceled."))
+                << form.name << ": " << report;
+            EXPECT_TRUE(contains(report, "'" + indexPath(w) + "' " + form.refusal))
+                << form.name << ": " << report;
+            EXPECT_FALSE(contains(report, "Succesfully")) << form.name;
+            EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << form.name;
+            continue;
+        }
+        EXPECT_TRUE(contains(report, "DTM Successfully Updated.")) << form.name << ": " << report;
+        EXPECT_EQ(dtmrepo_test::xmlProblems(indexPath(w)), "") << form.name;
+        EXPECT_EQ(filesUnderTheRoot(w), "DDXMLRepository VEN_Device.XML," + kPump + ".XML")
+            << form.name;
+        // The next start's tree lists both entries.
+        EXPECT_EQ(treeEntries(harness.run("menu 104\n")),
+                  (std::vector<std::string>{"\"VEN_Device\"", "\"" + kPump + "\""}))
+            << form.name;
+    }
+}
+
+// A restore after a DTM upgrade that wrote its index in one of these forms puts the entries
+// inside the root too, or restores nothing.
+TEST(DtmRepositoryIndexForms, ARestoreKeepsTheIndexXmlOrRestoresNothing) {
+    const std::vector<IndexForm> forms = indexForms();
+    for (const IndexForm& form : forms) {
+        const Workspace w("forms-restore-" + std::to_string(&form - forms.data()));
+        const std::string path = w.description(kPump, dtmrepo_test::sampleDescription());
+        BrondelHarness harness(w.root, w.unity);
+        harness.run(dtmrepo_test::installScript(path) + "menu 104\n");
+        dtmrepo_test::writeFile(indexPath(w), form.text);
+        dtmrepo_test::writeFile(w.repository("VEN_Device.XML"), "");
+        const auto before = dtmrepo_test::folderSnapshot(w.unity);
+        const auto run = harness.run("menu 102\nanswer OK\nanswer OK\n");
+        const auto boxes = run.linesStartingWith("msgbox \"OK\"");
+        ASSERT_EQ(boxes.size(), 1u) << form.name;
+        if (!form.refusal.empty()) {
+            EXPECT_TRUE(
+                contains(dtmrepo_test::unquote(boxes[0].substr(12)), "Nothing was restored"))
+                << form.name << ": " << boxes[0];
+            EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << form.name;
+            continue;
+        }
+        EXPECT_TRUE(contains(boxes[0], "\"Done\"")) << form.name << ": " << boxes[0];
+        EXPECT_EQ(dtmrepo_test::xmlProblems(indexPath(w)), "") << form.name;
+        EXPECT_EQ(filesUnderTheRoot(w), "DDXMLRepository VEN_Device.XML," + kPump + ".XML")
+            << form.name;
+    }
+}
+
+// A removal whose entry shares its line with the root's start tag would take the root with it:
+// it is refused, the index as it was; an entry on a line of its own goes.
+TEST(DtmRepositoryIndexForms, ARemovalKeepsTheIndexXmlOrIsRefused) {
+    const std::string pump = indexLine(kPump + ".XML", "1", kPump);
+    const std::string other = indexLine("VEN_Device.XML", "3", "VEN_Device");
+    struct Case {
+        std::string name;
+        std::string text;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"entry on a line of its own",
+         kHead + "\r\n" + kOpen + "\r\n" + pump + "\r\n" + other + "\r\n" + kClose + "\r\n\r\n",
+         true},
+        {"entry on the root's start line",
+         kHead + "\r\n" + kOpen + pump + "\r\n" + other + "\r\n" + kClose + "\r\n", false},
+    };
+    for (const Case& c : cases) {
+        const Workspace w("forms-remove-" + std::to_string(&c - cases.data()));
+        dtmrepo_test::writeFile(indexPath(w), c.text);
+        dtmrepo_test::writeFile(w.repository(kPump + ".XML"), "profile bytes\r\n");
+        dtmrepo_test::writeFile(w.repository("VEN_Device.XML"), "");
+        const auto before = dtmrepo_test::folderSnapshot(w.unity);
+        BrondelHarness harness(w.root, w.unity);
+        // Item 1 is the version below the first entry, the pump's.
+        const auto run = harness.run("select 1001 1\nmenu 101\nanswer OK\nmenu 104\n");
+        if (c.removed) {
+            EXPECT_TRUE(contains(run.lastReport(), "Match, Removed.")) << c.name;
+            EXPECT_EQ(dtmrepo_test::xmlProblems(indexPath(w)), "") << c.name;
+            EXPECT_EQ(filesUnderTheRoot(w), "DDXMLRepository VEN_Device.XML") << c.name;
+            continue;
+        }
+        EXPECT_TRUE(contains(run.lastReport(), "Removal of " + kPump + ".XML Canceled."))
+            << c.name << ": " << run.lastReport();
+        EXPECT_TRUE(contains(run.lastReport(), "would not be well-formed XML after this change"))
+            << c.name << ": " << run.lastReport();
+        EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << c.name;
+    }
+}
+
+}  // namespace
