@@ -1,7 +1,5 @@
 #include "dtmrepo/quoted_values.h"
 
-#include <algorithm>
-
 namespace dtmrepo {
 
 std::string quotedValue(std::string_view line, int n) {
@@ -19,10 +17,6 @@ std::string quotedValue(std::string_view line, int n) {
         }
     }
     return {};
-}
-
-int quoteCount(std::string_view line) {
-    return static_cast<int>(std::count(line.begin(), line.end(), '"'));
 }
 
 long long hexValue(std::string_view text) {

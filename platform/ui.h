@@ -180,7 +180,6 @@ bool IsChecked(Window dialog, int id);
 
 void ShowItem(Window dialog, int id, bool visible);
 bool IsItemVisible(Window dialog, int id);
-void EnableItem(Window dialog, int id, bool enabled);
 void FocusItem(Window dialog, int id);
 // The grey prompt an empty edit field shows while it has no focus (a cue banner); it is never
 // part of the field's text. The headless backend records it ("cue" in the transcript).
@@ -219,7 +218,6 @@ std::string ListCell(Window dialog, int id, int row, int column);
 // Progress bars. SetProgress records the position ("progress").
 void SetProgressRange(Window dialog, int id, int low, int high);
 void SetProgress(Window dialog, int id, int position);
-int GetProgress(Window dialog, int id);
 
 // IP address fields, first byte as the most significant.
 void SetIpAddress(Window dialog, int id, uint32_t address);
@@ -227,9 +225,8 @@ uint32_t GetIpAddress(Window dialog, int id);
 
 // Tree views: items under a parent (null = the root), appended after their siblings; the
 // selected item or null. The headless backend records each new item ("tree") under the number
-// that a script's `select` names it by; numbers are not reused until the tree is cleared.
+// that a script's `select` names it by; numbers are not reused.
 TreeItem AddTreeItem(Window dialog, int id, TreeItem parent, std::string_view text);
-void ClearTree(Window dialog, int id);
 TreeItem SelectedTreeItem(Window dialog, int id);
 std::string TreeItemText(Window dialog, int id, TreeItem item);
 // Deletes an item with all the items below it; a selection among them goes with them.
@@ -352,8 +349,6 @@ void PostQuit(int code);
 // Sends a private message to a window's procedure at once; returns whether it was handled.
 bool SendUserMessage(Window window, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
 void PostUserMessage(Window window, unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
-// Same as the user pressing a button or choosing a menu item: Command(id, kClicked).
-void SendCommand(Window window, int id);
 
 void SetTimer(Window window, int id, unsigned milliseconds);
 void KillTimer(Window window, int id);

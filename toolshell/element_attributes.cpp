@@ -207,14 +207,6 @@ std::string_view rawAttribute(std::string_view text, std::string_view name) {
     return span ? text.substr(span->at, span->length) : std::string_view();
 }
 
-std::optional<std::string> attributeValue(std::string_view text, std::string_view name) {
-    const std::optional<AttributeValueSpan> span = findAttribute(text, name);
-    if (!span) {
-        return std::nullopt;
-    }
-    return decodeEntities(text.substr(span->at, span->length));
-}
-
 std::string decodeEntities(std::string_view text) {
     struct Named {
         std::string_view entity;

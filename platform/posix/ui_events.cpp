@@ -323,10 +323,6 @@ void PostUserMessage(Window window, unsigned message, uintptr_t wParam, intptr_t
     CurrentSession().posted.push_back({window, user});
 }
 
-void SendCommand(Window window, int id) {
-    Deliver(window, CommandMessage(id, kClicked));
-}
-
 void SetTimer(Window window, int id, unsigned milliseconds) {
     if (window != nullptr) {
         window->timers[id] = milliseconds;
