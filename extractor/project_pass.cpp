@@ -192,10 +192,10 @@ class ProjectPass {
     // Removes what placeOutputs staged or placed new, and its folder when it made it.
     void takeBackOutputs();
     bool publishArchive();
-    // The new archive under its temporary name, and whatever the archive road left beside it
+    // The new archive under its temporary name, and whatever the archive backend left beside it
     // when it failed without tidying up.
-    void removeArchiveRoadLeftovers();
-    // An archive-road message with the work folder's private paths put as the user knows them.
+    void removeArchiveBackendLeftovers();
+    // An archive-backend message with the work folder's private paths put as the user knows them.
     std::string replaceWorkFolder(std::string text) const;
 
     const ProjectPaths& paths_;
@@ -252,7 +252,7 @@ PassOutcome ProjectPass::run() {
             }
         }
     }
-    removeArchiveRoadLeftovers();
+    removeArchiveBackendLeftovers();
     return std::move(outcome_);
 }
 
@@ -599,10 +599,10 @@ bool ProjectPass::pack() {
                                     decimal(static_cast<long long>(std::random_device{}())) +
                                     ".tmp");
     folder_.noteStray(toolshell::WorkFolder::Stray::File, packedArchive_);
-    // The archive road writes its own temporary file beside the one it is given.
-    fs::path roadTemporary = packedArchive_;
-    roadTemporary.replace_filename(".~" + shown(packedArchive_.filename()) + ".");
-    folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, roadTemporary);
+    // The archive backend writes its own temporary file beside the one it is given.
+    fs::path backendTemporary = packedArchive_;
+    backendTemporary.replace_filename(".~" + shown(packedArchive_.filename()) + ".");
+    folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, backendTemporary);
     const auto repack = options_.repack ? options_.repack : platform::RepackArchive;
     const platform::ArchiveResult packed =
         repack(paths_.archive(), unpacked_, {projectEntry}, packedArchive_);
@@ -612,7 +612,7 @@ bool ProjectPass::pack() {
     return true;
 }
 
-void ProjectPass::removeArchiveRoadLeftovers() {
+void ProjectPass::removeArchiveBackendLeftovers() {
     if (packedArchive_.empty()) {
         return;
     }

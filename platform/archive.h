@@ -28,7 +28,7 @@ ArchiveResult UnpackArchive(const std::filesystem::path& archive,
 //  - libzip: only those entries are written to `folder`; the rest stay in the archive, from
 //    which RepackArchive copies them as they are. A huge entry the caller never reads costs
 //    neither its write nor its room on the disk. Every entry name is still checked.
-//  - PowerShell: every entry is unpacked, as that road's repack packs the whole folder.
+//  - PowerShell: every entry is unpacked, as that backend's repack packs the whole folder.
 ArchiveResult UnpackArchiveEntries(const std::filesystem::path& archive,
                                    const std::filesystem::path& folder,
                                    const std::vector<std::string>& entries);

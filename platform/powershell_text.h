@@ -1,6 +1,6 @@
 #pragma once
 
-// Command texts for Windows PowerShell. The archive road puts no path into its scripts: each
+// Command texts for Windows PowerShell. The archive backend puts no path into its scripts: each
 // path reaches the child process as an environment variable and the cmdlets read it with
 // -LiteralPath $env:..., so no character of a path (quotes of any kind, "$", "`", wildcards)
 // can end a literal or run as a statement. Where a path must stand in a script, it stands as
@@ -53,7 +53,7 @@ std::basic_string<Char> Widen(std::string_view ascii) {
     return std::basic_string<Char>(ascii.begin(), ascii.end());
 }
 
-// The environment variables through which the archive road hands its paths to PowerShell.
+// The environment variables through which the archive backend hands its paths to PowerShell.
 inline constexpr const char* kArchiveVariable = "CALVENTO_ARCHIVE";  // the .zip read or written
 inline constexpr const char* kFolderVariable = "CALVENTO_FOLDER";  // the folder unpacked or packed
 inline constexpr const char* kListingVariable = "CALVENTO_LISTING";  // where the names are listed

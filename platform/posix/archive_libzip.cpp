@@ -95,7 +95,7 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, st
     return ok;
 }
 
-// Rewritten entries are deflated at a fast level, as the PowerShell road packs them
+// Rewritten entries are deflated at a fast level, as the PowerShell backend packs them
 // (Compress-Archive -CompressionLevel Fastest): a project file runs to 100 MB. On project text
 // level 2 is as fast as level 1 and packs a sixth smaller.
 constexpr int kRewrittenEntryLevel = 2;

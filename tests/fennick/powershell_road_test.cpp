@@ -1,4 +1,4 @@
-// The Windows archive road as text: what PowerShell is given to run, read by PowerShell's own
+// The Windows archive backend as text: what PowerShell is given to run, read by PowerShell's own
 // rules for single-quoted literals, and the decision on the listed entry names taken before
 // anything of an archive is written.
 
@@ -74,7 +74,7 @@ std::vector<std::string> pathsWithEachQuote() {
     return paths;
 }
 
-TEST(PowerShellRoad, AQuotedPathReachesTheCmdletAsOneLiteral) {
+TEST(PowerShellBackend, AQuotedPathReachesTheCmdletAsOneLiteral) {
     for (const std::string& path : pathsWithEachQuote()) {
         SCOPED_TRACE(path);
         const std::string quoted = platform::PowerShellQuote<char>(path);
@@ -95,7 +95,7 @@ TEST(PowerShellRoad, AQuotedPathReachesTheCmdletAsOneLiteral) {
     }
 }
 
-TEST(PowerShellRoad, ArchiveScriptsHoldNoPath) {
+TEST(PowerShellBackend, ArchiveScriptsHoldNoPath) {
     const std::pair<std::string, std::vector<const char*>> scripts[] = {
         {platform::ListArchiveScript<char>(), {"$env:CALVENTO_ARCHIVE", "$env:CALVENTO_LISTING"}},
         {platform::ExpandArchiveScript<char>(),
@@ -134,7 +134,7 @@ std::string listing(const std::vector<std::string>& names) {
     return text;
 }
 
-TEST(PowerShellRoad, EntryNamesAreCheckedBeforeAnythingIsWritten) {
+TEST(PowerShellBackend, EntryNamesAreCheckedBeforeAnythingIsWritten) {
     const std::vector<std::string> fine = {"unitpro.xef", "Extra/AppData.bin", "DTM\\catalog.xml",
                                            "Plant\xE2\x80\x99s notes.txt"};
     EXPECT_EQ(platform::RefusedListedEntry(listing(fine)), std::nullopt);
@@ -171,7 +171,7 @@ struct ArchiveShape {
 
 // A damaged archive is told from a PowerShell that fails: its end says whether it is a ZIP
 // archive at all and whether its directory of entries stands where the end says.
-TEST(PowerShellRoad, DamagedArchivesAreToldApart) {
+TEST(PowerShellBackend, DamagedArchivesAreToldApart) {
     using State = platform::ZipDirectoryState;
     const fs::path folder =
         fs::temp_directory_path() / ("zip-directory-" + std::to_string(::getpid()));

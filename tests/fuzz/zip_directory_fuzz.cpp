@@ -1,4 +1,4 @@
-// The end-of-archive check that the Windows archive road makes before it asks PowerShell for an
+// The end-of-archive check that the Windows archive backend makes before it asks PowerShell for an
 // archive's entries. Oracle: an archive libzip opens and checks (ZIP_CHECKCONS) is never called
 // no ZIP archive (libzip takes an empty file for an empty archive, .NET does not); every read
 // stays inside the file.
