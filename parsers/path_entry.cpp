@@ -1,4 +1,4 @@
-#include "platform/path_entry.h"
+#include "parsers/path_entry.h"
 
 namespace platform {
 
@@ -22,10 +22,6 @@ std::string PathEntryRefusal(std::string_view path,
         start = separator + 1;
     }
     return {};
-}
-
-std::string PathEntryRefusal(std::string_view path) {
-    return PathEntryRefusal(path, ReachesProgramExactly);
 }
 
 }  // namespace platform

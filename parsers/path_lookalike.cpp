@@ -1,4 +1,4 @@
-#include "platform/path_lookalike.h"
+#include "parsers/path_lookalike.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "platform/ui_quote.h"
+#include "parsers/ui_quote.h"
 
 namespace platform::ui {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/ui_quote.h"
-#include "platform/ui_resource_script.h"
+#include "parsers/ui_quote.h"
+#include "parsers/ui_resource_script.h"
 
 namespace platform::ui {
 

@@ -1,4 +1,4 @@
-#include "platform/ui_resource_script.h"
+#include "parsers/ui_resource_script.h"
 
 #include <algorithm>
 #include <cctype>

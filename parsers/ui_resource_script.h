@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui_templates.h"
 
 namespace platform::ui {
 

@@ -1,11 +1,11 @@
-#include "platform/ui_script.h"
+#include "parsers/ui_script.h"
 
 #include <cctype>
 #include <charconv>
 #include <map>
 #include <optional>
 
-#include "platform/ui_quote.h"
+#include "parsers/ui_quote.h"
 
 namespace platform::ui {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui_boxes.h"
 
 namespace platform::ui {
 

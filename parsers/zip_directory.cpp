@@ -1,4 +1,4 @@
-#include "platform/zip_directory.h"
+#include "parsers/zip_directory.h"
 
 #include <algorithm>
 #include <fstream>

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "parsers/ui_quote.h"
 #include "platform/path_entry.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

@@ -15,9 +15,9 @@
 #include "downloader/loader_ui.h"
 #include "downloader/log_file.h"
 #include "downloader/settings.h"
+#include "parsers/ui_quote.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "tests/ui/box_line.h"
 
 namespace ui = platform::ui;

@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "fennick_fixture.h"
+#include "parsers/ui_resource_script.h"
 #include "platform/archive.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_resource_script.h"
 #include "toolshell/fennick/fennick_main.h"
 #include "toolshell/fennick/fennick_menu.h"
 #include "toolshell/fennick/fennick_settings.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/powershell_text.h"
-#include "platform/zip_directory.h"
+#include "parsers/powershell_text.h"
+#include "parsers/zip_directory.h"
 #include "project_builder.h"
 #include "toolshell/fennick/fennick_settings.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "parsers/powershell_text.h"
 #include "platform/archive.h"
-#include "platform/powershell_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/zip_directory.h"
+#include "parsers/zip_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

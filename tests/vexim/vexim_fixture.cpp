@@ -16,8 +16,8 @@
 #include "downloader/md5.h"
 #include "downloader/settings.h"
 #include "downloader/user_code_format.h"
+#include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "tests/ui/box_line.h"
 #include "vxo_builder.h"
 

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "parsers/powershell_text.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
-#include "platform/powershell_text.h"
 #include "platform/process.h"
 #include "platform/ui.h"
 #include "svc/svc_number_text.h"

@@ -1,0 +1,9 @@
+#include "platform/path_entry.h"
+
+namespace platform {
+
+std::string PathEntryRefusal(std::string_view path) {
+    return PathEntryRefusal(path, ReachesProgramExactly);
+}
+
+}  // namespace platform
