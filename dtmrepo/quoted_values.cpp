@@ -1,5 +1,7 @@
 #include "dtmrepo/quoted_values.h"
 
+#include "parsers/hex_digit.h"
+
 namespace dtmrepo {
 
 std::string quotedValue(std::string_view line, int n) {
@@ -22,14 +24,7 @@ std::string quotedValue(std::string_view line, int n) {
 long long hexValue(std::string_view text) {
     long long value = 0;
     for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        }
+        const int digit = parsers::HexDigitValue(c);
         if (digit < 0 || value > (1LL << 40)) {
             break;
         }

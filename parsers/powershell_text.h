@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "parsers/hex_digit.h"
 #include "platform/archive.h"
 
 namespace platform {
@@ -76,15 +77,6 @@ std::basic_string<Char> ListArchiveScript() {
 // folder or holds a control character, or a line that is not a listed name; none when every
 // entry may be written.
 inline std::optional<std::string> RefusedListedEntry(std::string_view listing) {
-    const auto hexValue = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        return -1;
-    };
     std::size_t start = 0;
     while (start < listing.size()) {
         std::size_t end = listing.find('\n', start);
@@ -97,8 +89,8 @@ inline std::optional<std::string> RefusedListedEntry(std::string_view listing) {
         std::string name;
         bool listed = line.size() % 3 == 2 || line.empty();
         for (std::size_t i = 0; listed && i + 1 < line.size(); i += 3) {
-            const int high = hexValue(line[i]);
-            const int low = hexValue(line[i + 1]);
+            const int high = parsers::HexDigitValue(line[i]);
+            const int low = parsers::HexDigitValue(line[i + 1]);
             listed = high >= 0 && low >= 0 && (i + 2 == line.size() || line[i + 2] == '-');
             name += static_cast<char>(high * 16 + low);
         }
