@@ -1,5 +1,18 @@
-#include "parsers/ipv4_address.h"
+// The BSD socket calls used here are the same on both systems; only their headers differ.
 
+#include "platform/ipv4_address.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
+#include <cstring>
 #include <span>
 
 #include "parsers/hex_digit.h"
@@ -88,8 +101,8 @@ bool HoldsNameForbidden(std::string_view text) {
     return text.find_first_of("\\/:*?\"<>|") != std::string_view::npos;
 }
 
-}  // namespace
-
+// A host name's last label is never a number (its top-level domain), so a text whose last label
+// is one was typed as an address.
 bool MeantAsNumber(std::string_view text) {
     // A stop after the last label (a sentence's, or the name service's root) leaves it the last.
     if (text.ends_with('.'))
@@ -112,6 +125,8 @@ bool MeantAsNumber(std::string_view text) {
     }
     return true;
 }
+
+}  // namespace
 
 std::optional<Ipv4Address> ParseDottedDecimal(std::string_view text) {
     Ipv4Address address = 0;
@@ -177,6 +192,24 @@ std::optional<std::string> HostPart(std::string_view text) {
     if (typed.size() != trimmed.size() || HoldsNameForbidden(trimmed))
         return std::nullopt;
     return std::string(trimmed);
+}
+
+Ipv4Address ResolveIpv4(std::string_view text) {
+    const std::optional<std::string> host = HostPart(text);
+    if (!host)
+        return 0;
+    if (MeantAsNumber(*host))
+        return ParseDottedDecimal(*host).value_or(0);
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host->c_str(), nullptr, &hints, &found) != 0 || found == nullptr)
+        return 0;
+    sockaddr_in address{};
+    std::memcpy(&address, found->ai_addr, sizeof address);
+    ::freeaddrinfo(found);
+    return ntohl(address.sin_addr.s_addr);
 }
 
 std::string Ipv4Text(Ipv4Address address) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "parsers/ipv4_address.h"
+#include "platform/ipv4_address.h"
 
 namespace {
 
