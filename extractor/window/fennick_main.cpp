@@ -1,13 +1,13 @@
-#include "toolshell/fennick/fennick_main.h"
+#include "extractor/window/fennick_main.h"
 
 #include <algorithm>
 
 #include "extractor/convert_project.h"
+#include "extractor/window/fennick_values.h"
+#include "extractor/window/fennick_window.h"
 #include "platform/command_line.h"
 #include "platform/ui.h"
 #include "toolshell/ascii_case.h"
-#include "toolshell/fennick/fennick_values.h"
-#include "toolshell/fennick/fennick_window.h"
 #include "toolshell/tool_window.h"
 #include "toolshell/work_folder.h"
 

@@ -1,4 +1,4 @@
-#include "toolshell/fennick/fennick_menu.h"
+#include "extractor/window/fennick_menu.h"
 
 #include "toolshell/tool_menus.h"
 

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
+#include "extractor/window/fennick_resource.h"
 #include "platform/ui.h"
-#include "toolshell/fennick/fennick_resource.h"
 
 namespace fennick {
 

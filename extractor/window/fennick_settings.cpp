@@ -1,4 +1,4 @@
-#include "toolshell/fennick/fennick_settings.h"
+#include "extractor/window/fennick_settings.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "extractor/window/fennick_values.h"
 #include "platform/ui.h"
-#include "toolshell/fennick/fennick_values.h"
 
 namespace fennick {
 

@@ -1,4 +1,4 @@
-#include "toolshell/fennick/fennick_texts.h"
+#include "extractor/window/fennick_texts.h"
 
 #include "platform/archive.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "toolshell/fennick/fennick_values.h"
+#include "extractor/window/fennick_values.h"
 
 namespace fennick {
 

@@ -1,9 +1,9 @@
-#include "toolshell/fennick/fennick_window.h"
+#include "extractor/window/fennick_window.h"
 
 #include "extractor/convert_project.h"
-#include "toolshell/fennick/fennick_menu.h"
-#include "toolshell/fennick/fennick_settings.h"
-#include "toolshell/fennick/fennick_texts.h"
+#include "extractor/window/fennick_menu.h"
+#include "extractor/window/fennick_settings.h"
+#include "extractor/window/fennick_texts.h"
 #include "toolshell/open_file_dialog.h"
 #include "toolshell/report_edit.h"
 #include "toolshell/running_job.h"

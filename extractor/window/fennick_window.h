@@ -4,8 +4,8 @@
 // the menu and report window built on creation, and the commands of the menu. File/Open runs
 // one conversion, after which the program ends.
 
+#include "extractor/window/fennick_values.h"
 #include "platform/ui.h"
-#include "toolshell/fennick/fennick_values.h"
 
 namespace fennick {
 

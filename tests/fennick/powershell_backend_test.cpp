@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "extractor/window/fennick_settings.h"
 #include "parsers/powershell_text.h"
 #include "parsers/zip_directory.h"
 #include "project_builder.h"
-#include "toolshell/fennick/fennick_settings.h"
 
 namespace {
 
