@@ -49,6 +49,10 @@ ArchiveResult RepackArchive(const std::filesystem::path& input, const std::files
 // "PowerShell" on Windows.
 std::string ArchiveEngineName();
 
+// True where the archive work is Windows PowerShell's: a program's About text then names the
+// PowerShell version it found rather than the engine.
+bool ArchiveEngineIsPowerShell();
+
 // True when an entry name stays inside the folder it is unpacked into.
 bool IsSafeEntryName(const std::string& name);
 

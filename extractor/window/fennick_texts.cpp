@@ -15,12 +15,10 @@ std::string joined(std::initializer_list<std::string_view> pieces) {
 }
 
 std::string archiveEngineLine(const FennickValues& values) {
-#ifdef _WIN32
-    return "\r\n PowerShell Version = " + values.powerShellVer0 + "." + values.powerShellVer1;
-#else
-    (void)values;
+    if (platform::ArchiveEngineIsPowerShell()) {
+        return "\r\n PowerShell Version = " + values.powerShellVer0 + "." + values.powerShellVer1;
+    }
     return "\r\n Archive Engine = " + platform::ArchiveEngineName();
-#endif
 }
 
 }  // namespace

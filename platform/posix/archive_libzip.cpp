@@ -236,4 +236,8 @@ std::string ArchiveEngineName() {
     return std::string("libzip ") + zip_libzip_version();
 }
 
+bool ArchiveEngineIsPowerShell() {
+    return false;
+}
+
 }  // namespace platform

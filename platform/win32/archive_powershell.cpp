@@ -143,4 +143,8 @@ std::string ArchiveEngineName() {
     return "PowerShell";
 }
 
+bool ArchiveEngineIsPowerShell() {
+    return true;
+}
+
 }  // namespace platform
