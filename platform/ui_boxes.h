@@ -8,8 +8,6 @@
 
 namespace platform::ui {
 
-// Message boxes
-
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Icon { None, Stop, Question, Warning, Information };
 enum class Answer { Ok, Cancel, Yes, No };

@@ -11,8 +11,6 @@
 
 namespace platform::ui {
 
-// File dialogs
-
 struct FileFilter {
     std::string description;  // "KRT Object"
     std::string patterns;     // "*.vxo;*.vxl"

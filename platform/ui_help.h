@@ -7,8 +7,6 @@
 
 namespace platform::ui {
 
-// Help and ending
-
 // Opens the compiled help file at its table of contents (HTML Help, loaded on first use).
 // False when it could not be opened (no such file, or the help viewer refused it); the caller
 // tells the user.

@@ -6,8 +6,6 @@
 
 namespace platform::ui {
 
-// Long jobs
-
 // A job that keeps the GUI thread from the user for seconds (a conversion waiting on
 // PowerShell, a query waiting on a slow server) holds one of these from its start to its end:
 // the program's windows show the wait cursor meanwhile, so the user sees the program work

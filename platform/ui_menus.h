@@ -10,8 +10,6 @@
 
 namespace platform::ui {
 
-// Menus
-
 // Menu of a dialog or window (from its template, or attached by SetMenu).
 void CheckMenuItem(Window window, int command, bool checked);
 bool IsMenuItemChecked(Window window, int command);

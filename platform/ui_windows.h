@@ -11,8 +11,6 @@
 
 namespace platform::ui {
 
-// Tool windows
-
 constexpr int kDefaultPosition = INT32_MIN;     // CW_USEDEFAULT for x, y, width, height
 constexpr const char* kDialogClass = "#32770";  // the system's dialog class: no own procedure
 
