@@ -4,6 +4,7 @@
 #include "extractor/window/fennick_menu.h"
 #include "extractor/window/fennick_settings.h"
 #include "extractor/window/fennick_texts.h"
+#include "parsers/file_name.h"
 #include "toolshell/open_file_dialog.h"
 #include "toolshell/report_edit.h"
 #include "toolshell/running_job.h"
@@ -122,7 +123,7 @@ void FennickWindow::openAndConvert(ui::Window self) {
     {
         // PowerShell keeps the window from answering until the archives are written.
         const toolshell::RunningJob job(
-            self, "Converting " + toolshell::fileNameOf(values_.fileName) + "...");
+            self, "Converting " + parsers::FileNameOf(values_.fileName) + "...");
         extractor::convertProject(options, values_.reportText);
     }
     // One conversion per run.
