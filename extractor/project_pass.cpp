@@ -789,9 +789,11 @@ bool ProjectPass::placeOutputs() {
             std::error_code moved;
             fs::rename(staged.target, kept, moved);
             if (moved) {
+                // Said before the take-back, which clears the list this entry is in.
+                const std::string refused =
+                    "Can't replace " + shown(staged.target) + ": " + moved.message();
                 takeBackOutputs();
-                return fail(
-                    {"Can't replace " + shown(staged.target) + ": " + moved.message(), "ERROR"});
+                return fail({refused, "ERROR"});
             }
             staged.kept = kept;
         }
