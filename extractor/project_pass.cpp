@@ -223,8 +223,10 @@ class ProjectPass {
         fs::path kept;          // that file, moved aside until the run succeeds
         bool placed = false;
     };
-    // The earlier run's files the outputs replaced go once the run has succeeded.
-    void dropKeptOutputs();
+    // What was placed, and the earlier run's files moved aside for it, go to the caller, who
+    // keeps them or takes them back when the whole run is known to have succeeded or failed.
+    void handOverPlacedOutputs();
+    fs::path keptArchive_;  // the earlier run's archive, moved aside for the new one
     std::vector<Staged> staged_;
     bool madeIntermediateFolder_ = false;
 };
@@ -246,7 +248,7 @@ PassOutcome ProjectPass::run() {
             warnLeftReferences() && putRewrittenProjectInPlace() && pack() && writeSummary() &&
             placeOutputs()) {
             if (publishArchive()) {
-                dropKeptOutputs();
+                handOverPlacedOutputs();
             } else {
                 takeBackOutputs();
             }
@@ -629,8 +631,26 @@ void ProjectPass::removeArchiveRoadLeftovers() {
 }
 
 bool ProjectPass::publishArchive() {
+    std::error_code failed;
+    if (fs::is_regular_file(fs::symlink_status(createdArchive_, failed))) {
+        // The earlier run's archive is moved aside, not overwritten: a run that fails later
+        // (in its second pass) puts it back.
+        fs::path kept = createdArchive_;
+        kept.replace_filename(".~" + shown(createdArchive_.filename()) + "." +
+                              decimal(static_cast<long long>(std::random_device{}())) + ".kept");
+        fs::rename(createdArchive_, kept, failed);
+        if (failed) {
+            return fail(
+                {"Can't replace " + shown(createdArchive_) + ": " + failed.message(), "ERROR"});
+        }
+        keptArchive_ = kept;
+    }
     std::string error;
     if (!moveOver(packedArchive_, createdArchive_, error)) {
+        if (!keptArchive_.empty()) {
+            std::string ignored;
+            moveOver(keptArchive_, createdArchive_, ignored);
+        }
         return fail({error, "ERROR"});
     }
     packedArchive_.clear();
@@ -703,13 +723,14 @@ void ProjectPass::takeBackOutputs() {
     }
 }
 
-void ProjectPass::dropKeptOutputs() {
-    for (const Staged& staged : staged_) {
-        if (!staged.kept.empty()) {
-            std::error_code ignored;
-            fs::remove(staged.kept, ignored);
-        }
+void ProjectPass::handOverPlacedOutputs() {
+    if (madeIntermediateFolder_) {
+        outcome_.placed.madeFolder(intermediateFolder());
     }
+    for (const Staged& staged : staged_) {
+        outcome_.placed.placed(staged.target, staged.kept);
+    }
+    outcome_.placed.placed(createdArchive_, keptArchive_);
     staged_.clear();
 }
 
@@ -768,9 +789,11 @@ bool ProjectPass::placeOutputs() {
             std::error_code moved;
             fs::rename(staged.target, kept, moved);
             if (moved) {
+                // Said before the take-back, which clears the list this entry is in.
+                const std::string refused =
+                    "Can't replace " + shown(staged.target) + ": " + moved.message();
                 takeBackOutputs();
-                return fail(
-                    {"Can't replace " + shown(staged.target) + ": " + moved.message(), "ERROR"});
+                return fail({refused, "ERROR"});
             }
             staged.kept = kept;
         }

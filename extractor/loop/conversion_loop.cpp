@@ -529,11 +529,21 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
         write(text);
         return;
     }
-    const std::size_t nameAt = text.find(" name=");
+    const std::size_t nameAt = text.find(" name=\"");
     const std::size_t open = nameAt == std::string_view::npos ? nameAt : text.find('"', nameAt);
     const std::size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
     if (close == std::string_view::npos) {
-        write(text);
+        // Another spelling (single quotes, blanks around "="): the section keeps its line and
+        // takes its place after the generated ones all the same, as two sections of one place
+        // would run in no known order.
+        const std::optional<AttributeSpan> order = attributeSpan(text, "SectionOrder");
+        if (!order || !attributeSpan(text, "name")) {
+            write(text);
+            return;
+        }
+        std::string line(text);
+        line.replace(order->at, order->length, std::to_string(++sectionOrder_));
+        write(line);
         return;
     }
     const std::string_view name = text.substr(open + 1, close - open - 1);
