@@ -62,37 +62,39 @@ struct Search {
     HWND found;
 };
 
+BOOL CALLBACK TestTopLevel(HWND window, LPARAM data) {
+    auto* s = reinterpret_cast<Search*>(data);
+    if (s->test(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindTopLevel(bool (*test)(HWND)) {
     Search search{test, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (s->test(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(TestTopLevel, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// Says the text of each window of the process in `data` that has a taskbar button: visible,
+// unowned and no tool window.
+BOOL CALLBACK SayTaskbarButton(HWND window, LPARAM data) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != static_cast<DWORD>(data) || !IsWindowVisible(window) ||
+        GetWindow(window, GW_OWNER) != nullptr ||
+        (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
+        return TRUE;
+    }
+    Say(L"taskbar \"" + TextOf(window) + L"\"");
+    return TRUE;
 }
 
 void SayTaskbar(HWND box) {
     DWORD process = 0;
     GetWindowThreadProcessId(box, &process);
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != static_cast<DWORD>(data) || !IsWindowVisible(window) ||
-                GetWindow(window, GW_OWNER) != nullptr ||
-                (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
-                return TRUE;
-            }
-            Say(L"taskbar \"" + TextOf(window) + L"\"");
-            return TRUE;
-        },
-        static_cast<LPARAM>(process));
+    EnumWindows(SayTaskbarButton, static_cast<LPARAM>(process));
 }
 
 // The first top-level window that passes `test`, within 30 s.
