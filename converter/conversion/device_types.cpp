@@ -1,5 +1,6 @@
 #include "converter/conversion/device_types.h"
 
+#include "converter/conversion/generated_names.h"
 #include "converter/conversion/ibs_renames.h"
 #include "converter/format/xef_line.h"
 
@@ -14,13 +15,25 @@ bool closesOnItsLine(const std::string& line) {
     return last != std::string::npos && last > 0 && line.compare(last - 1, 2, "/>") == 0;
 }
 
-void dropDeviceVariable(RewriteState& state, const Inventory& inventory, const std::string& line,
+// Whether a declaration's type is the device type T_IBY_DIO itself, not a user's type whose
+// name begins with it (T_IBY_DIO_OUTPUTS) nor the device type's members' types.
+bool isDeviceType(const std::string& typeName) {
+    return upperCase(typeName) == "T_IBY_DIO";
+}
+
+// A data-block variable of the device type that carries a module's suffix is that module's
+// device variable: it leaves, and its name takes the DTM's. True when it was one.
+bool dropDeviceVariable(RewriteState& state, const Inventory& inventory, const std::string& line,
                         ConversionLog& log) {
-    log.say(" ************* Found IBY_dx_Sy variable ****************************");
+    bool dropped = false;
     for (int k = 1; k <= inventory.ibyCount && k <= maxModules; ++k) {
         if (!holdsKey(line, inventory.ibySuffix[k])) {
             continue;
         }
+        if (!dropped) {
+            log.say(" ************* Found IBY_dx_Sy variable ****************************");
+        }
+        dropped = true;
         log.say("    IBY number = " + std::to_string(k));
         log.say("    DTM Name = " + inventory.dtmEntryName[k]);
         state.ibyDioVarName[k] = attributeValue(line, " name=");
@@ -28,6 +41,7 @@ void dropDeviceVariable(RewriteState& state, const Inventory& inventory, const s
         // A declaration with a comment or an initial value spans several lines; all of them go.
         state.skipState = closesOnItsLine(line) ? Skip::ThisLine : Skip::ThroughVariableEnd;
     }
+    return dropped;
 }
 
 // The source a parameter line belongs to: blocks and types each open with their name.
@@ -46,7 +60,7 @@ std::vector<std::string> deviceTypedBlocks(const RewriteState& state) {
     int uncounted = 0;
     for (std::string name : state.deviceTypedSources) {
         LineRenamer renamer(uncounted, name.size());
-        applyRenames(name, state.ibyToIbsRenames, renamer);
+        renameGeneratedNames(name, state.ibyToIbsRenames, state.ibyDioVarName, renamer);
         names.push_back(std::move(name));
     }
     return names;
@@ -58,28 +72,32 @@ void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::strin
     // Inside lines that are already being left out, nothing starts a new stretch: it would end
     // the one in progress too early.
     const bool skipping = state.skipState != Skip::None;
-    if (holds(line, "<DDTSource DDTName=") && holds(line, "T_IBY_DIO") && !skipping) {
+    if (holds(line, "<DDTSource DDTName=") && !skipping &&
+        isGeneratedDeviceType(attributeValue(line, " DDTName="))) {
         state.skipState = Skip::ThroughDdtEnd;
         log.say("");
         log.say(" ------------ Found T_IBY -----------------");
         log.say(line);
         log.say("===============================================");
     }
-    if (holds(line, "<variables") && holds(line, "T_IBY_DIO")) {
-        if (state.inDataBlock) {
-            if (!skipping) {
-                dropDeviceVariable(state, inventory, line, log);
-            }
-        } else {
-            renamer.rename(line, "T_IBY_DIO", "T_" + inventory.dtmEntryName[1]);
-            // A parameter of a source that leaves the project (the device types' own members)
-            // types nothing.
-            if (!skipping && !state.currentSource.empty() &&
-                (state.deviceTypedSources.empty() ||
-                 state.deviceTypedSources.back() != state.currentSource)) {
-                state.deviceTypedSources.push_back(state.currentSource);
-            }
-        }
+    if (!holds(line, "<variables") || !holdsInAnyCase(line, "T_IBY_DIO")) {
+        return;
+    }
+    if (state.inDataBlock && (skipping || (isDeviceType(attributeValue(line, " typeName=")) &&
+                                           dropDeviceVariable(state, inventory, line, log)))) {
+        return;
+    }
+    // Any other declaration of the device type (a block parameter, a variable of the user's)
+    // takes the DTM's device type; the DTM brings no other.
+    const int before = renamer.replacementCount();
+    renamer.rename(line, "T_IBY_DIO", "T_" + inventory.dtmEntryName[1], KeyMatch::WholeName);
+    // A parameter of a source that leaves the project (the device types' own members) types
+    // nothing.
+    if (!state.inDataBlock && renamer.replacementCount() != before && !skipping &&
+        !state.currentSource.empty() &&
+        (state.deviceTypedSources.empty() ||
+         state.deviceTypedSources.back() != state.currentSource)) {
+        state.deviceTypedSources.push_back(state.currentSource);
     }
 }
 

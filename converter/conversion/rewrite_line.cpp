@@ -30,7 +30,7 @@ void rewriteProjectLine(RewriteState& state, const Inventory& inventory, std::st
     const std::size_t first = out.size();
     exchangeCallsBefore(line, out);
     dropDeviceTypes(state, inventory, line, renamer, log);
-    applyRenames(line, state.ibyToIbsRenames, renamer);
+    renameGeneratedNames(line, state.ibyToIbsRenames, state.ibyDioVarName, renamer);
     renameSectionNames(line, inventory, renamer);
     if (renamer.overgrown() && state.overgrownLine == 0) {
         state.overgrownLine = state.lineNumber;

@@ -1,5 +1,6 @@
 #include "converter/format/xef_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,7 +19,16 @@ std::size_t skipBlanks(std::string_view text) {
     return at;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
+
+bool holdsInAnyCase(std::string_view line, std::string_view text) {
+    return std::search(line.begin(), line.end(), text.begin(), text.end(),
+                       [](char a, char b) { return upper(a) == upper(b); }) != line.end();
+}
 
 bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
                   std::string_view key) {

@@ -15,6 +15,10 @@ inline bool holds(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
 }
 
+// The same test with the letters a to z matching A to Z either way, as the programming tool
+// compares names.
+bool holdsInAnyCase(std::string_view line, std::string_view text);
+
 // True when `key` occurs in `line` as a whole number-bearing key: where the key ends in a digit
 // the next character may not be a digit, and where it begins with one the character before may
 // not be, so "_d0_s1" is not found inside "_d0_s10" and the id "1" not inside "12".

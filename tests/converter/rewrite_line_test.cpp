@@ -84,7 +84,7 @@ TEST(RewriteLine, RenamesTheIbyCodeAfterTheDtmEntry) {
         {"\t\t\t\t<sectionDesc name=\"IBS_Config_0_3\" SectionOrder=\"3\"></sectionDesc>",
          "\t\t\t\t<sectionDesc name=\"IBS_Config_PMEDWL_A\" SectionOrder=\"3\"></sectionDesc>"},
         // Letter case does not matter to a rename.
-        {"iby_in_x := 1;", "IBS_IN_x := 1;"},
+        {"iby_in_d0_s3 := 1;", "IBS_IN_PMEDWL_A := 1;"},
         // A suffix that merely begins like the module's stays.
         {"IBY_Manage_d0_s31.Active", "IBS_Manage_d0_s31.Active"},
         // The IP placeholders of the dynamic blocks.
@@ -234,6 +234,68 @@ TEST(RewriteLine, ADtmNameHoldingTheNamesItReplacesCannotMultiplyALine) {
     EXPECT_EQ(pass.state.overgrownLine, 2);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_LT(out[1].size(), line.size() * 16 + (1u << 20));
+}
+
+}  // namespace
+
+namespace {
+
+// Only the names Fennick generated take the PMEDWL names. The user's own names that look like
+// them (HMI tags refer to them) and the user's own data types stay as they are; a variable of
+// the device type outside Fennick's set takes the DTM's device type, the one the project has.
+TEST(RewriteLine, TheUsersOwnNamesAndTypesStayAsTheyAre) {
+    const struct {
+        const char* what;
+        Lines in;
+        Lines out;
+    } cases[] = {
+        {"user names in code",
+         {"IF IBY_Data_Valid AND Iby_Inputs_Ready THEN"},
+         {"IF IBY_Data_Valid AND Iby_Inputs_Ready THEN"}},
+        {"a user name beside a generated one",
+         {"IBY_Data_Valid := IBY_DIO_d0_s3.Freshness AND iby_manage_D0_S3.Active;"},
+         {"IBY_Data_Valid := PMEDWL_A.Freshness AND IBS_Manage_PMEDWL_A.Active;"}},
+        {"a user type whose name begins with the device type's",
+         {"\t<DDTSource DDTName=\"T_IBY_DIO_OUTPUTS\" version=\"1.00\">", "\t\t<structure>",
+          "\t\t\t<variables name=\"Valve\" typeName=\"BOOL\"></variables>", "\t\t</structure>",
+          "\t</DDTSource>"},
+         {"\t<DDTSource DDTName=\"T_IBY_DIO_OUTPUTS\" version=\"1.00\">", "\t\t<structure>",
+          "\t\t\t<variables name=\"Valve\" typeName=\"BOOL\"></variables>", "\t\t</structure>",
+          "\t</DDTSource>"}},
+        {"a parameter of the user's type",
+         {"\t\t\t<variables name=\"Out\" typeName=\"T_IBY_DIO_OUTPUTS\">"},
+         {"\t\t\t<variables name=\"Out\" typeName=\"T_IBY_DIO_OUTPUTS\">"}},
+        {"the user's variables",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"Valves\" typeName=\"T_IBY_DIO_OUTPUTS\"></variables>",
+          "\t\t<variables name=\"Iby_Inputs_Ready\" typeName=\"BOOL\"></variables>",
+          "\t\t<variables name=\"Spare_DIO\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t\t<variables name=\"Spares\" typeName=\"ARRAY[0..1] OF t_iby_dio\"></variables>",
+          "\t</dataBlock>"},
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"Valves\" typeName=\"T_IBY_DIO_OUTPUTS\"></variables>",
+          "\t\t<variables name=\"Iby_Inputs_Ready\" typeName=\"BOOL\"></variables>",
+          "\t\t<variables name=\"Spare_DIO\" typeName=\"T_PMEDWL_A\"></variables>",
+          "\t\t<variables name=\"Spares\" typeName=\"ARRAY[0..1] OF T_PMEDWL_A\"></variables>",
+          "\t</dataBlock>"}},
+        // Neighbours that were renamed before and still are.
+        {"the device variable under a name of the user's",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_Device_d0_s3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "x := iby_device_d0_s3.Freshness;"},
+         {"\t<dataBlock>", "\t</dataBlock>", "x := PMEDWL_A.Freshness;"}},
+        {"Fennick's names in another letter case",
+         {"iby_layout_xfer_d0_s3 (dioIBY := Iby_Dio_D0_S3);"},
+         {"IBS_Layout_Xfer_PMEDWL_A (DIOibs := PMEDWL_A);"}},
+        {"the device types",
+         {"\t<DDTSource DDTName=\"T_IBY_DIO_IN\">", "\t</DDTSource>",
+          "\t<DDTSource DDTName=\"t_iby_dio_out\">", "\t</DDTSource>", "end"},
+         {"end"}},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        EXPECT_EQ(pass.feed(c.in), c.out) << c.what;
+    }
 }
 
 }  // namespace
