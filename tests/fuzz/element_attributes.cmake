@@ -1,0 +1,1 @@
+calvento_fuzz_target(element_attributes LIBS toolshell)
