@@ -3,9 +3,16 @@
 #include <algorithm>
 
 #include "converter/format/xef_line.h"
+#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
+
+// Whether the element name of a tag ends at `at` ("<variables" is not "<variablesX").
+bool isTagNameEnd(std::string_view tag, std::size_t at) {
+    return at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' ||
+                               tag[at] == '\r' || tag[at] == '>' || tag[at] == '/');
+}
 
 // The element that defines a name, and the attribute that holds it.
 struct DefiningElement {
@@ -15,10 +22,10 @@ struct DefiningElement {
 };
 
 constexpr DefiningElement definingElements[] = {
-    {"<DDTSource ", " DDTName=", DefinedNames::Kind::DataType},
-    {"<FBSource ", " nameOfFBType=", DefinedNames::Kind::FunctionBlock},
-    {"<identProgram ", " name=", DefinedNames::Kind::Section},
-    {"<variables ", " name=", DefinedNames::Kind::Variable},
+    {"<DDTSource", "DDTName", DefinedNames::Kind::DataType},
+    {"<FBSource", "nameOfFBType", DefinedNames::Kind::FunctionBlock},
+    {"<identProgram", "name", DefinedNames::Kind::Section},
+    {"<variables", "name", DefinedNames::Kind::Variable},
 };
 
 // Data types and function blocks share one set of names.
@@ -36,6 +43,7 @@ const DefiningElement* definingElementOf(std::string_view line, bool inDataBlock
         const std::string_view tag = line.substr(at);
         for (const DefiningElement& element : definingElements) {
             if (tag.substr(0, element.opening.size()) == element.opening &&
+                isTagNameEnd(tag, element.opening.size()) &&
                 (element.kind != DefinedNames::Kind::Variable || inDataBlock)) {
                 return &element;
             }
@@ -72,7 +80,8 @@ DefinedNames::DefinedNames(const Inventory& inventory) {
 
 std::string DefinedNames::definedBy(std::string_view line, bool inDataBlock) {
     const DefiningElement* element = definingElementOf(line, inDataBlock);
-    return element == nullptr ? std::string() : attributeValue(line, element->attribute);
+    return element == nullptr ? std::string()
+                              : toolshell::attributeValue(line, element->attribute).value_or("");
 }
 
 bool DefinedNames::mayMeetARenamedName(const std::string& folded) const {
@@ -86,7 +95,7 @@ void DefinedNames::note(std::string_view rewritten, const std::string& original,
     if (element == nullptr) {
         return;
     }
-    std::string name = attributeValue(rewritten, element->attribute);
+    std::string name = toolshell::attributeValue(rewritten, element->attribute).value_or("");
     if (name.empty()) {
         return;
     }

@@ -1,8 +1,10 @@
 #include "converter/conversion/inventory_line.h"
 
 #include <string>
+#include <vector>
 
 #include "converter/format/xef_line.h"
+#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
@@ -11,6 +13,11 @@ constexpr std::size_t npos = std::string_view::npos;
 
 std::string number(int value) {
     return std::to_string(value);
+}
+
+// An attribute of the line's element wherever it stands, in either quote; empty when missing.
+std::string elementAttribute(std::string_view line, std::string_view name) {
+    return toolshell::attributeValue(line, name).value_or("");
 }
 
 std::string_view between(std::string_view line, std::size_t from, std::size_t to) {
@@ -51,10 +58,10 @@ void takeIbyDeclaration(Inventory& inventory, std::string_view line, ConversionL
 
 void takeDtmEntry(Inventory& inventory, std::string_view line, ConversionLog& log) {
     const int k = ++inventory.dtmCount;
-    const std::string name = attributeValue(line, " name=");
-    const std::string id = attributeValue(line, " id=");
-    const std::string ipAddress = attributeValue(line, " ipAddress=");
-    const std::string identifier = attributeValue(line, " identifier=");
+    const std::string name = elementAttribute(line, "name");
+    const std::string id = elementAttribute(line, "id");
+    const std::string ipAddress = elementAttribute(line, "ipAddress");
+    const std::string identifier = elementAttribute(line, "identifier");
     const RackSlot place = dtmIdentifierPlace(identifier);
     if (k <= maxModules) {
         inventory.dtmEntryName[k] = name;
@@ -73,10 +80,10 @@ void takeDtmEntry(Inventory& inventory, std::string_view line, ConversionLog& lo
 
 // Whether `line` declares IBY_Rack_k or IBY_Slot_k; its initial value is then due.
 bool declaresPlaceholderPlace(Inventory& inventory, std::string_view line) {
-    if (!holds(line, "<variables name=\"IBY_")) {
+    if (!holds(line, "<variables") || !holds(line, "IBY_")) {
         return false;
     }
-    const std::string name = attributeValue(line, " name=");
+    const std::string name = elementAttribute(line, "name");
     for (int k = 1; k <= maxModules; ++k) {
         const std::string n = number(k);
         if (name == "IBY_Rack_" + n || name == "IBY_Slot_" + n) {
@@ -96,8 +103,10 @@ void takePlaceholderPlace(Inventory& inventory, std::string_view line) {
     if (k == 0) {
         return;
     }
-    if (holds(line, "<variableInit value=")) {
-        const std::string value = attributeValue(line, " value=");
+    if (holds(line, "<variableInit")) {
+        const std::vector<toolshell::StartTag> inits = toolshell::startTags(line, "variableInit");
+        const std::string value =
+            inits.empty() ? std::string() : elementAttribute(inits.front().text, "value");
         bool& read = inventory.pendingPlaceIsSlot ? inventory.placeholderSlotRead[k]
                                                   : inventory.placeholderRackRead[k];
         int& place = inventory.pendingPlaceIsSlot ? inventory.placeholderSlot[k]
@@ -121,7 +130,7 @@ RackSlot moduleAddress(std::string_view line) {
         return {};
     }
     const std::size_t p = line.find('.', b2);
-    const std::size_t q = line.find('"', b2);
+    const std::size_t q = line.find_first_of("\"'", b2);
     if (p == npos || q == npos || q < p) {
         return {};
     }
@@ -138,7 +147,7 @@ RackSlot ibyDeclarationSuffix(std::string_view line) {
     }
     const std::size_t d = found + key.size() - 2;  // the "_d" that ends the key
     const std::size_t s = line.find("_s", d + 2);
-    const std::size_t q = s == npos ? npos : line.find('"', s);
+    const std::size_t q = s == npos ? npos : line.find_first_of("\"'", s);
     if (q == npos) {
         return {};
     }
@@ -176,12 +185,12 @@ void takeInventoryLine(Inventory& inventory, std::string_view line, ConversionLo
         inventory.awaitingModuleAddress = true;
         return;
     }
-    if (holds(line, "IBY_IODDT_IN_d") && holds(line, " typeName=")) {
+    if (holds(line, "IBY_IODDT_IN_d") && toolshell::findAttribute(line, "typeName")) {
         takeIbyDeclaration(inventory, line, log);
     }
     if (inventory.ibsDeclarationName.empty() && holds(line, "IBS_IODDT_IN_") &&
-        holds(line, " typeName=")) {
-        const std::string name = attributeValue(line, " name=");
+        toolshell::findAttribute(line, "typeName")) {
+        const std::string name = elementAttribute(line, "name");
         if (name.rfind("IBS_IODDT_IN_", 0) == 0) {
             inventory.ibsDeclarationName = name;
         }

@@ -5,13 +5,15 @@
 
 #include "converter/conversion/inventory_line.h"
 #include "converter/conversion/rewrite_line.h"
+#include "converter/format/element_lines.h"
 #include "toolshell/text_lines.h"
 
 namespace vornick {
 
 void takeInventory(std::istream& project, Inventory& inventory, ConversionLog& log) {
+    ElementLineReader reader(project);
     std::string line;
-    while (toolshell::readTextLine(project, line)) {
+    while (reader.next(line)) {
         takeInventoryLine(inventory, line, log);
     }
     log.say("");
@@ -21,8 +23,11 @@ void takeInventory(std::istream& project, Inventory& inventory, ConversionLog& l
 std::optional<IoddtFailure> matchIoddtVariables(std::istream& project, const Inventory& inventory,
                                                 IoddtMatch& match, std::string_view xefReadFilename,
                                                 ConversionLog& log) {
+    ElementLineReader reader(project);
     std::string line;
-    while (toolshell::readTextLine(project, line)) {
+    while (reader.next(line)) {
+        // The pass counts the line it takes; a tag gathered over lines ends on the last of them.
+        match.lineNumber = reader.lineNumber() - 1;
         if (auto failed = matchIoddtLine(match, inventory, line, xefReadFilename, log)) {
             return failed;
         }
