@@ -564,6 +564,11 @@ void ConversionLoop::finish() {
         fail(
             "ERROR: The project file has no end of its logic configuration (</logicConf>); "
             "nothing was converted.");
+    } else if (!outSectionWritten_ && state_.state == LoopState::Code) {
+        // A program was opened and never closed: the export was cut, not written without one.
+        fail(
+            "ERROR: The project file ends early, inside its last program (no </program> or "
+            "</SFCProgram>); nothing was converted.");
     } else if (!outSectionWritten_) {
         fail(
             "ERROR: The project file has no program (<program> or <SFCProgram>); nothing was "
