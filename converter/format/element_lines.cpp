@@ -46,11 +46,14 @@ bool ElementLineReader::next(std::string& line) {
     while (at < source.size()) {
         if (inComment_) {
             const std::size_t close = source.find(commentClose, at);
-            if (close == std::string::npos) {
-                break;  // the comment goes on on the next line
+            const std::size_t end =
+                close == std::string::npos ? source.size() : close + commentClose.size();
+            if (keepComments_) {
+                line.append(source, at, end - at);
             }
-            inComment_ = false;
-            at = close + commentClose.size();
+            // Without its end the comment goes on on the next line.
+            inComment_ = close == std::string::npos;
+            at = end;
             continue;
         }
         if (inCdata_) {
@@ -70,6 +73,9 @@ bool ElementLineReader::next(std::string& line) {
         line.append(source, at, open - at);
         if (startsWith(source, open, commentOpen)) {
             inComment_ = true;
+            if (keepComments_) {
+                line.append(commentOpen);
+            }
             at = open + commentOpen.size();
             continue;
         }

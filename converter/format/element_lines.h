@@ -13,9 +13,14 @@ namespace vornick {
 
 class ElementLineReader {
   public:
-    explicit ElementLineReader(std::istream& in) : in_(in) {}
+    // What becomes of XML comments: the checking passes leave them out; the rewrite keeps them
+    // in the lines it writes back.
+    enum class Comments { LeftOut, Kept };
 
-    // The next line, its start tags whole and its comments left out; false at the end.
+    explicit ElementLineReader(std::istream& in, Comments comments = Comments::LeftOut)
+        : in_(in), keepComments_(comments == Comments::Kept) {}
+
+    // The next line, its start tags whole, its comments as chosen; false at the end.
     bool next(std::string& line);
 
     // The file's lines read so far: the number of the last line that `next` took.
@@ -27,6 +32,7 @@ class ElementLineReader {
     std::istream& in_;
     std::string physical_;
     int lineNumber_ = 0;
+    bool keepComments_ = false;
     bool inComment_ = false;
     bool inCdata_ = false;
 };

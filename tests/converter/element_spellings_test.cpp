@@ -9,7 +9,9 @@
 #include <functional>
 
 #include "tests/converter/conversion_fixture.h"
+#include "tests/converter/fennick_template_lines.h"
 #include "tests/converter/m580_project.h"
+#include "tests/converter/project_definitions.h"
 
 namespace {
 
@@ -46,6 +48,10 @@ TEST_F(ElementSpellings, EachSpellingConvertsAsTheUsualOne) {
                    {"\t\t<variables name=\"PMEDWL_A\"", "\t\t\ttypeName=\"T_PMEDWL_A\">"})},
         {"an old device id kept in a comment on the line",
          replacing(deviceId, {"\t\t\t<!-- " + deviceId + " -->" + deviceId})},
+        {"a device type's start wrapped over two lines",
+         replacing("<DDTSource DDTName=\"T_IBY_DIO_IN\"",
+                   {"\t<DDTSource DDTName='T_IBY_DIO_IN'",
+                    "\t\tversion=\"1.00\" dateTime=\"dt#2018-12-21-15:49:35\">"})},
         // Refused before.
         {"DTM line in single quotes",
          replacing(dtmLine, {"\t\t\t<DTMDevice name='PMEDWL_A' id='1' ipAddress='192.168.10.3' "
@@ -80,6 +86,10 @@ TEST_F(ElementSpellings, EachSpellingConvertsAsTheUsualOne) {
         {"module address in single quotes",
          replacing("<topologicalAddress value=\"\\\\0.3\">",
                    {"\t\t\t<topologicalAddress value='\\\\0.3'></topologicalAddress>"})},
+        {"Fennick's device variable wrapped over two lines",
+         replacing("<variables name=\"IBY_DIO_d0_s3\"",
+                   {"\t\t<variables name=\"IBY_DIO_d0_s3\"",
+                    "\t\t\ttypeName=\"T_IBY_DIO\"></variables>"})},
         {"IBY declaration in single quotes",
          replacing("<variables name=\"IBY_IODDT_IN_d0_s3\"",
                    {"\t\t<variables name='IBY_IODDT_IN_d0_s3' typeName='IBY_IODDT_IN'>"
@@ -87,7 +97,9 @@ TEST_F(ElementSpellings, EachSpellingConvertsAsTheUsualOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Lines lines = m580_test::projectLines();
+        m580_test::ProjectOptions options;
+        options.templateSet = m580_test::fennickTemplateLines(options.modules);
+        Lines lines = m580_test::projectLines(options);
         c.change(lines);
         const fs::path archive = folder() / "plant.zef";
         m580_test::writeZef(archive, m580_test::joinLines(lines));
@@ -101,8 +113,13 @@ TEST_F(ElementSpellings, EachSpellingConvertsAsTheUsualOne) {
             ADD_FAILURE() << "not converted";
             continue;
         }
-        const Lines project =
-            converter_test::splitCrLf(converter_test::zipEntries(output)["unitpro.xef"]);
+        const std::string text = converter_test::zipEntries(output)["unitpro.xef"];
+        EXPECT_EQ(m580_test::addedDefinitionFaults(text, m580_test::joinLines(lines), folder(),
+                                                   {"DATA_EXCH"}),
+                  std::vector<std::string>{});
+        const Lines project = converter_test::splitCrLf(text);
+        // Fennick's device types and variables are gone.
+        EXPECT_LT(m580_test::findLine(project, "_DIO"), 0);
         // The module's instance is declared and called under its DTM's name.
         EXPECT_TRUE(std::any_of(project.begin(), project.end(), [](const std::string& line) {
             return line.find("<variables name=") != std::string::npos &&

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "extractor/iby_template_set.h"
 #include "tests/converter/conversion_fixture.h"
+#include "tests/converter/fennick_template_lines.h"
 #include "tests/converter/m580_project.h"
 #include "tests/converter/project_definitions.h"
 
@@ -17,20 +17,6 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 class UsersNames : public converter_test::ConversionTest {};
-
-std::vector<std::string> templateSet(const std::vector<m580_test::Module>& modules) {
-    extractor::IbyModuleAddresses addresses;
-    addresses.rack1 = modules[0].rack;
-    addresses.slot1 = modules[0].slot;
-    if (modules.size() > 1) {
-        addresses.rack2 = modules[1].rack;
-        addresses.slot2 = modules[1].slot;
-    }
-    Lines lines;
-    extractor::writeIbyTemplateSet([&](std::string_view line) { lines.emplace_back(line); },
-                                   addresses);
-    return lines;
-}
 
 void insertBefore(Lines& lines, const std::string& text, const Lines& more) {
     const int at = m580_test::findLine(lines, text);
@@ -75,7 +61,7 @@ TEST_F(UsersNames, TheUsersNamesAndTypesStayDefinedAndTheReportNamesTheArchive) 
         SCOPED_TRACE(c.what);
         m580_test::ProjectOptions options;
         options.modules = c.modules;
-        options.templateSet = templateSet(c.modules);
+        options.templateSet = m580_test::fennickTemplateLines(c.modules);
         Lines lines = m580_test::projectLines(options);
         insertBefore(lines, "\t<dataBlock>", usersType);
         insertBefore(lines, "\t</dataBlock>", usersVariables);
