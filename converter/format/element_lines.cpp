@@ -45,7 +45,18 @@ bool ElementLineReader::next(std::string& line) {
     std::size_t at = 0;
     while (at < source.size()) {
         if (inComment_) {
-            const std::size_t close = source.find(commentClose, at);
+            std::size_t close = source.find(commentClose, at);
+            // A kept comment stays one line with its ends, so that no reader of the line takes
+            // the elements inside it for real ones.
+            while (close == std::string::npos && keepComments_) {
+                const std::size_t searched = source.size() > at + 2 ? source.size() - 2 : at;
+                if (!readPhysical(physical_)) {
+                    break;
+                }
+                source += '\n';
+                source += physical_;
+                close = source.find(commentClose, searched);
+            }
             const std::size_t end =
                 close == std::string::npos ? source.size() : close + commentClose.size();
             if (keepComments_) {

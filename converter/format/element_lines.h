@@ -1,10 +1,10 @@
 #pragma once
 
-// The project file's lines as the checking passes read them: as an XML parser sees the
-// elements. Control Expert writes one element per line; other exports and hand edits wrap a
-// start tag over lines and keep old elements in XML comments. So a start tag cut at a line's
-// end is completed with the lines after it (joined by "\n"), and comments, also those over
-// several lines, are left out. CDATA sections are text: nothing in them opens a tag.
+// The project file's lines as the passes read them: as an XML parser sees the elements. Control
+// Expert writes one element per line; other exports and hand edits wrap a start tag over lines
+// and keep old elements in XML comments. So a start tag cut at a line's end is completed with
+// the lines after it (joined by "\n"), and a comment, also one over several lines, is either
+// left out or kept whole in one line. CDATA sections are text: nothing in them opens a tag.
 
 #include <istream>
 #include <string>

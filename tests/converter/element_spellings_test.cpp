@@ -90,6 +90,19 @@ TEST_F(ElementSpellings, EachSpellingConvertsAsTheUsualOne) {
          replacing("<variables name=\"IBY_DIO_d0_s3\"",
                    {"\t\t<variables name=\"IBY_DIO_d0_s3\"",
                     "\t\t\ttypeName=\"T_IBY_DIO\"></variables>"})},
+        {"an old device type kept in a comment over lines",
+         [](Lines& lines) {
+             const int at = m580_test::findLine(lines, "\t<dataBlock>");
+             ASSERT_GE(at, 0);
+             lines.insert(lines.begin() + at + 1,
+                          "\t\t<variables name=\"Tank\" typeName=\"T_Tank\"></variables>");
+             lines.insert(lines.begin() + at,
+                          {"\t<!-- the device type of an earlier conversion:",
+                           "\t<DDTSource DDTName=\"T_IBY_DIO\" version=\"0.90\">", "\t-->",
+                           "\t<DDTSource DDTName=\"T_Tank\" version=\"1.00\">", "\t\t<structure>",
+                           "\t\t\t<variables name=\"Level\" typeName=\"INT\"></variables>",
+                           "\t\t</structure>", "\t</DDTSource>"});
+         }},
         {"IBY declaration in single quotes",
          replacing("<variables name=\"IBY_IODDT_IN_d0_s3\"",
                    {"\t\t<variables name='IBY_IODDT_IN_d0_s3' typeName='IBY_IODDT_IN'>"
@@ -118,8 +131,13 @@ TEST_F(ElementSpellings, EachSpellingConvertsAsTheUsualOne) {
                                                    {"DATA_EXCH"}),
                   std::vector<std::string>{});
         const Lines project = converter_test::splitCrLf(text);
-        // Fennick's device types and variables are gone.
-        EXPECT_LT(m580_test::findLine(project, "_DIO"), 0);
+        // Fennick's device types and variables are gone (what a comment holds is no element).
+        bool inComment = false;
+        for (const std::string& line : project) {
+            inComment = inComment || line.find("<!--") != std::string::npos;
+            EXPECT_TRUE(inComment || line.find("_DIO") == std::string::npos) << line;
+            inComment = inComment && line.find("-->") == std::string::npos;
+        }
         // The module's instance is declared and called under its DTM's name.
         EXPECT_TRUE(std::any_of(project.begin(), project.end(), [](const std::string& line) {
             return line.find("<variables name=") != std::string::npos &&
