@@ -1,8 +1,8 @@
 #include "converter/conversion/generated_names.h"
 
 #include <algorithm>
+#include <array>
 
-#include "converter/format/xef_line.h"
 
 namespace vornick {
 namespace {
@@ -80,6 +80,10 @@ constexpr std::string_view numberedStems[] = {
 constexpr std::string_view placeholderStems[] = {"IBYREADVARIPD", "IBYWRITEVARIPD",
                                                  "IBYSENDREQIPD"};
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -125,11 +129,32 @@ bool holdsIby(std::string_view text) {
     return false;
 }
 
+// Whether two names are the same in any letter case.
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return upper(x) == upper(y); });
+}
+
 }  // namespace
 
 bool isGeneratedName(std::string_view name, const ModuleTable<std::string>& deviceVariables) {
-    const std::string upper = upperCase(name);
-    const std::string_view folded = upper;
+    // A device variable may bear any name of the user's.
+    if (std::any_of(deviceVariables.begin() + 1, deviceVariables.end(),
+                    [&](const std::string& variable) {
+                        return variable != notYetSet && sameName(variable, name);
+                    })) {
+        return true;
+    }
+    // Every other generated name is short: folded on the stack, as nearly every line of
+    // Fennick's code holds some.
+    std::array<char, 64> buffer;
+    if (name.size() > buffer.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        buffer[i] = upper(name[i]);
+    }
+    const std::string_view folded(buffer.data(), name.size());
     if (std::find(std::begin(fixedNames), std::end(fixedNames), folded) != std::end(fixedNames)) {
         return true;
     }
@@ -148,15 +173,12 @@ bool isGeneratedName(std::string_view name, const ModuleTable<std::string>& devi
         stemThen(folded, placeholderStems, placeholderPlace)) {
         return true;
     }
-    return std::any_of(deviceVariables.begin() + 1, deviceVariables.end(),
-                       [&](const std::string& variable) {
-                           return variable != notYetSet && upperCase(variable) == upper;
-                       });
+    return false;
 }
 
 bool isGeneratedDeviceType(std::string_view name) {
-    const std::string upper = upperCase(name);
-    return upper == "T_IBY_DIO" || upper == "T_IBY_DIO_IN" || upper == "T_IBY_DIO_OUT";
+    return sameName(name, "T_IBY_DIO") || sameName(name, "T_IBY_DIO_IN") ||
+           sameName(name, "T_IBY_DIO_OUT");
 }
 
 std::vector<NameSpan> usersIbyNames(std::string_view line,

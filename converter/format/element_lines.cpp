@@ -131,6 +131,8 @@ bool ElementLineReader::next(std::string& line) {
         line.append(source, open, scan - open);
         at = scan;
     }
+    // The next line is read into this one's storage, not into a new allocation.
+    physical_ = std::move(source);
     return true;
 }
 
