@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "converter/format/xef_line.h"
-#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
@@ -80,8 +79,7 @@ DefinedNames::DefinedNames(const Inventory& inventory) {
 
 std::string DefinedNames::definedBy(std::string_view line, bool inDataBlock) {
     const DefiningElement* element = definingElementOf(line, inDataBlock);
-    return element == nullptr ? std::string()
-                              : toolshell::attributeValue(line, element->attribute).value_or("");
+    return element == nullptr ? std::string() : attributeValue(line, element->attribute);
 }
 
 bool DefinedNames::mayMeetARenamedName(const std::string& folded) const {
@@ -95,7 +93,7 @@ void DefinedNames::note(std::string_view rewritten, const std::string& original,
     if (element == nullptr) {
         return;
     }
-    std::string name = toolshell::attributeValue(rewritten, element->attribute).value_or("");
+    std::string name = attributeValue(rewritten, element->attribute);
     if (name.empty()) {
         return;
     }

@@ -3,15 +3,9 @@
 #include "converter/conversion/generated_names.h"
 #include "converter/conversion/ibs_renames.h"
 #include "converter/format/xef_line.h"
-#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
-
-// An attribute of the line's element wherever it stands, in either quote; empty when missing.
-std::string elementAttribute(std::string_view line, std::string_view name) {
-    return toolshell::attributeValue(line, name).value_or("");
-}
 
 bool closesOnItsLine(const std::string& line) {
     if (holds(line, "</variables>")) {
@@ -42,7 +36,7 @@ bool dropDeviceVariable(RewriteState& state, const Inventory& inventory, const s
         dropped = true;
         log.say("    IBY number = " + std::to_string(k));
         log.say("    DTM Name = " + inventory.dtmEntryName[k]);
-        state.ibyDioVarName[k] = elementAttribute(line, "name");
+        state.ibyDioVarName[k] = attributeValue(line, "name");
         state.ibyToIbsRenames = ibyToIbsRenames(inventory, state.ibyDioVarName);
         // A declaration with a comment or an initial value spans several lines; all of them go.
         state.skipState = closesOnItsLine(line) ? Skip::ThisLine : Skip::ThroughVariableEnd;
@@ -53,9 +47,9 @@ bool dropDeviceVariable(RewriteState& state, const Inventory& inventory, const s
 // The source a parameter line belongs to: blocks and types each open with their name.
 void noteSource(RewriteState& state, const std::string& line) {
     if (holds(line, "<FBSource")) {
-        state.currentSource = elementAttribute(line, "nameOfFBType");
+        state.currentSource = attributeValue(line, "nameOfFBType");
     } else if (holds(line, "<DDTSource")) {
-        state.currentSource = elementAttribute(line, "DDTName");
+        state.currentSource = attributeValue(line, "DDTName");
     }
 }
 
@@ -79,7 +73,7 @@ void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::strin
     // the one in progress too early.
     const bool skipping = state.skipState != Skip::None;
     if (holds(line, "<DDTSource") && !skipping &&
-        isGeneratedDeviceType(elementAttribute(line, "DDTName"))) {
+        isGeneratedDeviceType(attributeValue(line, "DDTName"))) {
         state.skipState = Skip::ThroughDdtEnd;
         log.say("");
         log.say(" ------------ Found T_IBY -----------------");
@@ -89,7 +83,7 @@ void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::strin
     if (!holds(line, "<variables") || !holdsInAnyCase(line, "T_IBY_DIO")) {
         return;
     }
-    if (state.inDataBlock && (skipping || (isDeviceType(elementAttribute(line, "typeName")) &&
+    if (state.inDataBlock && (skipping || (isDeviceType(attributeValue(line, "typeName")) &&
                                            dropDeviceVariable(state, inventory, line, log)))) {
         return;
     }

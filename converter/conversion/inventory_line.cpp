@@ -15,11 +15,6 @@ std::string number(int value) {
     return std::to_string(value);
 }
 
-// An attribute of the line's element wherever it stands, in either quote; empty when missing.
-std::string elementAttribute(std::string_view line, std::string_view name) {
-    return toolshell::attributeValue(line, name).value_or("");
-}
-
 std::string_view between(std::string_view line, std::size_t from, std::size_t to) {
     return line.substr(from, to - from);
 }
@@ -58,10 +53,10 @@ void takeIbyDeclaration(Inventory& inventory, std::string_view line, ConversionL
 
 void takeDtmEntry(Inventory& inventory, std::string_view line, ConversionLog& log) {
     const int k = ++inventory.dtmCount;
-    const std::string name = elementAttribute(line, "name");
-    const std::string id = elementAttribute(line, "id");
-    const std::string ipAddress = elementAttribute(line, "ipAddress");
-    const std::string identifier = elementAttribute(line, "identifier");
+    const std::string name = attributeValue(line, "name");
+    const std::string id = attributeValue(line, "id");
+    const std::string ipAddress = attributeValue(line, "ipAddress");
+    const std::string identifier = attributeValue(line, "identifier");
     const RackSlot place = dtmIdentifierPlace(identifier);
     if (k <= maxModules) {
         inventory.dtmEntryName[k] = name;
@@ -83,7 +78,7 @@ bool declaresPlaceholderPlace(Inventory& inventory, std::string_view line) {
     if (!holds(line, "<variables") || !holds(line, "IBY_")) {
         return false;
     }
-    const std::string name = elementAttribute(line, "name");
+    const std::string name = attributeValue(line, "name");
     for (int k = 1; k <= maxModules; ++k) {
         const std::string n = number(k);
         if (name == "IBY_Rack_" + n || name == "IBY_Slot_" + n) {
@@ -106,7 +101,7 @@ void takePlaceholderPlace(Inventory& inventory, std::string_view line) {
     if (holds(line, "<variableInit")) {
         const std::vector<toolshell::StartTag> inits = toolshell::startTags(line, "variableInit");
         const std::string value =
-            inits.empty() ? std::string() : elementAttribute(inits.front().text, "value");
+            inits.empty() ? std::string() : attributeValue(inits.front().text, "value");
         bool& read = inventory.pendingPlaceIsSlot ? inventory.placeholderSlotRead[k]
                                                   : inventory.placeholderRackRead[k];
         int& place = inventory.pendingPlaceIsSlot ? inventory.placeholderSlot[k]
@@ -190,7 +185,7 @@ void takeInventoryLine(Inventory& inventory, std::string_view line, ConversionLo
     }
     if (inventory.ibsDeclarationName.empty() && holds(line, "IBS_IODDT_IN_") &&
         toolshell::findAttribute(line, "typeName")) {
-        const std::string name = elementAttribute(line, "name");
+        const std::string name = attributeValue(line, "name");
         if (name.rfind("IBS_IODDT_IN_", 0) == 0) {
             inventory.ibsDeclarationName = name;
         }

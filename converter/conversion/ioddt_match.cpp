@@ -90,8 +90,8 @@ void matchDeviceId(IoddtMatch& match, const Inventory& inventory, const Attribut
         counted = true;
         DeviceVariableTally& tally = deviceId ? match.underDeviceId[k] : match.underOtherName[k];
         const std::string index = number(k);
-        tally.name = toolshell::attributeValue(candidate, "name").value_or("");
-        tally.type = toolshell::attributeValue(candidate, "typeName").value_or("");
+        tally.name = attributeValue(candidate, "name");
+        tally.type = attributeValue(candidate, "typeName");
         ++tally.count;
         const std::string lines = "\r\n       Found IODDT DeviceID(" + index + ")='" +
                                   inventory.dtmId[k] +

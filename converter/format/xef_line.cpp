@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "toolshell/element_attributes.h"
+
 namespace vornick {
 namespace {
 
@@ -54,20 +56,8 @@ bool holdsKey(std::string_view line, std::string_view key) {
     return false;
 }
 
-std::string attributeValue(std::string_view line, std::string_view attribute) {
-    const std::size_t found = line.find(attribute);
-    if (found == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t quote = found + attribute.size();
-    if (quote >= line.size() || line[quote] != '"') {
-        return {};
-    }
-    const std::size_t end = line.find('"', quote + 1);
-    if (end == std::string_view::npos) {
-        return {};
-    }
-    return std::string(line.substr(quote + 1, end - quote - 1));
+std::string attributeValue(std::string_view line, std::string_view name) {
+    return toolshell::attributeValue(line, name).value_or("");
 }
 
 int readNumber(std::string_view text) {

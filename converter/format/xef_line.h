@@ -28,10 +28,10 @@ bool holdsKey(std::string_view line, std::string_view key);
 bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
                   std::string_view key);
 
-// The value of an attribute: the text after `attribute` (" name=" and the like) and its opening
-// double quote, up to the next double quote. Empty when the line lacks the attribute, its
-// opening quote or its closing quote.
-std::string attributeValue(std::string_view line, std::string_view attribute);
+// The value of the attribute `name` of the line's element, read by the shared reader of
+// project-file elements: wherever it stands, in double or single quotes, blanks around "=",
+// entities decoded. Empty when the line lacks the attribute or its value breaks off.
+std::string attributeValue(std::string_view line, std::string_view name);
 
 // A number as the project texts give it: leading blanks skipped, the decimal number at the start
 // of the text (with an optional sign and fraction) taken to the nearest integer, 0 when the text

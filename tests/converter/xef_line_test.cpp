@@ -10,18 +10,18 @@ using vornick::attributeValue;
 using vornick::holdsKey;
 using vornick::readNumber;
 
-TEST(XefLine, AttributeValuesAreTheQuotedTextAfterTheAttribute) {
+TEST(XefLine, AttributeValuesAreTheQuotedTextOfTheAttribute) {
     const std::string line =
         "<DTMDevice name=\"PMEDWL_A\" id=\"12\" ipAddress=\"10.0.0.7\" identifier=\"C0_3\">";
-    EXPECT_EQ(attributeValue(line, " name="), "PMEDWL_A");
-    EXPECT_EQ(attributeValue(line, " id="), "12");
-    EXPECT_EQ(attributeValue(line, " ipAddress="), "10.0.0.7");
-    EXPECT_EQ(attributeValue(line, " identifier="), "C0_3");
+    EXPECT_EQ(attributeValue(line, "name"), "PMEDWL_A");
+    EXPECT_EQ(attributeValue(line, "id"), "12");
+    EXPECT_EQ(attributeValue(line, "ipAddress"), "10.0.0.7");
+    EXPECT_EQ(attributeValue(line, "identifier"), "C0_3");
     // Missing, unquoted or unterminated values read as empty, never as the rest of the line.
-    EXPECT_EQ(attributeValue(line, " typeName="), "");
-    EXPECT_EQ(attributeValue("<x name=PMEDWL_A>", " name="), "");
-    EXPECT_EQ(attributeValue("<x name=\"PMEDWL_A", " name="), "");
-    EXPECT_EQ(attributeValue("<x name=\"\">", " name="), "");
+    EXPECT_EQ(attributeValue(line, "typeName"), "");
+    EXPECT_EQ(attributeValue("<x name=PMEDWL_A>", "name"), "");
+    EXPECT_EQ(attributeValue("<x name=\"PMEDWL_A", "name"), "");
+    EXPECT_EQ(attributeValue("<x name=\"\">", "name"), "");
 }
 
 TEST(XefLine, NumbersReadLikeTheProjectTextsWriteThem) {
