@@ -3,16 +3,25 @@
 #include "converter/conversion/generated_names.h"
 #include "converter/conversion/ibs_renames.h"
 #include "converter/format/xef_line.h"
+#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
 
-bool closesOnItsLine(const std::string& line) {
+bool closesOnItsLine(std::string_view line) {
     if (holds(line, "</variables>")) {
         return true;
     }
     const std::size_t last = line.find_last_not_of(" \t");
-    return last != std::string::npos && last > 0 && line.compare(last - 1, 2, "/>") == 0;
+    return last != std::string_view::npos && last > 0 && line.substr(last - 1, 2) == "/>";
+}
+
+// Whether a module's device variable bears this name: Fennick names it, as every name it makes
+// for a module, with the module's suffix at its end. A user's copy of it (IBY_DIO_d0_s3_Copy)
+// is the user's variable.
+bool namesDeviceVariable(const std::string& name, const std::string& suffix) {
+    return name.size() >= suffix.size() &&
+           upperCase(name.substr(name.size() - suffix.size())) == upperCase(suffix);
 }
 
 // Whether a declaration's type is the device type T_IBY_DIO itself, not a user's type whose
@@ -24,10 +33,11 @@ bool isDeviceType(const std::string& typeName) {
 // A data-block variable of the device type that carries a module's suffix is that module's
 // device variable: it leaves, and its name takes the DTM's. True when it was one.
 bool dropDeviceVariable(RewriteState& state, const Inventory& inventory, const std::string& line,
-                        ConversionLog& log) {
+                        std::string_view markup, ConversionLog& log) {
     bool dropped = false;
+    const std::string name = attributeValue(line, "name");
     for (int k = 1; k <= inventory.ibyCount && k <= maxModules; ++k) {
-        if (!holdsKey(line, inventory.ibySuffix[k])) {
+        if (!namesDeviceVariable(name, inventory.ibySuffix[k])) {
             continue;
         }
         if (!dropped) {
@@ -36,10 +46,10 @@ bool dropDeviceVariable(RewriteState& state, const Inventory& inventory, const s
         dropped = true;
         log.say("    IBY number = " + std::to_string(k));
         log.say("    DTM Name = " + inventory.dtmEntryName[k]);
-        state.ibyDioVarName[k] = attributeValue(line, "name");
+        state.ibyDioVarName[k] = name;
         state.ibyToIbsRenames = ibyToIbsRenames(inventory, state.ibyDioVarName);
         // A declaration with a comment or an initial value spans several lines; all of them go.
-        state.skipState = closesOnItsLine(line) ? Skip::ThisLine : Skip::ThroughVariableEnd;
+        state.skipState = closesOnItsLine(markup) ? Skip::ThisLine : Skip::ThroughVariableEnd;
     }
     return dropped;
 }
@@ -51,6 +61,12 @@ void noteSource(RewriteState& state, const std::string& line) {
     } else if (holds(line, "<DDTSource")) {
         state.currentSource = attributeValue(line, "DDTName");
     }
+}
+
+// Whether the line's "<DDTSource" start tag closes the type at once ("<DDTSource .../>").
+bool isEmptyType(std::string_view markup) {
+    const std::vector<toolshell::StartTag> tags = toolshell::startTags(markup, "DDTSource");
+    return !tags.empty() && tags.front().text.substr(tags.front().text.size() - 2) == "/>";
 }
 
 }  // namespace
@@ -67,24 +83,25 @@ std::vector<std::string> deviceTypedBlocks(const RewriteState& state) {
 }
 
 void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::string& line,
-                     LineRenamer& renamer, ConversionLog& log) {
+                     std::string_view markup, LineRenamer& renamer, ConversionLog& log) {
     noteSource(state, line);
     // Inside lines that are already being left out, nothing starts a new stretch: it would end
     // the one in progress too early.
     const bool skipping = state.skipState != Skip::None;
-    if (holds(line, "<DDTSource") && !skipping &&
+    if (holds(markup, "<DDTSource") && !skipping &&
         isGeneratedDeviceType(attributeValue(line, "DDTName"))) {
-        state.skipState = Skip::ThroughDdtEnd;
+        state.skipState = isEmptyType(markup) ? Skip::ThisLine : Skip::ThroughDdtEnd;
         log.say("");
         log.say(" ------------ Found T_IBY -----------------");
         log.say(line);
         log.say("===============================================");
     }
-    if (!holds(line, "<variables") || !holdsInAnyCase(line, "T_IBY_DIO")) {
+    if (!holds(markup, "<variables") || !holdsInAnyCase(line, "T_IBY_DIO")) {
         return;
     }
-    if (state.inDataBlock && (skipping || (isDeviceType(attributeValue(line, "typeName")) &&
-                                           dropDeviceVariable(state, inventory, line, log)))) {
+    if (state.inDataBlock &&
+        (skipping || (isDeviceType(attributeValue(line, "typeName")) &&
+                      dropDeviceVariable(state, inventory, line, markup, log)))) {
         return;
     }
     // Any other declaration of the device type (a block parameter, a variable of the user's)
@@ -101,7 +118,7 @@ void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::strin
     }
 }
 
-bool keepLine(RewriteState& state, const std::string& line) {
+bool keepLine(RewriteState& state, std::string_view markup) {
     switch (state.skipState) {
         case Skip::None:
             return true;
@@ -109,12 +126,12 @@ bool keepLine(RewriteState& state, const std::string& line) {
             state.skipState = Skip::None;
             return false;
         case Skip::ThroughDdtEnd:
-            if (holds(line, "</DDTSource>")) {
+            if (holds(markup, "</DDTSource>")) {
                 state.skipState = Skip::None;
             }
             return false;
         case Skip::ThroughVariableEnd:
-            if (holds(line, "</variables>")) {
+            if (holds(markup, "</variables>")) {
                 state.skipState = Skip::None;
             }
             return false;

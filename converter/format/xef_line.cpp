@@ -27,6 +27,19 @@ char upper(char c) {
 
 }  // namespace
 
+void elementsOutsideComments(std::string_view line, std::string& out) {
+    out.clear();
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t open = line.find("<!--", at);
+        out.append(line.substr(at, open == std::string_view::npos ? open : open - at));
+        if (open == std::string_view::npos) {
+            return;
+        }
+        const std::size_t close = line.find("-->", open + 4);
+        at = close == std::string_view::npos ? line.size() : close + 3;
+    }
+}
+
 bool holdsInAnyCase(std::string_view line, std::string_view text) {
     return std::search(line.begin(), line.end(), text.begin(), text.end(),
                        [](char a, char b) { return upper(a) == upper(b); }) != line.end();

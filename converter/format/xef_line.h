@@ -15,6 +15,11 @@ inline bool holds(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
 }
 
+// The line without its XML comments, into `out` (whose storage is reused): the elements the
+// line starts and ends. Old elements kept in a comment start and end nothing. A comment the
+// line does not close runs to its end.
+void elementsOutsideComments(std::string_view line, std::string& out);
+
 // The same test with the letters a to z matching A to Z either way, as the programming tool
 // compares names.
 bool holdsInAnyCase(std::string_view line, std::string_view text);

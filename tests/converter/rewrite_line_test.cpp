@@ -278,6 +278,27 @@ TEST(RewriteLine, TheUsersOwnNamesAndTypesStayAsTheyAre) {
           "\t\t<variables name=\"Spare_DIO\" typeName=\"T_PMEDWL_A\"></variables>",
           "\t\t<variables name=\"Spares\" typeName=\"ARRAY[0..1] OF T_PMEDWL_A\"></variables>",
           "\t</dataBlock>"}},
+        {"a user's copy of the device variable, after it",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3_Copy\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "IBY_DIO_d0_s3_Copy.Freshness := IBY_DIO_d0_s3.Freshness;"},
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3_Copy\" typeName=\"T_PMEDWL_A\"></variables>",
+          "\t</dataBlock>", "IBY_DIO_d0_s3_Copy.Freshness := PMEDWL_A.Freshness;"}},
+        {"a user's copy of the device variable, before it",
+         {"\t<dataBlock>", "\t\t<variables name=\"IBY_DIO_d0_s3_Old\" typeName=\"T_IBY_DIO\">",
+          "\t\t\t<comment>before the PMEDWL</comment>", "\t\t</variables>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "IBY_DIO_d0_s3_Old := IBY_DIO_d0_s3;"},
+         {"\t<dataBlock>", "\t\t<variables name=\"IBY_DIO_d0_s3_Old\" typeName=\"T_PMEDWL_A\">",
+          "\t\t\t<comment>before the PMEDWL</comment>", "\t\t</variables>", "\t</dataBlock>",
+          "IBY_DIO_d0_s3_Old := PMEDWL_A;"}},
+        {"the device variable with its suffix in capitals",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_DIO_D0_S3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "x := IBY_DIO_D0_S3.Freshness;"},
+         {"\t<dataBlock>", "\t</dataBlock>", "x := PMEDWL_A.Freshness;"}},
         // Neighbours that were renamed before and still are.
         {"the device variable under a name of the user's",
          {"\t<dataBlock>",
@@ -291,6 +312,65 @@ TEST(RewriteLine, TheUsersOwnNamesAndTypesStayAsTheyAre) {
          {"\t<DDTSource DDTName=\"T_IBY_DIO_IN\">", "\t</DDTSource>",
           "\t<DDTSource DDTName=\"t_iby_dio_out\">", "\t</DDTSource>", "end"},
          {"end"}},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        EXPECT_EQ(pass.feed(c.in), c.out) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Old elements kept in XML comments (the rewrite reads a comment over lines as one line, its
+// lines joined by "\n") and empty elements written "<x/>" end nothing: the device types and
+// variables leave whole, the data block ends where it ends, the user's types stay.
+TEST(RewriteLine, CommentsAndEmptyElementsEndNothing) {
+    const std::string deviceVariable =
+        "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\"></variables>";
+    const Lines usersType{"\t<DDTSource DDTName=\"T_Tank\" version=\"1.00\">", "\t\t<structure>",
+                          "\t\t\t<variables name=\"Level\" typeName=\"INT\"></variables>",
+                          "\t\t</structure>", "\t</DDTSource>"};
+    const auto with = [](Lines lines, const Lines& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const struct {
+        const char* what;
+        Lines in;
+        Lines out;
+    } cases[] = {
+        // Left as they were.
+        {"a comment in the data block",
+         {"\t<dataBlock>", "\t\t<!-- spare -->", deviceVariable, "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t\t<!-- spare -->", "\t</dataBlock>"}},
+        {"a device type on one line, then a user's type",
+         with({"\t<DDTSource DDTName=\"T_IBY_DIO_IN\"></DDTSource>"}, usersType), usersType},
+        // Cut or merged before.
+        {"a comment holding the data block's end",
+         {"\t<dataBlock>", "\t\t<!-- moved from the old </dataBlock> -->", deviceVariable,
+          "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t\t<!-- moved from the old </dataBlock> -->", "\t</dataBlock>"}},
+        {"a comment over lines holding a data block's end and start",
+         {"\t<dataBlock>", "\t\t<!-- old block:\n\t</dataBlock>\n\t<dataBlock>\n\t\t-->",
+          deviceVariable, "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t\t<!-- old block:\n\t</dataBlock>\n\t<dataBlock>\n\t\t-->",
+          "\t</dataBlock>"}},
+        {"a comment holding a declaration's end inside the device variable",
+         {"\t<dataBlock>", "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\">",
+          "\t\t\t<!-- was: <variables name=\"Old\"></variables> -->",
+          "\t\t\t<comment>device</comment>", "\t\t</variables>", "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t</dataBlock>"}},
+        {"a comment holding a type's end inside a device type",
+         with({"\t<DDTSource DDTName=\"T_IBY_DIO\" version=\"1.00\">",
+               "\t\t<!-- ended here before: </DDTSource> -->", "\t\t<structure>",
+               "\t\t\t<variables name=\"Freshness\" typeName=\"BOOL\"></variables>",
+               "\t\t</structure>", "\t</DDTSource>"},
+              usersType),
+         usersType},
+        {"an empty device type, then a user's type",
+         with({"\t<DDTSource DDTName=\"T_IBY_DIO_IN\" version=\"0.90\"/>"}, usersType), usersType},
     };
     for (const auto& c : cases) {
         Pass pass;
