@@ -175,6 +175,13 @@ bool Conversion::firstPass() {
         return false;
     }
     takeInventory(*project, inventory_, log_);
+    // A project cut short is said to be so, not taken for one that lacks what the cut took.
+    if (!inventory_.rootElement.empty() && !inventory_.rootClosed) {
+        showError("  ERROR: File '" + shownArchive_ +
+                  "' ends early: the export was cut short (no </" + inventory_.rootElement +
+                  ">); nothing was converted!");
+        return false;
+    }
     if (auto failed = checkInventory(inventory_, shownArchive_)) {
         showError(*failed);
         return false;

@@ -1,5 +1,6 @@
 #include "converter/conversion/inventory_line.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,35 @@ void takePlaceholderPlace(Inventory& inventory, std::string_view line) {
     }
 }
 
+// The root element's name from its start tag, the first element of the file; then whether a
+// line ends it.
+void noteRoot(Inventory& inventory, std::string_view line) {
+    std::string& root = inventory.rootElement;
+    if (root.empty()) {
+        for (std::size_t at = line.find('<'); at != std::string_view::npos;
+             at = line.find('<', at + 1)) {
+            const std::size_t start = at + 1;
+            const std::size_t end =
+                std::min(line.find_first_of(" \t\r\n/>?!<", start), line.size());
+            if (end > start) {
+                root = std::string(line.substr(start, end - start));
+                return;
+            }
+        }
+        return;
+    }
+    for (std::size_t at = line.find("</"); at != std::string_view::npos;
+         at = line.find("</", at + 2)) {
+        if (line.substr(at + 2, root.size()) != root) {
+            continue;
+        }
+        const std::size_t behind = line.find_first_not_of(" \t\r\n", at + 2 + root.size());
+        if (behind != std::string_view::npos && line[behind] == '>') {
+            inventory.rootClosed = true;
+        }
+    }
+}
+
 }  // namespace
 
 RackSlot moduleAddress(std::string_view line) {
@@ -169,6 +199,7 @@ RackSlot dtmIdentifierPlace(std::string_view identifier) {
 }
 
 void takeInventoryLine(Inventory& inventory, std::string_view line, ConversionLog& log) {
+    noteRoot(inventory, line);
     takePlaceholderPlace(inventory, line);
     if (inventory.awaitingModuleAddress) {
         // The line after a module line is its address line; it is still tested for the other
