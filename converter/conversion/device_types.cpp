@@ -105,9 +105,13 @@ void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::strin
         return;
     }
     // Any other declaration of the device type (a block parameter, a variable of the user's)
-    // takes the DTM's device type; the DTM brings no other.
+    // takes the DTM's device type, and one of its parts' types the part's type of the DTM's
+    // ("_IN", "_OUT"): these types leave the project.
     const int before = renamer.replacementCount();
-    renamer.rename(line, "T_IBY_DIO", "T_" + inventory.dtmEntryName[1], KeyMatch::WholeName);
+    const std::string deviceType = "T_" + inventory.dtmEntryName[1];
+    renamer.rename(line, "T_IBY_DIO", deviceType, KeyMatch::WholeName);
+    renamer.rename(line, "T_IBY_DIO_IN", deviceType + "_IN", KeyMatch::WholeName);
+    renamer.rename(line, "T_IBY_DIO_OUT", deviceType + "_OUT", KeyMatch::WholeName);
     // A parameter of a source that leaves the project (the device types' own members) types
     // nothing.
     if (!state.inDataBlock && renamer.replacementCount() != before && !skipping &&
