@@ -117,6 +117,15 @@ void takePlaceholderPlace(Inventory& inventory, std::string_view line) {
     }
 }
 
+// Whether the line declares a module's input block instance: a "<variables" element of that
+// name with its type. The instance placed in a block diagram ("<FFBBlock instanceName=...
+// typeName=...>") declares nothing.
+bool declaresIbyInstance(std::string_view line) {
+    const std::vector<toolshell::StartTag> tags = toolshell::startTags(line, "variables");
+    return !tags.empty() && holds(attributeValue(tags.front().text, "name"), "IBY_IODDT_IN_d") &&
+           toolshell::findAttribute(tags.front().text, "typeName");
+}
+
 // The root element's name from its start tag, the first element of the file; then whether a
 // line ends it.
 void noteRoot(Inventory& inventory, std::string_view line) {
@@ -211,7 +220,7 @@ void takeInventoryLine(Inventory& inventory, std::string_view line, ConversionLo
         inventory.awaitingModuleAddress = true;
         return;
     }
-    if (holds(line, "IBY_IODDT_IN_d") && toolshell::findAttribute(line, "typeName")) {
+    if (holds(line, "IBY_IODDT_IN_d") && declaresIbyInstance(line)) {
         takeIbyDeclaration(inventory, line, log);
     }
     if (inventory.ibsDeclarationName.empty() && holds(line, "IBS_IODDT_IN_") &&
