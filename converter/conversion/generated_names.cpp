@@ -6,8 +6,11 @@
 namespace vornick {
 namespace {
 
-// The names in upper case. The stems of the generic renames are among them: older template
-// sets define some of them as they stand (IBY_Data_IN, IBY_Config).
+// The names in upper case: the data types and blocks of Fennick's template sets (IBY_Data_IN
+// of the older ones) and the parameter of its blocks. The stems of the generic renames that no
+// template set gives a whole name of its own (IBY_Data, IBY_Config, IBY_Map, IBY_IN ...) are not
+// among them: a name like these is the user's (two of them, IBY_Data and IBY_IODDT, would even
+// become one).
 constexpr std::string_view fixedNames[] = {
     "T_IBY_DIO",
     "T_IBY_DIO_IN",
@@ -20,22 +23,14 @@ constexpr std::string_view fixedNames[] = {
     "IBY_UPDATE_CHANNEL",
     "IBY_LAYOUT_XFER",
     "IBY_LAYOUT_CRC",
-    "IBY_IODDT",
     "IBY_IODDT_IN",
     "IBY_IODDT_OUT",
-    "IBY_DATA",
     "IBY_DATA_IN",
     "IBY_DATA_OUT",
-    "IBY_CONFIG",
     "IBY_CONFIG_NODE",
-    "IBY_MAP",
     "IBY_MAP_ENTRY",
     "IBY_MODULE_PMEDWL",
     "IBY_CHANNEL_PMEDWL",
-    "IBY_DIO",
-    "IBY_LOAD",
-    "IBY_IN",
-    "IBY_OUT",
     "IBY_SEND_REQ",
     "IBY_READ_VAR",
     "IBY_WRITE_VAR",
