@@ -30,7 +30,7 @@ bool isDeviceType(const std::string& typeName) {
     return upperCase(typeName) == "T_IBY_DIO";
 }
 
-// A data-block variable of the device type that carries a module's suffix is that module's
+// A data-block variable of the device type whose name ends in a module's suffix is that module's
 // device variable: it leaves, and its name takes the DTM's. True when it was one.
 bool dropDeviceVariable(RewriteState& state, const Inventory& inventory, const std::string& line,
                         std::string_view markup, ConversionLog& log) {
