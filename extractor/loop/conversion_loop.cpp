@@ -74,6 +74,9 @@ void ConversionLoop::line(std::string_view input) {
     if (failure_) {
         return;
     }
+    if (holds(input, "</FEFExchangeFile>")) {
+        projectEnded_ = true;
+    }
     std::string text(input);
     // A block-diagram block being read takes its lines up to its address pin; the last one
     // then goes through the loop like any other.
@@ -573,6 +576,11 @@ void ConversionLoop::finish() {
         fail(
             "ERROR: The project file has no program (<program> or <SFCProgram>); nothing was "
             "converted.");
+    } else if (!projectEnded_) {
+        // Everything read was whole, but the file stops before its end: the export was cut.
+        fail(
+            "ERROR: The project file ends early, before its end (no </FEFExchangeFile>); "
+            "nothing was converted.");
     }
 }
 

@@ -33,6 +33,8 @@ TEST_F(CutExport, TheBoxSaysWhereTheFileEnds) {
     } cases[] = {
         {"cut inside its last program", cutAt("</program>", true),
          "ends early, inside its last program"},
+        // "Success" before, over a project no XML parser reads.
+        {"cut before the project's end", cutAt("</FEFExchangeFile>", true), "ends early"},
         // A file with no program at all still says so.
         {"no program", cutAt("<program>", false), "has no program"},
     };
