@@ -91,6 +91,9 @@ void ConversionLoop::handleLine(std::string_view input) {
     if (failure_) {
         return;
     }
+    if (holds(input, "</FEFExchangeFile>")) {
+        projectEnded_ = true;
+    }
     std::string text(input);
     // A block-diagram block being read takes its lines up to its address pin; the last one
     // then goes through the loop like any other.
@@ -606,10 +609,20 @@ void ConversionLoop::finish() {
         fail(
             "ERROR: The project file has no end of its logic configuration (</logicConf>); "
             "nothing was converted.");
+    } else if (!outSectionWritten_ && state_.state == LoopState::Code) {
+        // A program was opened and never closed: the export was cut, not written without one.
+        fail(
+            "ERROR: The project file ends early, inside its last program (no </program> or "
+            "</SFCProgram>); nothing was converted.");
     } else if (!outSectionWritten_) {
         fail(
             "ERROR: The project file has no program (<program> or <SFCProgram>); nothing was "
             "converted.");
+    } else if (!projectEnded_) {
+        // Everything read was whole, but the file stops before its end: the export was cut.
+        fail(
+            "ERROR: The project file ends early, before its end (no </FEFExchangeFile>); "
+            "nothing was converted.");
     }
 }
 
