@@ -64,9 +64,8 @@ namespace {
 
 // An XML parser gives every tab, carriage return and line feed inside an attribute value as a
 // blank (a value wrapped over lines reads as on one line); a character reference "&#9;" stays a
-// tab. The shared reader of project-file elements gives them as written. Kept disabled until
-// that reader is mended: it fails there.
-TEST(XefLine, DISABLED_WhiteSpaceInAValueReadsAsAnXmlParserGivesIt) {
+// tab.
+TEST(XefLine, WhiteSpaceInAValueReadsAsAnXmlParserGivesIt) {
     EXPECT_EQ(attributeValue("<DTMDevice name=\"Line\tA\">", "name"), "Line A");
     EXPECT_EQ(attributeValue("<DTMDevice name='Line\nA' id=\"1\">", "name"), "Line A");
     EXPECT_EQ(attributeValue("<DTMDevice name=\"Line\r\nA\">", "name"), "Line A");
