@@ -3,12 +3,12 @@
 #include <cctype>
 #include <string_view>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/vexim_resource.h"
+#include "downloader/link/connection.h"
 #include "downloader/main/decimal_text.h"
 #include "downloader/main/number_rule.h"
-#include "downloader/program_info.h"
-#include "downloader/settings.h"
+#include "downloader/object/program_info.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 

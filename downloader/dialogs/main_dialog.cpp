@@ -1,16 +1,16 @@
 #include "downloader/dialogs/main_dialog.h"
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/main_dialog_commands.h"
 #include "downloader/dialogs/profile_commands.h"
 #include "downloader/dialogs/progress_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/loader_ui.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/loader_ui.h"
 #include "downloader/main/command_line.h"
 #include "downloader/main/program_start.h"
-#include "downloader/settings.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
 #include "platform/registry.h"
 
 namespace ui = platform::ui;

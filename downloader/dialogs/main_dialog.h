@@ -1,6 +1,6 @@
 #pragma once
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/ui.h"
 
 // The main dialog's private messages besides UM_ADD_HISTORY (sent by the loaders).

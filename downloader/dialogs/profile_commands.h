@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/ui.h"
 
 // The main dialog's file commands: each asks for a file, then loads, saves or prints a profile,

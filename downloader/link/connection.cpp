@@ -1,10 +1,10 @@
-#include "downloader/connection.h"
+#include "downloader/link/connection.h"
 
 #include <cstdarg>
 #include <string>
 
 #include "downloader/formatted_text.h"
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus_ascii.h"
 #include "modbus/modbus_rtu.h"
 #include "modbus/modbus_status.h"

@@ -1,8 +1,8 @@
-#include "downloader/message_pump.h"
+#include "downloader/link/message_pump.h"
 
-#include "downloader/connection.h"
-#include "downloader/loader_ui.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
 #include "platform/ui.h"
 

@@ -1,10 +1,10 @@
-#include "downloader/channel_control.h"
+#include "downloader/load/channel_control.h"
 
 #include <chrono>
 #include <thread>
 
-#include "downloader/load_outcome.h"
-#include "downloader/loader_ui.h"
+#include "downloader/load/load_outcome.h"
+#include "downloader/load/loader_ui.h"
 #include "modbus/modbus_status.h"
 
 namespace {

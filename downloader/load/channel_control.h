@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "downloader/load_job.h"
-#include "downloader/load_step.h"
+#include "downloader/load/load_job.h"
+#include "downloader/load/load_step.h"
 
 // The run, auto-start and status registers through which a load stops a channel's program,
 // waits for it to halt and starts it again. Only channels 1 and 2 have a program to run.

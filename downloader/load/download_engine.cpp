@@ -1,16 +1,16 @@
-#include "downloader/download_engine.h"
+#include "downloader/load/download_engine.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "downloader/channel_control.h"
-#include "downloader/load_outcome.h"
-#include "downloader/loader_ui.h"
-#include "downloader/log_file.h"
-#include "downloader/md5.h"
-#include "downloader/payload_crc.h"
-#include "downloader/relocation.h"
+#include "downloader/load/channel_control.h"
+#include "downloader/load/load_outcome.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/object/md5.h"
+#include "downloader/object/payload_crc.h"
+#include "downloader/object/relocation.h"
+#include "downloader/settings/log_file.h"
 
 namespace {
 

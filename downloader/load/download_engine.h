@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "downloader/load_job.h"
+#include "downloader/load/load_job.h"
 
 // The block-write loader (function code 0x42): payload check, erase, stop, relocated transfer in
 // 99-word chunks, CRC word, MD5 digest of the file, loaded length, auto-start byte, restart.

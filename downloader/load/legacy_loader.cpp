@@ -1,13 +1,13 @@
-#include "downloader/legacy_loader.h"
+#include "downloader/load/legacy_loader.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
-#include "downloader/channel_control.h"
-#include "downloader/flash_image.h"
-#include "downloader/load_outcome.h"
-#include "downloader/loader_ui.h"
+#include "downloader/load/channel_control.h"
+#include "downloader/load/load_outcome.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/module/flash_image.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "downloader/load_job.h"
+#include "downloader/load/load_job.h"
 
 // The file-record loader for modules without the block-write protocol: erase through the
 // channel's file or the command register, the payload unrelocated in records of up to 100 words,

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "downloader/load_step.h"
+#include "downloader/load/load_step.h"
 
 // What a load has done to its channel so far, as far as the module may have carried out its
 // requests (an unanswered erase or write may have been): what the user is told when the load

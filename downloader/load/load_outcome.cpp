@@ -1,14 +1,14 @@
-#include "downloader/load_outcome.h"
+#include "downloader/load/load_outcome.h"
 
 #include <cctype>
 #include <cstdarg>
 
-#include "downloader/channel_control.h"
-#include "downloader/connection.h"
 #include "downloader/formatted_text.h"
-#include "downloader/loader_ui.h"
-#include "downloader/log_file.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/channel_control.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "downloader/load_job.h"
+#include "downloader/load/load_job.h"
 
 // How a load ends for the user and for the log: every run's outcome is logged (the words loaded,
 // the failure with the state it left the channel in, or the Cancel), and a load that did not

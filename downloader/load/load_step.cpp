@@ -1,7 +1,7 @@
-#include "downloader/load_step.h"
+#include "downloader/load/load_step.h"
 
-#include "downloader/load_outcome.h"
-#include "downloader/message_pump.h"
+#include "downloader/link/message_pump.h"
+#include "downloader/load/load_outcome.h"
 #include "modbus/modbus_status.h"
 
 void LoadSteps::Pump() {

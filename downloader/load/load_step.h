@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "downloader/connection.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
 
 // Time-out and unit of every module request, from the Link settings.

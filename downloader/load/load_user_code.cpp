@@ -1,17 +1,17 @@
-#include "downloader/load_user_code.h"
+#include "downloader/load/load_user_code.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "downloader/channel_control.h"
-#include "downloader/download_engine.h"
-#include "downloader/legacy_loader.h"
-#include "downloader/load_outcome.h"
-#include "downloader/loader_ui.h"
-#include "downloader/log_file.h"
-#include "downloader/module_services.h"
-#include "downloader/user_code_object.h"
+#include "downloader/load/channel_control.h"
+#include "downloader/load/download_engine.h"
+#include "downloader/load/legacy_loader.h"
+#include "downloader/load/load_outcome.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/module/module_services.h"
+#include "downloader/object/user_code_object.h"
+#include "downloader/settings/log_file.h"
 
 namespace {
 

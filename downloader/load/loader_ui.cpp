@@ -1,11 +1,11 @@
-#include "downloader/loader_ui.h"
+#include "downloader/load/loader_ui.h"
 
 #include <algorithm>
 
-#include "downloader/connection.h"
-#include "downloader/load_outcome.h"
-#include "downloader/log_file.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/load_outcome.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 

@@ -4,13 +4,13 @@
 #include <string_view>
 #include <vector>
 
-#include "downloader/channel_control.h"
-#include "downloader/connection.h"
 #include "downloader/dialogs/vexim_resource.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/channel_control.h"
 #include "downloader/main/decimal_text.h"
 #include "downloader/main/number_rule.h"
 #include "downloader/main/usage_dialog.h"
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 
 namespace {
 

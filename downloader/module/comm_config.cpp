@@ -1,4 +1,4 @@
-#include "downloader/comm_config.h"
+#include "downloader/module/comm_config.h"
 
 #include <cstdio>
 

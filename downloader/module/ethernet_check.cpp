@@ -1,4 +1,4 @@
-#include "downloader/ethernet_check.h"
+#include "downloader/module/ethernet_check.h"
 
 #include "platform/ipv4_address.h"
 

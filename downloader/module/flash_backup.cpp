@@ -1,9 +1,9 @@
-#include "downloader/flash_backup.h"
+#include "downloader/module/flash_backup.h"
 
 #include <string>
 
-#include "downloader/flash_image.h"
-#include "downloader/module_services.h"
+#include "downloader/module/flash_image.h"
+#include "downloader/module/module_services.h"
 
 namespace ui = platform::ui;
 

@@ -1,8 +1,8 @@
-#include "downloader/flash_image.h"
+#include "downloader/module/flash_image.h"
 
 #include <cstdio>
 
-#include "downloader/default_extension.h"
+#include "downloader/settings/default_extension.h"
 #include "platform/file_replace.h"
 
 std::string FlashImagePath(const std::string& name) {

@@ -1,12 +1,12 @@
-#include "downloader/module_info.h"
+#include "downloader/module/module_info.h"
 
 #include <cstring>
 
-#include "downloader/connection.h"
-#include "downloader/load_step.h"
-#include "downloader/log_file.h"
-#include "downloader/md5.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/load_step.h"
+#include "downloader/object/md5.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus_status.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "downloader/module_services.h"
+#include "downloader/module/module_services.h"
 
-#include "downloader/comm_config.h"
-#include "downloader/connection.h"
-#include "downloader/load_step.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/load_step.h"
+#include "downloader/module/comm_config.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
 #include "platform/ui.h"
 

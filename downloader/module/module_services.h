@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "downloader/flash_image.h"
+#include "downloader/module/flash_image.h"
 
 // Short jobs on a KRT module besides downloads. IdentifyModule and IsWriteProtected work on the
 // open connection; the others open their own and close it again before they return.

@@ -1,4 +1,4 @@
-#include "downloader/fixup_list.h"
+#include "downloader/object/fixup_list.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,9 +1,9 @@
-#include "downloader/header_blocks.h"
+#include "downloader/object/header_blocks.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
 
 HeaderBlockReader::HeaderBlockReader(std::FILE* file) : file_(file) {
     const long start = std::ftell(file_);

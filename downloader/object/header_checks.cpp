@@ -1,8 +1,8 @@
-#include "downloader/header_checks.h"
+#include "downloader/object/header_checks.h"
 
 #include <cstdio>
 
-#include "downloader/firmware_date.h"
+#include "downloader/object/firmware_date.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "downloader/md5.h"
+#include "downloader/object/md5.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "downloader/program_info.h"
+#include "downloader/object/program_info.h"
 
 #include <cstdio>
 #include <memory>
 
-#include "downloader/header_blocks.h"
-#include "downloader/log_file.h"
-#include "downloader/md5.h"
-#include "downloader/payload_crc.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/header_blocks.h"
+#include "downloader/object/md5.h"
+#include "downloader/object/payload_crc.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/log_file.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "downloader/relocation.h"
+#include "downloader/object/relocation.h"
 
 #include <cstring>
 
-#include "downloader/fixup_list.h"
+#include "downloader/object/fixup_list.h"
 
 uint32_t codeBase = 0;
 uint32_t dataBase = 0;

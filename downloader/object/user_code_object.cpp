@@ -1,20 +1,20 @@
-#include "downloader/user_code_object.h"
+#include "downloader/object/user_code_object.h"
 
 #include <optional>
 #include <string>
 
-#include "downloader/channel_control.h"
-#include "downloader/connection.h"
-#include "downloader/fixup_list.h"
-#include "downloader/header_blocks.h"
-#include "downloader/header_checks.h"
-#include "downloader/load_outcome.h"
-#include "downloader/load_step.h"
-#include "downloader/loader_ui.h"
-#include "downloader/log_file.h"
-#include "downloader/relocation.h"
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/channel_control.h"
+#include "downloader/load/load_outcome.h"
+#include "downloader/load/load_step.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/object/fixup_list.h"
+#include "downloader/object/header_blocks.h"
+#include "downloader/object/header_checks.h"
+#include "downloader/object/relocation.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "downloader/default_extension.h"
+#include "downloader/settings/default_extension.h"
 
 std::string WithDefaultExtension(const std::string& path, std::string_view extension) {
     // "\" and "/" end a folder; ":" ends a drive ("C:image").

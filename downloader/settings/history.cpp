@@ -1,9 +1,9 @@
-#include "downloader/history.h"
+#include "downloader/settings/history.h"
 
 #include <cstring>
 #include <vector>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
 

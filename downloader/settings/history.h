@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/ui.h"
 
 inline constexpr int32_t kHistorySize = 8;

@@ -1,4 +1,4 @@
-#include "downloader/log_file.h"
+#include "downloader/settings/log_file.h"
 
 #include <cstdarg>
 

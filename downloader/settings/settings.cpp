@@ -1,8 +1,8 @@
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 
 #include <cstdio>
 
-#include "downloader/log_file.h"
+#include "downloader/settings/log_file.h"
 #include "platform/registry.h"
 
 using platform::RegistryKey;

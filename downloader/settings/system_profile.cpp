@@ -1,4 +1,4 @@
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 
 #include <cstdio>
 #include <cstring>
