@@ -6,16 +6,14 @@
 #include "downloader/dialogs/progress_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/link/connection.h"
-#include "downloader/load/loader_ui.h"
 #include "downloader/main/command_line.h"
-#include "downloader/main/program_start.h"
+#include "downloader/main/exit_codes.h"
+#include "downloader/main_dialog_messages.h"
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
 #include "platform/registry.h"
 
 namespace ui = platform::ui;
-
-SystemProfile profileRecord;
 
 namespace {
 

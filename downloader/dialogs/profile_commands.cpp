@@ -4,7 +4,6 @@
 
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/flash_dialog.h"
-#include "downloader/dialogs/main_dialog.h"
 #include "downloader/dialogs/profile_printing.h"
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/link/connection.h"
@@ -15,6 +14,8 @@
 #include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
+
+SystemProfile profileRecord;
 
 namespace {
 

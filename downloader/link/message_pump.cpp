@@ -1,7 +1,7 @@
 #include "downloader/link/message_pump.h"
 
 #include "downloader/link/connection.h"
-#include "downloader/load/loader_ui.h"
+#include "downloader/main_dialog_messages.h"
 #include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
 #include "platform/ui.h"

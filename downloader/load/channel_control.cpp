@@ -13,10 +13,6 @@ constexpr uint16_t kNotHaltedBit = 0x8000;
 constexpr int kHaltReadings = 20;
 constexpr auto kHaltReadingPause = std::chrono::milliseconds(50);
 
-uint16_t RunRegister() {
-    return static_cast<uint16_t>(loadOptions.runRegister - 1);
-}
-
 // The channel's status word, as a step of the load. A module that refuses the read leaves
 // `refusal` set (its status) and the job open.
 bool ReadStatusWord(LoadSteps& steps, uint16_t statusRegister, uint16_t& value, int32_t& refusal) {
@@ -202,10 +198,10 @@ bool ConfirmHalt(LoadJob& job) {
         NoteLoadFailure(running);
         return false;
     }
-    return AskYesNo(running + Formatted("\n\r\n\r%s application space %d under the running "
-                                        "program?",
-                                        loadOptions.eraseFlash ? "Erase" : "Write", channel),
-                    "File loader", QuestionDefault::kNo, platform::ui::Icon::Warning);
+    return AskToGoOn(running + Formatted("\n\r\n\r%s application space %d under the running "
+                                         "program?",
+                                         loadOptions.eraseFlash ? "Erase" : "Write", channel),
+                     "File loader", QuestionDefault::kNo, platform::ui::Icon::Warning);
 }
 
 bool StoreAutoStartByte(LoadSteps& steps) {
@@ -302,15 +298,4 @@ bool StartProgramAgain(const ChannelChanges& changes, std::string& error) {
                                              : ModbusStatusText(kModbusNoConnection);
     }
     return started;
-}
-
-std::string ChannelName(int16_t channel) {
-    switch (channel) {
-        case 10:
-            return "F1";
-        case 11:
-            return "F2";
-        default:
-            return std::to_string(channel);
-    }
 }

@@ -5,6 +5,7 @@
 
 #include "downloader/load/load_job.h"
 #include "downloader/load/load_step.h"
+#include "downloader/settings/channels.h"
 
 // The run, auto-start and status registers through which a load stops a channel's program,
 // waits for it to halt and starts it again. Only channels 1 and 2 have a program to run.
@@ -20,9 +21,17 @@ inline constexpr const char* kStatusRegisterRefusal = "Invalid status register %
 inline constexpr const char* kRunRegisterRefusal =
     "Invalid run control register %d. Must be 1..2048";
 
-inline bool HasProgram(int16_t channel) {
-    return channel == 1 || channel == 2;
+// The run register's address: the module numbers its registers from 1, Modbus addresses count
+// from 0, so the run register R is the word at R - 1.
+inline uint16_t RunRegister() {
+    return static_cast<uint16_t>(loadOptions.runRegister - 1);
 }
+// The word after the run register, at address R: a load that does not wait for the channel's
+// halt clears it instead, when it asked the module for R (a set R leaves it alone).
+inline uint16_t RegisterAfterRun() {
+    return loadOptions.runRegister;
+}
+
 // The channel's byte in a run or auto-start register: low byte channel 1, high byte channel 2.
 inline uint16_t ChannelByte(int16_t channel) {
     return static_cast<uint16_t>(0xFF << (8 * (channel - 1)));
@@ -55,6 +64,3 @@ bool RestartChannelProgram(LoadJob& job);
 // load found it, with attempts of its own. False when the module did not take it; `error` then
 // says why.
 bool StartProgramAgain(const ChannelChanges& changes, std::string& error);
-
-// The channel as the user knows it: "1", "2", "F1" or "F2".
-std::string ChannelName(int16_t channel);

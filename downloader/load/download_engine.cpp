@@ -92,9 +92,9 @@ int32_t NewLoader::Run(uint32_t codeBlock) {
     if (loadOptions.loadProgram && !CheckObject(codeBlock)) {
         return 0;
     }
-    if (channel > 1 && !AskYesNo(Formatted("Application %s is selected\n\rbut not supported.\n\r"
-                                           "Continue anyway?",
-                                           ChannelName(channel).c_str()))) {
+    if (channel > 1 && !AskToGoOn(Formatted("Application %s is selected\n\rbut not supported.\n\r"
+                                            "Continue anyway?",
+                                            ChannelName(channel).c_str()))) {
         return 0;
     }
     // The program is stopped, and has halted, before its flash is erased or written under it.
@@ -120,14 +120,15 @@ bool NewLoader::CheckObject(uint32_t codeBlock) {
     uint32_t bytes = 0;
     CheckPayload(job_.file, crc, bytes);
     if (bytes != codeBlock &&
-        !AskYesNo(Formatted("Object code is unexpected length.\n\rExpected %d found %d bytes.\n\r"
-                            "Continue? (Y/N)\n\r",
-                            static_cast<int>(codeBlock), static_cast<int>(bytes)))) {
+        !AskToGoOn(Formatted("Object code is unexpected length.\n\rExpected %d found %d bytes.\n\r"
+                             "Continue? (Y/N)\n\r",
+                             static_cast<int>(codeBlock), static_cast<int>(bytes)))) {
         return false;
     }
     SetStatusText("Payload CRC is %04X.", crc);
     if (crc != 0 && !loadOptions.ignoreWarnings &&
-        !AskYesNo(Formatted("Object code is corrupted.\n\rChecksum = %04X\n\rLoad anyway?", crc))) {
+        !AskToGoOn(
+            Formatted("Object code is corrupted.\n\rChecksum = %04X\n\rLoad anyway?", crc))) {
         return false;
     }
     if (!DigestOpenFile(job_.file, digest_)) {

@@ -5,8 +5,7 @@
 
 #include "downloader/formatted_text.h"
 #include "downloader/link/connection.h"
-#include "downloader/load/channel_control.h"
-#include "downloader/load/loader_ui.h"
+#include "downloader/settings/channels.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
 
@@ -129,6 +128,20 @@ void NoteEndingAnswer(const std::string& question, const char* answer) {
                    "\"");
 }
 
+bool AskToGoOn(const std::string& text, const char* caption, QuestionDefault defaultAnswer,
+               platform::ui::Icon icon) {
+    const bool yes = AskYesNo(text, caption, defaultAnswer, icon);
+    if (!yes) {
+        NoteEndingAnswer(text, "No");
+    }
+    return yes;
+}
+
+void StopLoad(const std::string& text, const char* caption) {
+    StopBox(text, caption);
+    NoteToldEnding("Download failed: " + text);
+}
+
 void RefuseLoad(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
@@ -138,7 +151,7 @@ void RefuseLoad(const char* format, ...) {
     NoteToldEnding(std::string("Download failed: ") + text);
 }
 
-void EndUnsuccessfulLoad(const ChannelChanges& changes) {
+void EndUnsuccessfulLoad(const ChannelChanges& changes, ProgramRestart startAgain) {
     const bool cancelled = untold.empty() && DownloadCancelled;
     Restart restart = Restart::kNotTried;
     std::string restartError;
@@ -146,7 +159,7 @@ void EndUnsuccessfulLoad(const ChannelChanges& changes) {
     // it never touched.
     if (!cancelled && changes.runByteBefore != 0 &&
         changes.space == ChannelChanges::Space::kUntouched) {
-        restart = StartProgramAgain(changes, restartError) ? Restart::kStarted : Restart::kFailed;
+        restart = startAgain(changes, restartError) ? Restart::kStarted : Restart::kFailed;
     }
     // A failure still to be told that reached the channel's program says what the channel is
     // left in, even as it was; Cancel, a refusal and a No only what it changed.

@@ -23,10 +23,6 @@ using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
 // Behind the payload the block-write loader writes its CRC word and the file's 16-byte digest.
 constexpr int64_t kBlockWriteTrailerBytes = 2 + 16;
 
-bool ValidChannel(int16_t channel) {
-    return channel == 1 || channel == 2 || channel == 10 || channel == 11;
-}
-
 // Opens the user-code file as named, else with ".vxo" appended (the option keeps the suffix).
 OpenFile OpenUserCode() {
     OpenFile file(std::fopen(loadOptions.fileName.c_str(), "rb"));
@@ -58,10 +54,10 @@ bool ApplicationSpace(LoadSteps& steps, bool newMethod, int32_t& size) {
 bool CheckWritable() {
     switch (IsWriteProtected(loadOptions.channel)) {
         case -1:
-            StopBox("Timeout During Read", "Write error");
+            StopLoad("Timeout During Read", "Write error");
             return false;
         case 1:
-            StopBox("Application space is write protected", "Write error");
+            StopLoad("Application space is write protected", "Write error");
             return false;
         default:
             return true;
@@ -117,7 +113,7 @@ bool ResolveRegisters(LoadSteps& steps, bool ignoreHalt, uint16_t& statusRegiste
             return false;
         }
     }
-    return !ignoreHalt || WriteHoldingStep(steps, loadOptions.runRegister, 0);
+    return !ignoreHalt || WriteHoldingStep(steps, RegisterAfterRun(), 0);
 }
 
 // The load itself; LoadUserCode tells how it ended when it did not succeed.
@@ -128,7 +124,7 @@ int32_t Load(LoadSteps& steps, ChannelChanges& changes, bool ignoreHalt) {
     if (linkSettings.drop < 0) {
         linkSettings.drop = 255;
     }
-    if (!ValidChannel(loadOptions.channel)) {
+    if (!IsChannel(loadOptions.channel)) {
         RefuseLoad("Invalid channel %d. Must be 1..2. or F1..F2", loadOptions.channel);
         return 0;
     }
@@ -207,7 +203,7 @@ int32_t LoadUserCode(bool ignoreHalt) {
     ChannelChanges changes;
     const int32_t result = Load(steps, changes, ignoreHalt);
     if (result == 0) {
-        EndUnsuccessfulLoad(changes);
+        EndUnsuccessfulLoad(changes, StartProgramAgain);
     }
     return result;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "downloader/link/connection.h"
-#include "downloader/load/load_outcome.h"
+#include "downloader/main_dialog_messages.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
 
@@ -22,14 +22,10 @@ ui::Window QuestionOwner() {
 
 bool AskYesNo(const std::string& text, const char* caption, QuestionDefault defaultAnswer,
               platform::ui::Icon icon) {
-    const bool yes = ui::ShowMessageBox(QuestionOwner(), text, caption, ui::Buttons::YesNo, icon,
-                                        defaultAnswer == QuestionDefault::kNo
-                                            ? ui::DefaultButton::Second
-                                            : ui::DefaultButton::First) == ui::Answer::Yes;
-    if (!yes) {
-        NoteEndingAnswer(text, "No");
-    }
-    return yes;
+    return ui::ShowMessageBox(QuestionOwner(), text, caption, ui::Buttons::YesNo, icon,
+                              defaultAnswer == QuestionDefault::kNo
+                                  ? ui::DefaultButton::Second
+                                  : ui::DefaultButton::First) == ui::Answer::Yes;
 }
 
 QuestionAnswer AskYesNoCancel(const std::string& text, const char* caption) {
@@ -45,7 +41,6 @@ QuestionAnswer AskYesNoCancel(const std::string& text, const char* caption) {
 
 void StopBox(const std::string& text, const char* caption) {
     ui::ShowMessageBox(mainDialogWindow, text, caption, ui::Buttons::Ok, ui::Icon::Stop);
-    NoteToldEnding("Download failed: " + text);
 }
 
 void ShowTransferProgress(uint32_t wordsSent, int32_t progressLength) {

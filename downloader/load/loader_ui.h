@@ -7,13 +7,8 @@
 #include "platform/ui.h"
 
 // What the loaders show the user: questions and error boxes over the main dialog, and the
-// progress dialog's bar and buttons.
-
-// Sent to the main dialog after a successful download: the history takes the current settings.
-inline constexpr unsigned UM_ADD_HISTORY = platform::ui::kUserMessage + 100;
-// Posted to the main dialog when the open serial port's device was removed: the program ends
-// once the job that noticed it has unwound.
-inline constexpr unsigned UM_PORT_REMOVED = platform::ui::kUserMessage + 104;
+// progress dialog's bar and buttons. These only show and answer; what ends a load is the
+// loaders' to record (load_outcome.h).
 
 // Progress dialog items.
 inline constexpr int kProgressBar = 1031;
@@ -22,7 +17,7 @@ enum class QuestionAnswer { kYes, kNo, kCancel };
 // The answer that Enter gives: Yes, or No for a question whose safe answer is No.
 enum class QuestionDefault { kYes, kNo };
 
-// A Yes/No question (no icon) whose No ends the load; true for Yes.
+// A Yes/No question (no icon); true for Yes.
 bool AskYesNo(const std::string& text, const char* caption = "File loader",
               QuestionDefault defaultAnswer = QuestionDefault::kYes,
               platform::ui::Icon icon = platform::ui::Icon::None);

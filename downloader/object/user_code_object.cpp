@@ -28,7 +28,7 @@ constexpr int32_t kRefused = -1;
 const char* const kUnexpectedEnd = "Unexpected end of file, check your application.";
 
 int32_t Refuse(const std::string& text) {
-    StopBox(text, "Load Error");
+    StopLoad(text, "Load Error");
     return kRefused;
 }
 
@@ -66,7 +66,7 @@ class HeaderCheck {
     int32_t CheckBlock(uint16_t type, const std::string& text);
     // 0 when the module fits or the user goes on, else kRefused.
     static int32_t Ask(const std::optional<std::string>& question) {
-        return !question || AskYesNo(*question) ? 0 : kRefused;
+        return !question || AskToGoOn(*question) ? 0 : kRefused;
     }
 
     HeaderBlockReader reader_;
@@ -92,12 +92,12 @@ bool HeaderCheck::TakeRawObject() {
             name.c_str());
         return false;
     }
-    return AskYesNo(name +
-                        " holds no user-code header.\n\rLoaded as a raw object, the whole file "
-                        "is written into application space " +
-                        ChannelName(loadOptions.channel) +
-                        " as code.\n\r\n\rLoad it as a raw object?",
-                    "File loader", QuestionDefault::kNo);
+    return AskToGoOn(name +
+                         " holds no user-code header.\n\rLoaded as a raw object, the whole file "
+                         "is written into application space " +
+                         ChannelName(loadOptions.channel) +
+                         " as code.\n\r\n\rLoad it as a raw object?",
+                     "File loader", QuestionDefault::kNo);
 }
 
 bool HeaderCheck::ReadModule(auto request) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "downloader/settings/channels.h"
 #include "downloader/settings/log_file.h"
 #include "platform/registry.h"
 
@@ -242,9 +243,7 @@ int32_t UsableDrop(int32_t drop) {
 }
 
 int16_t UsableChannel(int32_t channel) {
-    return channel == 1 || channel == 2 || channel == 10 || channel == 11
-               ? static_cast<int16_t>(channel)
-               : int16_t{1};
+    return IsChannel(channel) ? static_cast<int16_t>(channel) : int16_t{1};
 }
 
 void LoadDefaultSettings(platform::ui::Window mainDialog) {

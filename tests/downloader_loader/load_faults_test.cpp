@@ -10,6 +10,7 @@
 #include "downloader/link/connection.h"
 #include "downloader/link/message_pump.h"
 #include "downloader/load/loader_ui.h"
+#include "downloader/main_dialog_messages.h"
 #include "downloader/object/user_code_format.h"
 #include "downloader/settings/settings.h"
 #include "loader_fixture.h"

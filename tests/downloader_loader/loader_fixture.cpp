@@ -13,6 +13,7 @@
 #include "downloader/link/connection.h"
 #include "downloader/load/load_user_code.h"
 #include "downloader/load/loader_ui.h"
+#include "downloader/main_dialog_messages.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
 #include "platform/ui.h"
