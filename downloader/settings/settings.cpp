@@ -1,6 +1,7 @@
 #include "downloader/settings/settings.h"
 
 #include <cstdio>
+#include <type_traits>
 
 #include "downloader/settings/channels.h"
 #include "downloader/settings/log_file.h"
@@ -70,150 +71,170 @@ std::string DottedAddress(uint32_t address) {
     return text;
 }
 
-// Values restored from an older program, edited by hand or damaged are brought back into the
-// range the dialog and the link can use.
-void ClampRestoredSettings() {
-    LinkSettings& link = linkSettings;
-    LoadOptions& load = loadOptions;
-    if (link.baudIndex < 0 || link.baudIndex >= kBaudCount)
-        link.baudIndex = kDefaultBaudIndex;
-    if (link.parity < 0 || link.parity > 2)
-        link.parity = kDefaultParity;
-    if (link.dataBits != 7 && link.dataBits != 8)
-        link.dataBits = kDefaultDataBits;
-    if (link.connectMode != kConnectSerial && link.connectMode != kConnectTcp)
-        link.connectMode = kConnectSerial;
-    link.drop = UsableDrop(link.drop);
-    if (link.tcpPort < 1 || link.tcpPort > 65535)
-        link.tcpPort = kDefaultTcpPort;
-    load.channel = UsableChannel(load.channel);
-    link.retries = UsableRetries(link.retries);
-    link.timeoutMs = UsableTimeout(link.timeoutMs);
-    load.stopBits = 1;
+// How a setting is kept in the key: a text, a DWORD, or a DWORD of 2 bytes (the 16-bit ones).
+enum class Kept { kText, kDword, kShortDword };
+// The default of a setting whose default is no number: an empty text, or none at all (the
+// connection mode and the last flash file keep what they hold).
+enum class Fixed { kNone, kEmpty };
+
+template <class Member>
+struct MemberOf;
+template <class T, class Owner>
+struct MemberOf<T Owner::*> {
+    using OwnerType = Owner;
+};
+
+// The variable of `Field`, a member of the Link settings or of the Load options.
+template <auto Field, class Link, class Load>
+auto& Variable(Link& link, Load& load) {
+    if constexpr (std::is_same_v<typename MemberOf<decltype(Field)>::OwnerType, LinkSettings>)
+        return link.*Field;
+    else
+        return load.*Field;
 }
 
-// The defaults of every stored value (the table of `LoadDefaultSettings`); the connection mode
-// and the last flash file have none and keep what they hold.
-void SetDefaults(LinkSettings& link, LoadOptions& load) {
-    load.fileName.clear();
-    link.portName.clear();
-    load.ignoreWarnings = 0;
-    load.forceFlash = 0;
-    load.loadProgram = 1;
-    load.eraseFlash = 1;
-    load.autoStart = 1;
-    load.channel = 1;
-    load.runRegister = 33;
-    load.statusRegister = 0;
-    link.drop = kDefaultDrop;
-    link.tcpPort = kDefaultTcpPort;
-    link.dataBits = kDefaultDataBits;
-    link.parity = kDefaultParity;
-    link.host.clear();
-    link.baudIndex = kDefaultBaudIndex;
-    link.ascii = 0;
-    link.timeoutMs = 2500;
-    link.retries = 0;
-}
-
-uint32_t Dword(int32_t value) {
-    return static_cast<uint32_t>(value);
-}
-
+// One stored setting: its bit, its value name in the key, and how it is read, written, copied,
+// set to its default and brought into a usable range once restored.
 struct StoredValue {
     StoredSetting setting;
     const char* name;
+    size_t maxChars;  // the longest text taken; 0 for a number
     RegStatus (*write)(RegistryKey& key, const char* name, const LinkSettings& link,
                        const LoadOptions& load);
+    void (*restore)(RegistryKey& key, const StoredValue& value, LinkSettings& link,
+                    LoadOptions& load);
+    void (*copy)(LinkSettings& toLink, LoadOptions& toLoad, const LinkSettings& link,
+                 const LoadOptions& load);
+    void (*setDefault)(LinkSettings& link, LoadOptions& load);
+    void (*makeUsable)(LinkSettings& link, LoadOptions& load);
 };
 
-// In the stored order. "Channel", "Run" and "Status" hold the 2 bytes of their 16-bit variables.
+// The row of the setting held in `Field`, kept as `kept`, with its default (a number or a Fixed)
+// and, when a restored value may be out of range, the function that brings it back.
+template <auto Field, Kept kept, auto byDefault, auto usable = nullptr>
+constexpr StoredValue Setting(StoredSetting setting, const char* name, size_t maxChars = 0) {
+    return {
+        setting,
+        name,
+        maxChars,
+        [](RegistryKey& key, const char* valueName, const LinkSettings& link,
+           const LoadOptions& load) {
+            const auto& variable = Variable<Field>(link, load);
+            if constexpr (kept == Kept::kText)
+                return key.SetString(valueName, variable);
+            else if constexpr (kept == Kept::kShortDword)
+                return key.SetShortDword(valueName, static_cast<uint16_t>(variable));
+            else
+                return key.SetDword(valueName, static_cast<uint32_t>(variable));
+        },
+        [](RegistryKey& key, const StoredValue& value, LinkSettings& link, LoadOptions& load) {
+            auto& variable = Variable<Field>(link, load);
+            if constexpr (kept == Kept::kText)
+                RestoreText(key, value.name, variable, value.maxChars);
+            else if constexpr (kept == Kept::kShortDword)
+                RestoreShortDword(key, value.name, variable);
+            else
+                RestoreDword(key, value.name, variable);
+        },
+        [](LinkSettings& toLink, LoadOptions& toLoad, const LinkSettings& link,
+           const LoadOptions& load) {
+            Variable<Field>(toLink, toLoad) = Variable<Field>(link, load);
+        },
+        [](LinkSettings& link, LoadOptions& load) {
+            auto& variable = Variable<Field>(link, load);
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(byDefault)>, Fixed>) {
+                if constexpr (byDefault == Fixed::kEmpty)
+                    variable.clear();
+            } else {
+                variable = static_cast<std::remove_reference_t<decltype(variable)>>(byDefault);
+            }
+        },
+        [](LinkSettings& link, LoadOptions& load) {
+            if constexpr (!std::is_null_pointer_v<decltype(usable)>) {
+                auto& variable = Variable<Field>(link, load);
+                variable = usable(variable);
+            }
+        },
+    };
+}
+
+// Values restored from an older program, edited by hand or damaged are brought back into the
+// range the dialog and the link can use.
+int32_t UsableBaudIndex(int32_t index) {
+    return index < 0 || index >= kBaudCount ? kDefaultBaudIndex : index;
+}
+int32_t UsableParity(int32_t parity) {
+    return parity < 0 || parity > 2 ? kDefaultParity : parity;
+}
+int32_t UsableDataBits(int32_t dataBits) {
+    return dataBits != 7 && dataBits != 8 ? kDefaultDataBits : dataBits;
+}
+int32_t UsableConnectMode(int32_t mode) {
+    return mode != kConnectSerial && mode != kConnectTcp ? kConnectSerial : mode;
+}
+uint32_t UsableTcpPort(uint32_t port) {
+    return port < 1 || port > 65535 ? kDefaultTcpPort : port;
+}
+
+// A host stored by an older program as "IP Address", a number, is taken when "Address" is
+// missing; with neither the host is empty.
+void RestoreHost(RegistryKey& key, const StoredValue& value, LinkSettings& link, LoadOptions&) {
+    if (std::string host; key.QueryString(value.name, host, value.maxChars) == RegStatus::Ok) {
+        link.host = host;
+    } else if (uint32_t address = 0; key.QueryDword("IP Address", address) == RegStatus::Ok) {
+        link.host = DottedAddress(address);
+    } else {
+        link.host.clear();
+    }
+}
+
+constexpr StoredValue WithRestore(StoredValue value,
+                                  void (*restore)(RegistryKey&, const StoredValue&, LinkSettings&,
+                                                  LoadOptions&)) {
+    value.restore = restore;
+    return value;
+}
+
+using Link = LinkSettings;
+using Load = LoadOptions;
+
+// Every stored setting, in the stored order: a failed write stops the rest.
 const StoredValue kStoredValues[] = {
-    {kStoredFileName, "File Name",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetString(n, o.fileName);
-     }},
-    {kStoredComPort, "Com Port",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetString(n, l.portName);
-     }},
-    {kStoredLastFlash, "Last Flash",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetString(n, o.lastFlashFile);
-     }},
-    {kStoredIgnoreWarnings, "Ignore Warnings",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetDword(n, Dword(o.ignoreWarnings));
-     }},
-    {kStoredForceFlash, "Force Flash",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetDword(n, Dword(o.forceFlash));
-     }},
-    {kStoredLoad, "Load",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetDword(n, Dword(o.loadProgram));
-     }},
-    {kStoredErase, "Erase",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetDword(n, Dword(o.eraseFlash));
-     }},
-    {kStoredAutoStart, "Auto Start",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetDword(n, Dword(o.autoStart));
-     }},
-    {kStoredChannel, "Channel",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetShortDword(n, static_cast<uint16_t>(o.channel));
-     }},
-    {kStoredRun, "Run",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetShortDword(n, o.runRegister);
-     }},
-    {kStoredStatus, "Status",
-     [](RegistryKey& k, const char* n, const LinkSettings&, const LoadOptions& o) {
-         return k.SetShortDword(n, o.statusRegister);
-     }},
-    {kStoredDrop, "Drop",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.drop));
-     }},
-    {kStoredTcpPort, "TCP Port",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, l.tcpPort);
-     }},
-    {kStoredData, "Data",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.dataBits));
-     }},
-    {kStoredParity, "Parity",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.parity));
-     }},
-    {kStoredAddress, "Address",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetString(n, l.host);
-     }},
-    {kStoredBaud, "Baud",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.baudIndex));
-     }},
-    {kStoredAscii, "Ascii",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.ascii));
-     }},
-    {kStoredConnectMode, "Connect Mode",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.connectMode));
-     }},
-    {kStoredTimeout, "Timeout",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.timeoutMs));
-     }},
-    {kStoredRetries, "Retries",
-     [](RegistryKey& k, const char* n, const LinkSettings& l, const LoadOptions&) {
-         return k.SetDword(n, Dword(l.retries));
-     }},
+    Setting<&Load::fileName, Kept::kText, Fixed::kEmpty>(kStoredFileName, "File Name",
+                                                         kMaxFileName),
+    Setting<&Link::portName, Kept::kText, Fixed::kEmpty>(kStoredComPort, "Com Port", kMaxPortName),
+    Setting<&Load::lastFlashFile, Kept::kText, Fixed::kNone>(kStoredLastFlash, "Last Flash",
+                                                             kMaxFileName),
+    Setting<&Load::ignoreWarnings, Kept::kDword, 0>(kStoredIgnoreWarnings, "Ignore Warnings"),
+    Setting<&Load::forceFlash, Kept::kDword, 0>(kStoredForceFlash, "Force Flash"),
+    Setting<&Load::loadProgram, Kept::kDword, 1>(kStoredLoad, "Load"),
+    Setting<&Load::eraseFlash, Kept::kDword, 1>(kStoredErase, "Erase"),
+    Setting<&Load::autoStart, Kept::kDword, 1>(kStoredAutoStart, "Auto Start"),
+    Setting<&Load::channel, Kept::kShortDword, 1, UsableChannel>(kStoredChannel, "Channel"),
+    Setting<&Load::runRegister, Kept::kShortDword, 33>(kStoredRun, "Run"),
+    Setting<&Load::statusRegister, Kept::kShortDword, 0>(kStoredStatus, "Status"),
+    Setting<&Link::drop, Kept::kDword, kDefaultDrop, UsableDrop>(kStoredDrop, "Drop"),
+    Setting<&Link::tcpPort, Kept::kDword, kDefaultTcpPort, UsableTcpPort>(kStoredTcpPort,
+                                                                          "TCP Port"),
+    Setting<&Link::dataBits, Kept::kDword, kDefaultDataBits, UsableDataBits>(kStoredData, "Data"),
+    Setting<&Link::parity, Kept::kDword, kDefaultParity, UsableParity>(kStoredParity, "Parity"),
+    WithRestore(
+        Setting<&Link::host, Kept::kText, Fixed::kEmpty>(kStoredAddress, "Address", kMaxHost),
+        RestoreHost),
+    Setting<&Link::baudIndex, Kept::kDword, kDefaultBaudIndex, UsableBaudIndex>(kStoredBaud,
+                                                                                "Baud"),
+    Setting<&Link::ascii, Kept::kDword, 0>(kStoredAscii, "Ascii"),
+    Setting<&Link::connectMode, Kept::kDword, Fixed::kNone, UsableConnectMode>(kStoredConnectMode,
+                                                                               "Connect Mode"),
+    Setting<&Link::timeoutMs, Kept::kDword, 2500, UsableTimeout>(kStoredTimeout, "Timeout"),
+    Setting<&Link::retries, Kept::kDword, 0, UsableRetries>(kStoredRetries, "Retries"),
 };
+
+// The defaults of every stored value (the table of `LoadDefaultSettings`).
+void SetDefaults(LinkSettings& link, LoadOptions& load) {
+    for (const StoredValue& value : kStoredValues)
+        value.setDefault(link, load);
+}
 
 bool HasValue(RegistryKey& key, const char* name) {
     uint32_t size = 0;
@@ -265,33 +286,10 @@ int32_t RestoreOverDefaults() {
 }
 
 void CopySettings(uint32_t which, const LinkSettings& link, const LoadOptions& load) {
-    const auto copy = [which](StoredSetting setting, auto& to, const auto& from) {
-        if ((which & setting) != 0)
-            to = from;
-    };
-    LinkSettings& toLink = linkSettings;
-    LoadOptions& toLoad = loadOptions;
-    copy(kStoredFileName, toLoad.fileName, load.fileName);
-    copy(kStoredComPort, toLink.portName, link.portName);
-    copy(kStoredLastFlash, toLoad.lastFlashFile, load.lastFlashFile);
-    copy(kStoredIgnoreWarnings, toLoad.ignoreWarnings, load.ignoreWarnings);
-    copy(kStoredForceFlash, toLoad.forceFlash, load.forceFlash);
-    copy(kStoredLoad, toLoad.loadProgram, load.loadProgram);
-    copy(kStoredErase, toLoad.eraseFlash, load.eraseFlash);
-    copy(kStoredAutoStart, toLoad.autoStart, load.autoStart);
-    copy(kStoredChannel, toLoad.channel, load.channel);
-    copy(kStoredRun, toLoad.runRegister, load.runRegister);
-    copy(kStoredStatus, toLoad.statusRegister, load.statusRegister);
-    copy(kStoredDrop, toLink.drop, link.drop);
-    copy(kStoredTcpPort, toLink.tcpPort, link.tcpPort);
-    copy(kStoredData, toLink.dataBits, link.dataBits);
-    copy(kStoredParity, toLink.parity, link.parity);
-    copy(kStoredAddress, toLink.host, link.host);
-    copy(kStoredBaud, toLink.baudIndex, link.baudIndex);
-    copy(kStoredAscii, toLink.ascii, link.ascii);
-    copy(kStoredConnectMode, toLink.connectMode, link.connectMode);
-    copy(kStoredTimeout, toLink.timeoutMs, link.timeoutMs);
-    copy(kStoredRetries, toLink.retries, link.retries);
+    for (const StoredValue& value : kStoredValues) {
+        if ((which & value.setting) != 0)
+            value.copy(linkSettings, loadOptions, link, load);
+    }
 }
 
 int32_t SaveSettings(uint32_t which) {
@@ -334,36 +332,11 @@ int32_t RestoreSettings() {
         LogKeyFailure("RestoreSettings", key);
         return 0;
     }
-    LinkSettings& link = linkSettings;
-    LoadOptions& load = loadOptions;
-    RestoreText(key, "File Name", load.fileName, kMaxFileName);
-    RestoreText(key, "Com Port", link.portName, kMaxPortName);
-    RestoreText(key, "Last Flash", load.lastFlashFile, kMaxFileName);
-    RestoreDword(key, "Ignore Warnings", load.ignoreWarnings);
-    RestoreDword(key, "Force Flash", load.forceFlash);
-    RestoreDword(key, "Load", load.loadProgram);
-    RestoreDword(key, "Erase", load.eraseFlash);
-    RestoreDword(key, "Auto Start", load.autoStart);
-    RestoreShortDword(key, "Channel", load.channel);
-    RestoreShortDword(key, "Run", load.runRegister);
-    RestoreShortDword(key, "Status", load.statusRegister);
-    RestoreDword(key, "Drop", link.drop);
-    RestoreDword(key, "TCP Port", link.tcpPort);
-    RestoreDword(key, "Data", link.dataBits);
-    RestoreDword(key, "Parity", link.parity);
-    if (std::string host; key.QueryString("Address", host, kMaxHost) == RegStatus::Ok) {
-        link.host = host;
-    } else if (uint32_t address = 0; key.QueryDword("IP Address", address) == RegStatus::Ok) {
-        link.host = DottedAddress(address);
-    } else {
-        link.host.clear();
-    }
-    RestoreDword(key, "Baud", link.baudIndex);
-    RestoreDword(key, "Ascii", link.ascii);
-    RestoreDword(key, "Connect Mode", link.connectMode);
-    RestoreDword(key, "Timeout", link.timeoutMs);
-    RestoreDword(key, "Retries", link.retries);
+    for (const StoredValue& value : kStoredValues)
+        value.restore(key, value, linkSettings, loadOptions);
     key.Close();
-    ClampRestoredSettings();
+    for (const StoredValue& value : kStoredValues)
+        value.makeUsable(linkSettings, loadOptions);
+    loadOptions.stopBits = 1;
     return 1;
 }
