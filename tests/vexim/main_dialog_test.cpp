@@ -10,12 +10,12 @@
 #include <map>
 #include <thread>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
+#include "downloader/link/connection.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;
