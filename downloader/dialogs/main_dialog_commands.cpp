@@ -110,6 +110,8 @@ bool NumberCommand(ui::Window dialog, int command) {
 // The help file beside the program; the user is told when it cannot be opened.
 void ShowHelpFile() {
     const std::string path = ui::HelpFilePath(kHelpFile);
+    if (path.empty())
+        return;  // the folder the program is installed in was named as the reason
     if (!ui::ShowHelp(path))
         ErrorBox("Can't open help file %s", path.c_str());
 }
