@@ -86,6 +86,31 @@ std::string rootElementName(const IndexLines& index) {
 
 }  // namespace
 
+IndexLines outsideComments(const IndexLines& index) {
+    IndexLines outside;
+    outside.reserve(index.size());
+    bool inComment = false;
+    for (const std::string& line : index) {
+        std::string& kept = outside.emplace_back();
+        for (size_t at = 0; at < line.size();) {
+            if (inComment) {
+                const size_t end = line.find("-->", at);
+                inComment = end == std::string::npos;
+                at = inComment ? line.size() : end + 3;
+                continue;
+            }
+            const size_t start = line.find("<!--", at);
+            kept.append(line, at, start == std::string::npos ? std::string::npos : start - at);
+            if (start == std::string::npos) {
+                break;
+            }
+            inComment = true;
+            at = start + 4;
+        }
+    }
+    return outside;
+}
+
 std::optional<size_t> closingLineOf(const IndexLines& index) {
     const std::string endTag = "</" + rootElementName(index);
     const auto blanksOnly = [](std::string_view text) {
@@ -118,12 +143,13 @@ MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
         return result;
     }
     result.placed = true;
+    const IndexLines outside = outsideComments(index);
     for (size_t i = 0; i < index.size(); ++i) {
         if (i == *closing && !result.matched) {
             result.lines.push_back(entryLine);
         }
         const std::string& line = index[i];
-        if (!namesFile(line, fileName)) {
+        if (!namesFile(outside[i], fileName)) {
             result.lines.push_back(line);
         } else if (!result.matched) {
             result.lines.push_back(entryLine);
@@ -151,9 +177,10 @@ RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& install
     RestoreResult result;
     // The first line is the XML declaration, never an entry.
     std::unordered_set<std::string> present;
+    const IndexLines outside = outsideComments(index);
     for (size_t i = 1; i < index.size(); ++i) {
         ++result.attributeReads;
-        if (auto file = fileAttribute(index[i])) {
+        if (auto file = fileAttribute(outside[i])) {
             present.insert(upperCase(*file));
         }
     }

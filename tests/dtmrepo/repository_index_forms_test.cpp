@@ -44,6 +44,16 @@ std::vector<IndexForm> indexForms() {
          ""},
         {"declaration and root start on one line",
          kHead + kOpen + crlf + other + crlf + "  " + kClose + crlf, ""},
+        // An entry of the file that someone commented out by hand is no entry: the new one
+        // goes in beside the comment, not into it.
+        {"the file's entry commented out over three lines",
+         kHead + crlf + kOpen + crlf + other + crlf + "  <!-- off until the pump is back" + crlf +
+             indexLine(kPump + ".XML", "1", kPump) + crlf + "  -->" + crlf + kClose + crlf,
+         ""},
+        {"the file's entry commented out on its line, a note after another",
+         kHead + crlf + kOpen + crlf + other + " <!-- ours -->" + crlf + "<!--" +
+             indexLine(kPump + ".XML", "1", kPump) + "-->" + crlf + kClose + crlf,
+         ""},
         {"root on one line", kHead + crlf + kOpen + other + kClose + crlf,
          "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
         {"declaration and root on one line", kHead + kOpen + other + kClose + crlf,
