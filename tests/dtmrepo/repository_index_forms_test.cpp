@@ -54,6 +54,21 @@ std::vector<IndexForm> indexForms() {
          kHead + crlf + kOpen + crlf + other + " <!-- ours -->" + crlf + "<!--" +
              indexLine(kPump + ".XML", "1", kPump) + "-->" + crlf + kClose + crlf,
          ""},
+        // Forms other writers use: a UTF-8 byte order mark, tabs, a blank inside the end tag,
+        // a processing instruction after the root.
+        {"byte order mark, LF line ends",
+         "\xEF\xBB\xBF" + kHead + "\n" + kOpen + "\n" + other + "\n" + kClose + "\n", ""},
+        {"tabs around the tags, a blank in the end tag",
+         kHead + crlf + "\t" + kOpen + "\t" + crlf + "\t" + other + crlf +
+             "\t</DDXMLRepository >\t" + crlf,
+         ""},
+        {"processing instruction after the root",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf + "<?dav version=\"3\"?>" +
+             crlf,
+         ""},
+        {"comment after the end tag on its line",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + "<!-- DAV 3.1 -->" + crlf,
+         "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
         {"root on one line", kHead + crlf + kOpen + other + kClose + crlf,
          "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
         {"declaration and root on one line", kHead + kOpen + other + kClose + crlf,
