@@ -116,12 +116,15 @@ std::optional<size_t> closingLineOf(const IndexLines& index) {
     const auto blanksOnly = [](std::string_view text) {
         return text.find_first_not_of(" \t") == std::string_view::npos;
     };
-    for (size_t i = index.size(); i-- > 0;) {
-        const std::string_view line = index[i];
-        const size_t at = line.find(endTag);
-        if (at == std::string_view::npos) {
+    // An end tag quoted in a comment ends nothing: an entry put above that line would be one
+    // more line of the comment.
+    const IndexLines outside = outsideComments(index);
+    for (size_t i = outside.size(); i-- > 0;) {
+        if (outside[i].find(endTag) == std::string::npos) {
             continue;
         }
+        const std::string_view line = index[i];
+        const size_t at = line.find(endTag);
         const std::string_view rest = line.substr(at + endTag.size());
         const size_t close = rest.find_first_not_of(" \t");
         if (!blanksOnly(line.substr(0, at)) || close == std::string_view::npos ||

@@ -34,9 +34,10 @@ bool namesFile(std::string_view line, std::string_view fileName);
 IndexLines outsideComments(const IndexLines& index);
 
 // The line that ends the index's root element ("</DDXMLRepository>" in the DAV's index): the
-// last one holding its end tag, when the tag stands there alone (blanks aside). Blank lines or
-// a comment may follow it. Nothing when the tag shares its line with other text, as in an index
-// written on one line: there is no line to put an entry above.
+// last one holding its end tag outside comments, when the tag stands there alone (blanks
+// aside). Blank lines or comments, even one that quotes the end tag, may follow it. Nothing when
+// the tag shares its line with other text, as in an index written on one line: there is no line to
+// put an entry above.
 std::optional<size_t> closingLineOf(const IndexLines& index);
 
 struct MergeResult {

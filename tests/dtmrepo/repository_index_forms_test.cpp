@@ -69,6 +69,10 @@ std::vector<IndexForm> indexForms() {
         {"comment after the end tag on its line",
          kHead + crlf + kOpen + crlf + other + crlf + kClose + "<!-- DAV 3.1 -->" + crlf,
          "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
+        {"comment after the root that quotes the end tag",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf + "<!-- was:" + crlf + kClose +
+             crlf + "-->" + crlf,
+         ""},
         // An empty root in one tag has no end tag to put an entry above: refused, as an index
         // written on one line.
         {"empty root in one tag", kHead + crlf + "<DDXMLRepository />" + crlf,
