@@ -61,23 +61,13 @@ bool startsName(char c) {
 }
 
 // The name of the index's root element (DDXMLRepository in the DAV's index): the first start
-// tag outside comments.
-std::string rootElementName(const IndexLines& index) {
-    bool inComment = false;
-    for (const std::string& line : index) {
-        for (size_t at = 0; at < line.size();) {
-            if (inComment) {
-                const size_t end = line.find("-->", at);
-                inComment = end == std::string::npos;
-                at = inComment ? line.size() : end + 3;
-            } else if (line.compare(at, 4, "<!--") == 0) {
-                inComment = true;
-                at += 4;
-            } else if (line[at] == '<' && at + 1 < line.size() && startsName(line[at + 1])) {
+// tag of its lines outside comments.
+std::string rootElementName(const IndexLines& outside) {
+    for (const std::string& line : outside) {
+        for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+            if (at + 1 < line.size() && startsName(line[at + 1])) {
                 const size_t end = line.find_first_of(" \t/>", at + 1);
                 return line.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-            } else {
-                ++at;
             }
         }
     }
@@ -112,13 +102,13 @@ IndexLines outsideComments(const IndexLines& index) {
 }
 
 std::optional<size_t> closingLineOf(const IndexLines& index) {
-    const std::string endTag = "</" + rootElementName(index);
+    const IndexLines outside = outsideComments(index);
+    const std::string endTag = "</" + rootElementName(outside);
     const auto blanksOnly = [](std::string_view text) {
         return text.find_first_not_of(" \t") == std::string_view::npos;
     };
     // An end tag quoted in a comment ends nothing: an entry put above that line would be one
     // more line of the comment.
-    const IndexLines outside = outsideComments(index);
     for (size_t i = outside.size(); i-- > 0;) {
         if (outside[i].find(endTag) == std::string::npos) {
             continue;
