@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "downloader/fixup_list.h"
+#include "downloader/object/fixup_list.h"
 #include "platform/posix/regedit4.h"
 
 namespace {

@@ -55,14 +55,14 @@ void showReport(const ConversionOptions& options, const std::string& reportText)
 }  // namespace
 
 bool convertProject(const ConversionOptions& options, std::string& reportText) {
-    const PassOutcome first =
-        convertArchive(splitProjectPath(options.fileName), options, reportText);
+    PassOutcome first = convertArchive(splitProjectPath(options.fileName), options, reportText);
     if (first.failure) {
         showReport(options, reportText);
         show(options, *first.failure);
         return false;
     }
     if (!first.furtherModule) {
+        first.placed.keep();
         if (!reportResults(options, first, 48, reportText)) {
             return false;
         }
@@ -83,18 +83,31 @@ bool convertProject(const ConversionOptions& options, std::string& reportText) {
     again.fileName = first.createdArchive;
     again.batch = true;
     std::string secondReport;
-    const PassOutcome second =
-        convertArchive(splitProjectPath(again.fileName), again, secondReport);
+    PassOutcome second = convertArchive(splitProjectPath(again.fileName), again, secondReport);
     if (second.failure) {
         showReport(options, reportText);
-        // The failure is the second pass's: the first pass's archive, with its module
-        // converted, stays where it was placed, and the box says so.
+        // The run failed as a whole: the first pass's outputs go and whatever they replaced
+        // comes back, so the folder is as the run found it, and the box says so.
         ConversionFailure failure = *second.failure;
-        failure.text += "\r\n\r\n The first IBY100 was converted: " + first.createdArchive +
-                        " holds it. The further IBY100 was not converted.";
+        const std::vector<std::string> problems = first.placed.takeBack();
+        failure.text += "\r\n\r\n This failure is the second pass's, over " + first.createdArchive +
+                        ", which the first pass had written with one IBY100 converted. ";
+        if (problems.empty()) {
+            failure.text +=
+                "The first pass's files are taken back: no IBY100 was converted, and "
+                "the folder of " +
+                options.fileName + " is as the run found it.";
+        } else {
+            failure.text += "Its files could not all be taken back:";
+            for (const std::string& problem : problems) {
+                failure.text += "\r\n " + problem;
+            }
+        }
         show(options, failure);
         return false;
     }
+    first.placed.keep();
+    second.placed.keep();
     if (!reportResults(options, first, 46, reportText)) {
         return false;
     }

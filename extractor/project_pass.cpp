@@ -190,6 +190,9 @@ class ProjectPass {
     bool placeOutputs();
     // Removes what placeOutputs staged or placed new, and its folder when it made it.
     void takeBackOutputs();
+    // What was placed, and the earlier run's files moved aside for it, go to the caller, who
+    // keeps them or takes them back when the whole run is known to have succeeded or failed.
+    void handOverPlacedOutputs();
     bool publishArchive();
     // The new archive under its temporary name, and whatever the archive backend left beside it
     // when it failed without tidying up.
@@ -216,6 +219,7 @@ class ProjectPass {
     fs::path packedArchive_;  // the new archive under its temporary name, until published
     fs::path serviceFile_;
     OutputPlacement placement_{folder_};
+    fs::path keptArchive_;  // the earlier run's archive, moved aside for the new one
     bool madeIntermediateFolder_ = false;
 };
 
@@ -236,7 +240,7 @@ PassOutcome ProjectPass::run() {
             warnLeftReferences() && putRewrittenProjectInPlace() && pack() && writeSummary() &&
             placeOutputs()) {
             if (publishArchive()) {
-                placement_.dropKept();
+                handOverPlacedOutputs();
             } else {
                 takeBackOutputs();
             }
@@ -581,8 +585,26 @@ void ProjectPass::removeArchiveBackendLeftovers() {
 }
 
 bool ProjectPass::publishArchive() {
+    std::error_code failed;
+    if (fs::is_regular_file(fs::symlink_status(createdArchive_, failed))) {
+        // The earlier run's archive is moved aside, not overwritten: a run that fails later
+        // (in its second pass) puts it back.
+        fs::path kept = createdArchive_;
+        kept.replace_filename(".~" + shown(createdArchive_.filename()) + "." +
+                              decimal(static_cast<long long>(std::random_device{}())) + ".kept");
+        fs::rename(createdArchive_, kept, failed);
+        if (failed) {
+            return fail(
+                {"Can't replace " + shown(createdArchive_) + ": " + failed.message(), "ERROR"});
+        }
+        keptArchive_ = kept;
+    }
     std::string error;
     if (!moveOver(packedArchive_, createdArchive_, error)) {
+        if (!keptArchive_.empty()) {
+            std::string ignored;
+            moveOver(keptArchive_, createdArchive_, ignored);
+        }
         return fail({error, "ERROR"});
     }
     packedArchive_.clear();
@@ -621,6 +643,16 @@ void ProjectPass::takeBackOutputs() {
         std::error_code ignored;
         fs::remove(intermediateFolder(), ignored);  // when empty: another file there stays
     }
+}
+
+void ProjectPass::handOverPlacedOutputs() {
+    if (madeIntermediateFolder_) {
+        outcome_.placed.madeFolder(intermediateFolder());
+    }
+    for (const OutputPlacement::PlacedFile& placed : placement_.handOver()) {
+        outcome_.placed.placed(placed.target, placed.kept);
+    }
+    outcome_.placed.placed(createdArchive_, keptArchive_);
 }
 
 // The outputs go to their places together (see OutputPlacement): the project file and the

@@ -15,6 +15,7 @@
 
 #include "extractor/conversion_options.h"
 #include "extractor/project/conversion_failure.h"
+#include "extractor/project/output_placement.h"
 #include "extractor/project/project_paths.h"
 
 namespace extractor {
@@ -28,6 +29,9 @@ struct PassOutcome {
     // What the user must look at in the new project, for the final box: each a text of its
     // own (references to the module left in the project, generated names the project defines).
     std::vector<std::string> notices;
+    // What the pass put beside the archive: the caller keeps it once the whole run has
+    // succeeded, or takes it back.
+    PlacedOutputs placed;
 };
 
 PassOutcome convertArchive(const ProjectPaths& paths, const ConversionOptions& options,

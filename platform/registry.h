@@ -92,6 +92,9 @@ class RegistryKey {
     // The system's message text for the last failure of this key (at most 100 characters),
     // for log lines such as "\terror: %s\n".
     std::string ErrorText() const;
+    // True when the last failure was a text value the Windows code page cannot carry exactly
+    // (platform/path_entry.h): the value is there and the user's, only this program cannot read it.
+    bool TextNotCarried() const;
 
   private:
     RegStatus Opened(RegRoot root, const std::string& path, void* handle);

@@ -12,6 +12,8 @@ namespace platform::ui {
 // tells the user.
 bool ShowHelp(std::string_view helpFile);
 // The path of help file `name` in the folder of the program's executable, where it is installed.
+// Empty when that folder's name holds characters the code page cannot carry: a box that names
+// the folder has then told the user (platform/path_entry.h).
 std::string HelpFilePath(std::string_view name);
 
 // Records the exit code ("exit" in the transcript) and ends the process with it.

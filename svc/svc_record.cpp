@@ -8,7 +8,9 @@ namespace svc {
 namespace {
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kDosEndOfFile = '\x1A';
+// What may end the file's last line: old DOS tools close a text file with a Ctrl-Z, more than
+// one in files they joined, and an editor may put a line end after it.
+constexpr const char* kLastLineEnd = "\r\x1A";
 
 // Reads the leading hexadecimal digits, so "#0x1#" is 1 and a word with no digit at all is 0.
 uint16_t leadingHexValue(std::string_view digits) {
@@ -68,13 +70,11 @@ bool SvcLineSource::next(std::string& line) {
             line.erase(0, kUtf8ByteOrderMark.size());
         }
     }
-    // Only the very last byte of the file: a Ctrl-Z anywhere else is the line's own.
-    if (in_.eof() && !line.empty() && line.back() == kDosEndOfFile) {
-        line.pop_back();
-    }
-    while (!line.empty() && line.back() == '\r') {
-        line.pop_back();
-    }
+    // The file's last line, with or without its line end, drops its Ctrl-Zs with the carriage
+    // returns: nothing follows them. A Ctrl-Z on any line before it is the line's own.
+    const bool lastLine = in_.eof() || in_.peek() == std::char_traits<char>::eof();
+    const char* const dropped = lastLine ? kLastLineEnd : "\r";
+    line.erase(line.find_last_not_of(dropped) + 1);  // npos + 1: the whole line
     return true;
 }
 

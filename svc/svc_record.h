@@ -44,8 +44,9 @@ bool isWellFormedWordLine(std::string_view line);
 // The lines of a service file as the reader takes them: a line ends at a line feed, and the
 // carriage returns before it are dropped (one in a CR LF file, more in a file whose line ends
 // were converted twice). A UTF-8 byte-order mark that an editor put in front of the first line
-// is dropped too; otherwise it would hide the first "#CMD#". So is a Ctrl-Z that ends the file:
-// old DOS tools close a text file with one, right after the last line when that has no line end.
+// is dropped too; otherwise it would hide the first "#CMD#". So are the Ctrl-Zs that end the
+// file's last line: old DOS tools close a text file with one (more in files they joined), right
+// after the last line when that has no line end, and an editor may put a line end after it.
 // Lines of any length are read whole.
 class SvcLineSource {
   public:

@@ -209,6 +209,27 @@ std::string_view rawAttribute(std::string_view text, std::string_view name) {
     return span ? text.substr(span->at, span->length) : std::string_view();
 }
 
+std::optional<std::string> attributeValue(std::string_view text, std::string_view name) {
+    const std::optional<AttributeValueSpan> span = findAttribute(text, name);
+    if (!span) {
+        return std::nullopt;
+    }
+    // A parser gives every tab, line end (CR LF as one) and line feed written in a value as a
+    // blank, so a value wrapped over lines reads as on one line; a reference such as "&#9;" is
+    // decoded afterwards and keeps its tab.
+    const std::string_view written = text.substr(span->at, span->length);
+    std::string normalised;
+    normalised.reserve(written.size());
+    for (std::size_t at = 0; at < written.size(); ++at) {
+        const char c = written[at];
+        if (c == '\r' && at + 1 < written.size() && written[at + 1] == '\n') {
+            continue;  // the LF that follows stands for the pair
+        }
+        normalised.push_back(c == '\t' || c == '\r' || c == '\n' ? ' ' : c);
+    }
+    return decodeEntities(normalised);
+}
+
 std::string decodeEntities(std::string_view text) {
     struct Named {
         std::string_view entity;

@@ -36,6 +36,10 @@ std::optional<AttributeValueSpan> findAttribute(std::string_view text, std::stri
 // The attribute's value as written (entities undecoded); empty when the text lacks it.
 std::string_view rawAttribute(std::string_view text, std::string_view name);
 
+// The attribute's value with its entities decoded and its tabs and line ends read as blanks, as an
+// XML parser gives it; none when the text lacks it.
+std::optional<std::string> attributeValue(std::string_view text, std::string_view name);
+
 // The entities a project file writes in attribute values and texts: &lt; &gt; &amp; &quot;
 // &apos; and numeric references (&#39; &#x27;), the latter as UTF-8. An ampersand that starts
 // none of these stays as it is.

@@ -4,7 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/path_entry.h"
 #include "platform/registry.h"
+#include "platform/ui.h"
 
 namespace toolshell {
 namespace {
@@ -31,6 +33,9 @@ SettingRead readRegistryString(const std::string& keyPath, const std::string& va
     const platform::RegStatus status = key.Query(valueName, &type, buffer.data(), &size);
     if (status == platform::RegStatus::MoreData) {
         return SettingRead::TooLong;
+    }
+    if (key.TextNotCarried()) {
+        return SettingRead::NotCarried;
     }
     if (status != platform::RegStatus::Ok ||
         (type != platform::RegType::String && type != platform::RegType::ExpandString)) {
@@ -59,7 +64,15 @@ void readToolSetting(const std::string& keyPath, const std::string& valueName, s
     const SettingRead read = readRegistryString(keyPath, valueName, text, maxChars);
     if (text.empty()) {
         text = std::string(defaultText.substr(0, maxChars));
-        if (read != SettingRead::TooLong) {
+        if (read == SettingRead::NotCarried) {
+            platform::ui::ShowMessageBox(
+                nullptr,
+                "The setting \"" + valueName +
+                    "\" holds characters this Windows cannot pass to the program: \"" + text +
+                    "\" is used this time, and the setting is kept.",
+                platform::kPathEntryRefusalCaption, platform::ui::Buttons::Ok,
+                platform::ui::Icon::Warning);
+        } else if (read != SettingRead::TooLong) {
             writeRegistryString(keyPath, valueName, text);
         }
     }

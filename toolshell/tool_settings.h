@@ -23,6 +23,7 @@ enum class SettingRead {
     KeyMissing,   // the key could not be opened
     NotReadable,  // no such value, or not a string type
     TooLong,      // a value is stored, but its data does not fit in 512 bytes
+    NotCarried,   // a text is stored that the Windows code page cannot carry exactly
 };
 
 // Reads a REG_SZ or REG_EXPAND_SZ value into `text`. Anything but Read leaves `text` exactly as
@@ -39,7 +40,9 @@ void writeRegistryString(const std::string& keyPath, const std::string& valueNam
 
 // The convention every tool follows for a setting: read it into `text`; when the text is then
 // empty, put the default there and write it back so the next start finds it. A stored value
-// too long to read is the user's own: the default serves this run, and the value is kept.
+// too long to read, or one the code page cannot carry (a folder named in letters of another
+// script), is the user's own: the default serves this run, and the value is kept; of the second
+// the user is told, as the program would otherwise seem to forget the folder.
 void readToolSetting(const std::string& keyPath, const std::string& valueName, std::string& text,
                      std::string_view defaultText, std::size_t maxChars = toolSettingMaxChars);
 

@@ -119,10 +119,13 @@ bool Conversion::unpack() {
     unpacked_ = work_.path() / "project";
     xefRead_ = unpacked_ / fs::path(projectEntry);
     xefWrite_ = work_.path() / fs::path(rewrittenName);
-    xefReadFilename_ = platform::AnsiFromPath(xefRead_);
-    xefWriteFilename_ = platform::AnsiFromPath(xefWrite_);
-    log_.say(" unpack " + platform::AnsiFromPath(names_.archive) + " into " +
-             platform::AnsiFromPath(unpacked_));
+    // The report and the console name the files as the user finds them: the project file in
+    // the archive chosen, and the copy of the rewritten one kept beside it. The work folder is
+    // private and gone once the job ends.
+    xefReadFilename_ = std::string(projectEntry) + " of " + shownArchive_;
+    xefWriteFilename_ =
+        platform::AnsiFromPath(names_.intermediateFolder() / fs::path(intermediateCopyName));
+    log_.say(" unpack " + shownArchive_);
     const platform::ArchiveResult unpacked = platform::UnpackArchive(names_.archive, unpacked_);
     if (!unpacked.ok) {
         showError("  ERROR: " + unpacked.error);
@@ -172,6 +175,13 @@ bool Conversion::firstPass() {
         return false;
     }
     takeInventory(*project, inventory_, log_);
+    // A project cut short is said to be so, not taken for one that lacks what the cut took.
+    if (!inventory_.rootElement.empty() && !inventory_.rootClosed) {
+        showError("  ERROR: File '" + shownArchive_ +
+                  "' ends early: the export was cut short (no </" + inventory_.rootElement +
+                  ">); nothing was converted!");
+        return false;
+    }
     if (auto failed = checkInventory(inventory_, shownArchive_)) {
         showError(*failed);
         return false;
@@ -274,7 +284,7 @@ bool Conversion::keepIntermediateCopy() {
 bool Conversion::pack() {
     const fs::path output = names_.outputArchive();
     const std::string shownOutput = names_.orig_zeffilename + "_IBS.zef";
-    log_.say(" pack " + platform::AnsiFromPath(unpacked_) + " into " + shownOutput);
+    log_.say(" pack " + shownOutput);
     // The archive backend writes ".~<name>.<n>..." beside the new archive and renames it in; a run
     // killed meanwhile leaves it, and the next run removes it.
     fs::path backendTemporary = output.parent_path() / ".~";

@@ -7,6 +7,12 @@
 namespace vornick {
 namespace {
 
+// Whether the element name of a tag ends at `at` ("<variables" is not "<variablesX").
+bool isTagNameEnd(std::string_view tag, std::size_t at) {
+    return at < tag.size() && (tag[at] == ' ' || tag[at] == '\t' || tag[at] == '\n' ||
+                               tag[at] == '\r' || tag[at] == '>' || tag[at] == '/');
+}
+
 // The element that defines a name, and the attribute that holds it.
 struct DefiningElement {
     std::string_view opening;
@@ -15,10 +21,10 @@ struct DefiningElement {
 };
 
 constexpr DefiningElement definingElements[] = {
-    {"<DDTSource ", " DDTName=", DefinedNames::Kind::DataType},
-    {"<FBSource ", " nameOfFBType=", DefinedNames::Kind::FunctionBlock},
-    {"<identProgram ", " name=", DefinedNames::Kind::Section},
-    {"<variables ", " name=", DefinedNames::Kind::Variable},
+    {"<DDTSource", "DDTName", DefinedNames::Kind::DataType},
+    {"<FBSource", "nameOfFBType", DefinedNames::Kind::FunctionBlock},
+    {"<identProgram", "name", DefinedNames::Kind::Section},
+    {"<variables", "name", DefinedNames::Kind::Variable},
 };
 
 // Data types and function blocks share one set of names.
@@ -36,6 +42,7 @@ const DefiningElement* definingElementOf(std::string_view line, bool inDataBlock
         const std::string_view tag = line.substr(at);
         for (const DefiningElement& element : definingElements) {
             if (tag.substr(0, element.opening.size()) == element.opening &&
+                isTagNameEnd(tag, element.opening.size()) &&
                 (element.kind != DefinedNames::Kind::Variable || inDataBlock)) {
                 return &element;
             }

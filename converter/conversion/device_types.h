@@ -5,6 +5,7 @@
 // device type and variable. Block parameters of type T_IBY_DIO take the first DTM's type.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "converter/conversion/conversion_log.h"
@@ -15,14 +16,16 @@
 namespace vornick {
 
 // Marks the lines to leave out and renames T_IBY_DIO parameters; learns each module's device
-// variable name. Called after the data-block flag is up to date for `line`.
+// variable name. Called after the data-block flag is up to date for `line`. `markup`: the
+// line's elements outside its XML comments, where the elements that start and end are read.
 void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::string& line,
-                     LineRenamer& renamer, ConversionLog& log);
+                     std::string_view markup, LineRenamer& renamer, ConversionLog& log);
 
 // The blocks whose device parameter took the first DTM's device type, under their new names.
 std::vector<std::string> deviceTypedBlocks(const RewriteState& state);
 
-// Whether `line` goes into the rewritten project; moves the skip state on.
-bool keepLine(RewriteState& state, const std::string& line);
+// Whether the line goes into the rewritten project; moves the skip state on. `markup`: the
+// line's elements outside its XML comments.
+bool keepLine(RewriteState& state, std::string_view markup);
 
 }  // namespace vornick

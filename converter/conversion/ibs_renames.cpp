@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "converter/conversion/generated_names.h"
+
 namespace vornick {
 namespace {
 
@@ -126,6 +128,29 @@ void applyRenames(std::string& line, const std::vector<RenamePair>& renames, Lin
             grams.take(line);
         }
     }
+}
+
+void renameGeneratedNames(std::string& line, const std::vector<RenamePair>& renames,
+                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer) {
+    const std::vector<NameSpan> kept = usersIbyNames(line, deviceVariables);
+    if (kept.empty()) {
+        applyRenames(line, renames, renamer);
+        return;
+    }
+    std::string out;
+    std::size_t from = 0;
+    const auto renameUpTo = [&](std::size_t to) {
+        std::string stretch = line.substr(from, to - from);
+        applyRenames(stretch, renames, renamer);
+        out += stretch;
+    };
+    for (const NameSpan& name : kept) {
+        renameUpTo(name.at);
+        out.append(line, name.at, name.length);
+        from = name.at + name.length;
+    }
+    renameUpTo(line.size());
+    line = std::move(out);
 }
 
 }  // namespace vornick

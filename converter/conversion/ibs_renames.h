@@ -20,4 +20,9 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
 // Applies the pairs in order, each on the result of the one before.
 void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer);
 
+// The same, on the line's stretches around the user's own names that hold "IBY": those stay
+// as the user wrote them. `deviceVariables`: the device variables met so far.
+void renameGeneratedNames(std::string& line, const std::vector<RenamePair>& renames,
+                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer);
+
 }  // namespace vornick

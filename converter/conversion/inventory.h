@@ -55,6 +55,11 @@ struct Inventory {
     // pairing by place (after the checks) sets them.
     ModuleTable<int> placeholderDtm{0, 1, 2};
 
+    // The project's root element (FEFExchangeFile) and whether its end tag was read: an
+    // export cut short lacks it, and what the cut took away is no fault of the project's.
+    std::string rootElement;
+    bool rootClosed = false;
+
     // The first pass's own state: a module line was seen and its address line comes next.
     bool awaitingModuleAddress = false;
     // IBY_Rack_k (or IBY_Slot_k) was declared and its initial value may follow.

@@ -1,8 +1,11 @@
 #include "converter/conversion/inventory_line.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "converter/format/xef_line.h"
+#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
@@ -51,10 +54,10 @@ void takeIbyDeclaration(Inventory& inventory, std::string_view line, ConversionL
 
 void takeDtmEntry(Inventory& inventory, std::string_view line, ConversionLog& log) {
     const int k = ++inventory.dtmCount;
-    const std::string name = attributeValue(line, " name=");
-    const std::string id = attributeValue(line, " id=");
-    const std::string ipAddress = attributeValue(line, " ipAddress=");
-    const std::string identifier = attributeValue(line, " identifier=");
+    const std::string name = attributeValue(line, "name");
+    const std::string id = attributeValue(line, "id");
+    const std::string ipAddress = attributeValue(line, "ipAddress");
+    const std::string identifier = attributeValue(line, "identifier");
     const RackSlot place = dtmIdentifierPlace(identifier);
     if (k <= maxModules) {
         inventory.dtmEntryName[k] = name;
@@ -73,10 +76,10 @@ void takeDtmEntry(Inventory& inventory, std::string_view line, ConversionLog& lo
 
 // Whether `line` declares IBY_Rack_k or IBY_Slot_k; its initial value is then due.
 bool declaresPlaceholderPlace(Inventory& inventory, std::string_view line) {
-    if (!holds(line, "<variables name=\"IBY_")) {
+    if (!holds(line, "<variables") || !holds(line, "IBY_")) {
         return false;
     }
-    const std::string name = attributeValue(line, " name=");
+    const std::string name = attributeValue(line, "name");
     for (int k = 1; k <= maxModules; ++k) {
         const std::string n = number(k);
         if (name == "IBY_Rack_" + n || name == "IBY_Slot_" + n) {
@@ -96,8 +99,10 @@ void takePlaceholderPlace(Inventory& inventory, std::string_view line) {
     if (k == 0) {
         return;
     }
-    if (holds(line, "<variableInit value=")) {
-        const std::string value = attributeValue(line, " value=");
+    if (holds(line, "<variableInit")) {
+        const std::vector<toolshell::StartTag> inits = toolshell::startTags(line, "variableInit");
+        const std::string value =
+            inits.empty() ? std::string() : attributeValue(inits.front().text, "value");
         bool& read = inventory.pendingPlaceIsSlot ? inventory.placeholderSlotRead[k]
                                                   : inventory.placeholderRackRead[k];
         int& place = inventory.pendingPlaceIsSlot ? inventory.placeholderSlot[k]
@@ -112,6 +117,44 @@ void takePlaceholderPlace(Inventory& inventory, std::string_view line) {
     }
 }
 
+// Whether the line declares a module's input block instance: a "<variables" element of that
+// name with its type. The instance placed in a block diagram ("<FFBBlock instanceName=...
+// typeName=...>") declares nothing.
+bool declaresIbyInstance(std::string_view line) {
+    const std::vector<toolshell::StartTag> tags = toolshell::startTags(line, "variables");
+    return !tags.empty() && holds(attributeValue(tags.front().text, "name"), "IBY_IODDT_IN_d") &&
+           toolshell::findAttribute(tags.front().text, "typeName");
+}
+
+// The root element's name from its start tag, the first element of the file; then whether a
+// line ends it.
+void noteRoot(Inventory& inventory, std::string_view line) {
+    std::string& root = inventory.rootElement;
+    if (root.empty()) {
+        for (std::size_t at = line.find('<'); at != std::string_view::npos;
+             at = line.find('<', at + 1)) {
+            const std::size_t start = at + 1;
+            const std::size_t end =
+                std::min(line.find_first_of(" \t\r\n/>?!<", start), line.size());
+            if (end > start) {
+                root = std::string(line.substr(start, end - start));
+                return;
+            }
+        }
+        return;
+    }
+    for (std::size_t at = line.find("</"); at != std::string_view::npos;
+         at = line.find("</", at + 2)) {
+        if (line.substr(at + 2, root.size()) != root) {
+            continue;
+        }
+        const std::size_t behind = line.find_first_not_of(" \t\r\n", at + 2 + root.size());
+        if (behind != std::string_view::npos && line[behind] == '>') {
+            inventory.rootClosed = true;
+        }
+    }
+}
+
 }  // namespace
 
 RackSlot moduleAddress(std::string_view line) {
@@ -121,7 +164,7 @@ RackSlot moduleAddress(std::string_view line) {
         return {};
     }
     const std::size_t p = line.find('.', b2);
-    const std::size_t q = line.find('"', b2);
+    const std::size_t q = line.find_first_of("\"'", b2);
     if (p == npos || q == npos || q < p) {
         return {};
     }
@@ -138,7 +181,7 @@ RackSlot ibyDeclarationSuffix(std::string_view line) {
     }
     const std::size_t d = found + key.size() - 2;  // the "_d" that ends the key
     const std::size_t s = line.find("_s", d + 2);
-    const std::size_t q = s == npos ? npos : line.find('"', s);
+    const std::size_t q = s == npos ? npos : line.find_first_of("\"'", s);
     if (q == npos) {
         return {};
     }
@@ -165,6 +208,7 @@ RackSlot dtmIdentifierPlace(std::string_view identifier) {
 }
 
 void takeInventoryLine(Inventory& inventory, std::string_view line, ConversionLog& log) {
+    noteRoot(inventory, line);
     takePlaceholderPlace(inventory, line);
     if (inventory.awaitingModuleAddress) {
         // The line after a module line is its address line; it is still tested for the other
@@ -176,12 +220,12 @@ void takeInventoryLine(Inventory& inventory, std::string_view line, ConversionLo
         inventory.awaitingModuleAddress = true;
         return;
     }
-    if (holds(line, "IBY_IODDT_IN_d") && holds(line, " typeName=")) {
+    if (holds(line, "IBY_IODDT_IN_d") && declaresIbyInstance(line)) {
         takeIbyDeclaration(inventory, line, log);
     }
     if (inventory.ibsDeclarationName.empty() && holds(line, "IBS_IODDT_IN_") &&
-        holds(line, " typeName=")) {
-        const std::string name = attributeValue(line, " name=");
+        toolshell::findAttribute(line, "typeName")) {
+        const std::string name = attributeValue(line, "name");
         if (name.rfind("IBS_IODDT_IN_", 0) == 0) {
             inventory.ibsDeclarationName = name;
         }

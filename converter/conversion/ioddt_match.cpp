@@ -2,6 +2,7 @@
 
 #include "converter/format/attribute_elements.h"
 #include "converter/format/xef_line.h"
+#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
@@ -12,16 +13,6 @@ constexpr std::string_view deleteAndReAdd =
 
 std::string number(int value) {
     return std::to_string(value);
-}
-
-// A one-line declaration ends its element on its own line; the lines after it belong to the
-// next declaration and cannot carry this variable's device id.
-bool leavesElementOpen(std::string_view line) {
-    if (holds(line, "</variables>")) {
-        return false;
-    }
-    const std::size_t last = line.find_last_not_of(" \t");
-    return !(last != std::string_view::npos && last > 0 && line.substr(last - 1, 2) == "/>");
 }
 
 std::size_t occurrences(std::string_view line, std::string_view text) {
@@ -99,8 +90,8 @@ void matchDeviceId(IoddtMatch& match, const Inventory& inventory, const Attribut
         counted = true;
         DeviceVariableTally& tally = deviceId ? match.underDeviceId[k] : match.underOtherName[k];
         const std::string index = number(k);
-        tally.name = attributeValue(candidate, " name=");
-        tally.type = attributeValue(candidate, " typeName=");
+        tally.name = attributeValue(candidate, "name");
+        tally.type = attributeValue(candidate, "typeName");
         ++tally.count;
         const std::string lines = "\r\n       Found IODDT DeviceID(" + index + ")='" +
                                   inventory.dtmId[k] +
@@ -221,8 +212,19 @@ std::optional<IoddtFailure> matchIoddtLine(IoddtMatch& match, const Inventory& i
             return failed;
         }
     }
-    if (match.inDataBlock && holds(line, "<variables") && leavesElementOpen(line)) {
+    if (match.inDataBlock && holds(line, "<variables")) {
         startCandidate(match, line);
+        // A declaration written on one line holds its children on it too; one closed at once
+        // has none, and the lines after it belong to the next.
+        const std::vector<toolshell::StartTag> tags = toolshell::startTags(line, "variables");
+        if (!tags.empty()) {
+            const toolshell::StartTag& tag = tags.front();
+            if (tag.text.size() >= 2 && tag.text.substr(tag.text.size() - 2) == "/>") {
+                match.candidate.reset();
+            } else {
+                readChildLine(match, inventory, line.substr(tag.at + tag.text.size()), log);
+            }
+        }
     }
     return std::nullopt;
 }

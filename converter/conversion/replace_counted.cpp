@@ -28,11 +28,24 @@ bool isDigitChar(char c) {
     return c >= '0' && c <= '9';
 }
 
+bool isNameChar(char c) {
+    return isDigitChar(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
 bool occursAt(std::string_view text, std::size_t at, std::string_view search, KeyMatch matching) {
     if (at + search.size() > text.size() || !sameIgnoringCase(text, at, search)) {
         return false;
     }
-    return matching == KeyMatch::Anywhere || isWholeKeyAt(text, at, search.size(), search);
+    switch (matching) {
+        case KeyMatch::Anywhere:
+            return true;
+        case KeyMatch::WholeKey:
+            return isWholeKeyAt(text, at, search.size(), search);
+        case KeyMatch::WholeName:
+            return (at == 0 || !isNameChar(text[at - 1])) &&
+                   (at + search.size() == text.size() || !isNameChar(text[at + search.size()]));
+    }
+    return true;
 }
 
 char lower(char c) {
@@ -142,6 +155,10 @@ int replaceRestarting(std::string& text, std::string_view search, std::string_vi
                 if (digitStart && at > 0 && digitAt(done, at - 1)) {
                     whole = false;
                 }
+            }
+            if (whole && matching == KeyMatch::WholeName) {
+                whole = (pending.empty() || !isNameChar(pending.back())) &&
+                        (at == 0 || !isNameChar(done[at - 1]));
             }
             if (whole) {
                 done.resize(at);

@@ -13,6 +13,9 @@ enum class KeyMatch {
     // Module suffixes and IP placeholder keys: a key that ends (or begins) in a digit matches
     // only where no further digit follows (or precedes), so "_d0_s1" leaves "_d0_s10" alone.
     WholeKey,
+    // A name only where it stands whole: no letter, digit or underscore just before or after
+    // it, so "T_IBY_DIO" leaves a user's "T_IBY_DIO_OUTPUTS" alone.
+    WholeName,
 };
 
 // Replaces the search text in `text` and adds one to `replacementCount` per replacement.

@@ -17,10 +17,12 @@ RewriteState startRewrite(const Inventory& inventory) {
 
 void rewriteProjectLine(RewriteState& state, const Inventory& inventory, std::string line,
                         std::vector<std::string>& out, ConversionLog& log) {
-    if (holds(line, "<dataBlock>")) {
+    // What a comment holds (an old data block's end, an old type's) starts and ends nothing.
+    elementsOutsideComments(line, state.markup);
+    if (holds(state.markup, "<dataBlock>")) {
         state.inDataBlock = true;
     }
-    if (holds(line, "</dataBlock>")) {
+    if (holds(state.markup, "</dataBlock>")) {
         state.inDataBlock = false;
     }
     ++state.lineNumber;
@@ -29,13 +31,13 @@ void rewriteProjectLine(RewriteState& state, const Inventory& inventory, std::st
     fillModuleIpAddresses(line, inventory, state.ibyDioVarName, renamer);
     const std::size_t first = out.size();
     exchangeCallsBefore(line, out);
-    dropDeviceTypes(state, inventory, line, renamer, log);
-    applyRenames(line, state.ibyToIbsRenames, renamer);
+    dropDeviceTypes(state, inventory, line, state.markup, renamer, log);
+    renameGeneratedNames(line, state.ibyToIbsRenames, state.ibyDioVarName, renamer);
     renameSectionNames(line, inventory, renamer);
     if (renamer.overgrown() && state.overgrownLine == 0) {
         state.overgrownLine = state.lineNumber;
     }
-    if (keepLine(state, line)) {
+    if (keepLine(state, state.markup)) {
         if (!definedName.empty()) {
             state.definedNames.note(line, definedName, state.inDataBlock, state.lineNumber);
         }

@@ -43,6 +43,8 @@ struct RewriteState {
     int lineNumber = 0;     // lines rewritten so far
     int overgrownLine = 0;  // the first line the renames would have let grow too long
     bool inDataBlock = false;
+    // The line being rewritten without its XML comments; its storage serves every line.
+    std::string markup;
     // The source (block or type) being read, and those whose device parameter took the first
     // DTM's device type, as the project names them before the renames.
     std::string currentSource;

@@ -1,7 +1,10 @@
 #include "converter/format/xef_line.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "toolshell/element_attributes.h"
 
 namespace vornick {
 namespace {
@@ -18,7 +21,29 @@ std::size_t skipBlanks(std::string_view text) {
     return at;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
+
+void elementsOutsideComments(std::string_view line, std::string& out) {
+    out.clear();
+    for (std::size_t at = 0; at < line.size();) {
+        const std::size_t open = line.find("<!--", at);
+        out.append(line.substr(at, open == std::string_view::npos ? open : open - at));
+        if (open == std::string_view::npos) {
+            return;
+        }
+        const std::size_t close = line.find("-->", open + 4);
+        at = close == std::string_view::npos ? line.size() : close + 3;
+    }
+}
+
+bool holdsInAnyCase(std::string_view line, std::string_view text) {
+    return std::search(line.begin(), line.end(), text.begin(), text.end(),
+                       [](char a, char b) { return upper(a) == upper(b); }) != line.end();
+}
 
 bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
                   std::string_view key) {
@@ -44,20 +69,8 @@ bool holdsKey(std::string_view line, std::string_view key) {
     return false;
 }
 
-std::string attributeValue(std::string_view line, std::string_view attribute) {
-    const std::size_t found = line.find(attribute);
-    if (found == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t quote = found + attribute.size();
-    if (quote >= line.size() || line[quote] != '"') {
-        return {};
-    }
-    const std::size_t end = line.find('"', quote + 1);
-    if (end == std::string_view::npos) {
-        return {};
-    }
-    return std::string(line.substr(quote + 1, end - quote - 1));
+std::string attributeValue(std::string_view line, std::string_view name) {
+    return toolshell::attributeValue(line, name).value_or("");
 }
 
 int readNumber(std::string_view text) {

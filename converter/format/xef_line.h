@@ -15,6 +15,15 @@ inline bool holds(std::string_view line, std::string_view text) {
     return line.find(text) != std::string_view::npos;
 }
 
+// The line without its XML comments, into `out` (whose storage is reused): the elements the
+// line starts and ends. Old elements kept in a comment start and end nothing. A comment the
+// line does not close runs to its end.
+void elementsOutsideComments(std::string_view line, std::string& out);
+
+// The same test with the letters a to z matching A to Z either way, as the programming tool
+// compares names.
+bool holdsInAnyCase(std::string_view line, std::string_view text);
+
 // True when `key` occurs in `line` as a whole number-bearing key: where the key ends in a digit
 // the next character may not be a digit, and where it begins with one the character before may
 // not be, so "_d0_s1" is not found inside "_d0_s10" and the id "1" not inside "12".
@@ -24,10 +33,10 @@ bool holdsKey(std::string_view line, std::string_view key);
 bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
                   std::string_view key);
 
-// The value of an attribute: the text after `attribute` (" name=" and the like) and its opening
-// double quote, up to the next double quote. Empty when the line lacks the attribute, its
-// opening quote or its closing quote.
-std::string attributeValue(std::string_view line, std::string_view attribute);
+// The value of the attribute `name` of the line's element, read by the shared reader of
+// project-file elements: wherever it stands, in double or single quotes, blanks around "=",
+// entities decoded. Empty when the line lacks the attribute or its value breaks off.
+std::string attributeValue(std::string_view line, std::string_view name);
 
 // A number as the project texts give it: leading blanks skipped, the decimal number at the start
 // of the text (with an optional sign and fraction) taken to the nearest integer, 0 when the text

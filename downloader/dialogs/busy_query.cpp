@@ -1,6 +1,6 @@
 #include "downloader/dialogs/busy_query.h"
 
-#include "downloader/connection.h"
+#include "downloader/link/connection.h"
 
 namespace ui = platform::ui;
 

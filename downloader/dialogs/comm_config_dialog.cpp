@@ -1,11 +1,11 @@
 #include "downloader/dialogs/comm_config_dialog.h"
 
-#include "downloader/comm_config.h"
-#include "downloader/connection.h"
 #include "downloader/dialogs/busy_query.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/ethernet_check.h"
-#include "downloader/module_services.h"
+#include "downloader/link/connection.h"
+#include "downloader/module/comm_config.h"
+#include "downloader/module/ethernet_check.h"
+#include "downloader/module/module_services.h"
 
 namespace ui = platform::ui;
 

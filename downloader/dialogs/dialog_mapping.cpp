@@ -3,12 +3,13 @@
 #include <cctype>
 #include <string_view>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/vexim_resource.h"
+#include "downloader/link/connection.h"
 #include "downloader/main/decimal_text.h"
 #include "downloader/main/number_rule.h"
-#include "downloader/program_info.h"
-#include "downloader/settings.h"
+#include "downloader/object/program_info.h"
+#include "downloader/settings/channels.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 
@@ -31,9 +32,6 @@ constexpr int kModuleInfoControls[] = {IDC_MODULE_FIRMWARE_LABEL,
                                        IDC_SERIAL_NUMBER,
                                        IDC_MODULE_MD5};
 
-constexpr int16_t kChannelF1 = 10;
-constexpr int16_t kChannelF2 = 11;
-
 template <size_t N>
 void ShowAll(ui::Window dialog, const int (&ids)[N], bool visible) {
     for (int id : ids)
@@ -44,14 +42,6 @@ std::string Limited(std::string text, size_t maxChars) {
     if (text.size() > maxChars)
         text.resize(maxChars);
     return text;
-}
-
-bool IsFlashChannel(int32_t channel) {
-    return channel == kChannelF1 || channel == kChannelF2;
-}
-
-bool IsApplicationChannel(int32_t channel) {
-    return channel == 1 || channel == 2;
 }
 
 std::string Decimal(uint32_t value) {
@@ -111,7 +101,7 @@ int16_t ChannelFromButtons(ui::Window dialog, int16_t current) {
         return 1;
     if (ui::IsChecked(dialog, IDC_APPLICATION_2))
         return 2;
-    return IsApplicationChannel(current) ? 2 : current;
+    return HasProgram(current) ? 2 : current;
 }
 
 void ShowOptionChecks(ui::Window dialog) {

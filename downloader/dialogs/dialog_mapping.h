@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/ui.h"
 
 // The tabs of the main dialog.

@@ -1,8 +1,8 @@
 #include "downloader/dialogs/flash_dialog.h"
 
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/flash_backup.h"
-#include "downloader/settings.h"
+#include "downloader/module/flash_backup.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 

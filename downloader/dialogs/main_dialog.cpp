@@ -1,21 +1,19 @@
 #include "downloader/dialogs/main_dialog.h"
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/main_dialog_commands.h"
 #include "downloader/dialogs/profile_commands.h"
 #include "downloader/dialogs/progress_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/loader_ui.h"
+#include "downloader/link/connection.h"
 #include "downloader/main/command_line.h"
-#include "downloader/main/program_start.h"
-#include "downloader/settings.h"
+#include "downloader/main/exit_codes.h"
+#include "downloader/main_dialog_messages.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
 #include "platform/registry.h"
 
 namespace ui = platform::ui;
-
-SystemProfile profileRecord;
 
 namespace {
 

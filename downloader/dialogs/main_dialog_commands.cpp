@@ -3,24 +3,23 @@
 #include <algorithm>
 #include <fstream>
 
-#include "downloader/channel_control.h"
-#include "downloader/connection.h"
 #include "downloader/dialogs/busy_query.h"
 #include "downloader/dialogs/comm_config_dialog.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/flash_dialog.h"
-#include "downloader/dialogs/main_dialog.h"
 #include "downloader/dialogs/number_dialog.h"
 #include "downloader/dialogs/ok_dialog.h"
 #include "downloader/dialogs/profile_commands.h"
 #include "downloader/dialogs/progress_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/log_file.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/channel_control.h"
 #include "downloader/main/command_line.h"
-#include "downloader/main/program_start.h"
-#include "downloader/module_info.h"
-#include "downloader/settings.h"
+#include "downloader/main/exit_codes.h"
+#include "downloader/module/module_info.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 
@@ -111,6 +110,8 @@ bool NumberCommand(ui::Window dialog, int command) {
 // The help file beside the program; the user is told when it cannot be opened.
 void ShowHelpFile() {
     const std::string path = ui::HelpFilePath(kHelpFile);
+    if (path.empty())
+        return;  // the folder the program is installed in was named as the reason
     if (!ui::ShowHelp(path))
         ErrorBox("Can't open help file %s", path.c_str());
 }

@@ -2,6 +2,11 @@
 
 #include "platform/ui.h"
 
+// Recent-file menu commands: download history record i, profile history name i.
+inline constexpr int kRecentFileCommand = 20000;
+inline constexpr int kRecentProfileCommand = 20100;
+inline constexpr int kRecentCommandSpan = 100;
+
 // The main dialog's commands, each run on the GUI thread inside the command that starts it.
 
 // Start Download: gathers the controls, finds the file (".vxo" added when needed), saves the

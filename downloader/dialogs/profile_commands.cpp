@@ -2,19 +2,20 @@
 
 #include <fstream>
 
-#include "downloader/connection.h"
-#include "downloader/default_extension.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/flash_dialog.h"
-#include "downloader/dialogs/main_dialog.h"
 #include "downloader/dialogs/profile_printing.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/flash_image.h"
-#include "downloader/history.h"
-#include "downloader/module_services.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/module/flash_image.h"
+#include "downloader/module/module_services.h"
+#include "downloader/settings/default_extension.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
+
+SystemProfile profileRecord;
 
 namespace {
 

@@ -2,11 +2,14 @@
 
 #include <string>
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/ui.h"
 
 // The main dialog's file commands: each asks for a file, then loads, saves or prints a profile,
 // or backs the module's flash up or restores it. Cancel in the file dialog ends the command.
+
+// The record the profile commands load, save and print.
+extern SystemProfile profileRecord;
 
 // Browse / Open ZKRT Object: the user-code file to download.
 void ChooseObjectFile(platform::ui::Window dialog);

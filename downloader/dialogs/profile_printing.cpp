@@ -4,7 +4,7 @@
 #include <ctime>
 
 #include "downloader/formatted_text.h"
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "downloader/comm_config.h"
-#include "downloader/module_services.h"
-#include "downloader/system_profile.h"
+#include "downloader/module/comm_config.h"
+#include "downloader/module/module_services.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/ui.h"
 
 // The printed profile: one page of a system profile with the communication configuration the

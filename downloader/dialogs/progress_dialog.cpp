@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/load_user_code.h"
-#include "downloader/loader_ui.h"
-#include "downloader/log_file.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/load_user_code.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 
 namespace ui = platform::ui;
 

@@ -4,13 +4,14 @@
 #include <string_view>
 #include <vector>
 
-#include "downloader/channel_control.h"
-#include "downloader/connection.h"
 #include "downloader/dialogs/vexim_resource.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/channel_control.h"
 #include "downloader/main/decimal_text.h"
 #include "downloader/main/number_rule.h"
 #include "downloader/main/usage_dialog.h"
-#include "downloader/settings.h"
+#include "downloader/settings/channels.h"
+#include "downloader/settings/settings.h"
 
 namespace {
 
@@ -123,10 +124,6 @@ int32_t RefuseChannel(const std::string& typed) {
     return Refuse();
 }
 
-bool UsableChannelNumber(int64_t channel) {
-    return channel == 1 || channel == 2 || channel == 10 || channel == 11;
-}
-
 // "COM" with a port number and its ":", as long as that; 0 for any other name. COM10: and up
 // are serial ports as much as COM1: is.
 size_t SerialPortNameLength(const std::string& name) {
@@ -154,7 +151,7 @@ int32_t TakePositional(const std::string& token) {
             return 1;
         }
         // Refused now, before anything connects: no dialog would wait for a user in a batch.
-        if (!UsableChannelNumber(channel))
+        if (!IsChannel(channel))
             return RefuseChannel(token);
         load.channel = static_cast<int16_t>(channel);
         lineSettings |= kStoredChannel;

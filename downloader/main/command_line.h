@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 
 // vexim's command line:
 //   <channel> <file>[.VXL] <port> [<drop>] switches

@@ -4,9 +4,10 @@
 
 #include "downloader/dialogs/dialog_tables.h"
 #include "downloader/dialogs/main_dialog.h"
-#include "downloader/log_file.h"
 #include "downloader/main/command_line.h"
-#include "downloader/settings.h"
+#include "downloader/main/exit_codes.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 #include "platform/com_apartment.h"
 
 namespace ui = platform::ui;

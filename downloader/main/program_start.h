@@ -12,9 +12,3 @@
 namespace vexim {
 int WinMain(std::string commandLine);
 }
-
-// Exit codes that callers and scripts tell apart.
-inline constexpr int kExitDownloaded = 0;
-inline constexpr int kExitRefused = 1;
-inline constexpr int kExitDownloadFailed = 2;
-inline constexpr int kExitUserClosed = 16;

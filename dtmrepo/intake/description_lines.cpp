@@ -14,9 +14,10 @@ bool DescriptionLines::next(std::string& line) {
     }
     ++lineNumber_;
     if (lineNumber_ == 1) {
-        // Read as bytes, every second one a zero: no line of it would be a keyword, and the
-        // parser, which drops the zeros, would read another description out of it.
-        utf16_ = looksLikeUtf16(line);
+        // Read as bytes, UTF-16 or UTF-32 text holds zeros between its characters: no line of it
+        // would be a keyword, and the parser, which drops the zeros, would read another
+        // description out of it.
+        utf16_ = savedInWideCharacters(line);
         if (utf16_) {
             return false;
         }

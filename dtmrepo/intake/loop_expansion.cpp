@@ -1,6 +1,5 @@
 #include "dtmrepo/intake/loop_expansion.h"
 
-#include "dtmrepo/intake/preprocess.h"
 #include "dtmrepo/parser/description_parser.h"
 #include "dtmrepo/parser/number_text.h"
 #include "dtmrepo/parser/vocabulary.h"

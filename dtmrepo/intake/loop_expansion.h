@@ -4,6 +4,7 @@
 // and the end line. The body is written once per index, a "%" and what follows it replaced by
 // the index.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "dtmrepo/intake/description_lines.h"
 
 namespace dtmrepo {
+
+// Loops repeat their body at most this many lines long.
+inline constexpr size_t maxLoopBodyLines = 5000;
+// A description expands to at most this many lines, however its loops are nested in text.
+inline constexpr size_t maxExpandedLines = 200000;
 
 enum class LoopKind { Parameter, Variable };
 

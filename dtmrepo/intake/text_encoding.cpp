@@ -66,6 +66,24 @@ bool looksLikeUtf16(std::string_view firstLine) {
     return (most(zeroSecond) && zeroFirst == 0) || (most(zeroFirst) && zeroSecond == 0);
 }
 
+bool looksLikeUtf32(std::string_view firstLine) {
+    using namespace std::string_view_literals;
+    if (firstLine.starts_with("\xFF\xFE\0\0"sv) || firstLine.starts_with("\0\0\xFE\xFF"sv)) {
+        return true;
+    }
+    constexpr size_t kCharactersLooked = 8;
+    const size_t characters = std::min(firstLine.size() / 4, kCharactersLooked);
+    size_t little = 0;
+    size_t big = 0;
+    for (size_t i = 0; i < characters; ++i) {
+        const std::string_view c = firstLine.substr(4 * i, 4);
+        little += c[0] != '\0' && c.substr(1) == "\0\0\0"sv ? 1 : 0;
+        big += c.substr(0, 3) == "\0\0\0"sv && c[3] != '\0' ? 1 : 0;
+    }
+    const auto most = [characters](size_t count) { return count > 0 && 2 * count >= characters; };
+    return most(little) || most(big);
+}
+
 void dropByteOrderMark(std::string& line) {
     if (line.rfind("\xEF\xBB\xBF", 0) == 0) {
         line.erase(0, 3);

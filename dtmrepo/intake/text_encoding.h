@@ -25,6 +25,17 @@ inline bool startsWithUtf16ByteOrderMark(std::string_view text) {
 // first), as no UTF-8 or ANSI text does. A stray zero byte in a text line is not enough.
 bool looksLikeUtf16(std::string_view firstLine);
 
+// True when `firstLine` is UTF-32 text, little or big endian: it starts with a byte order mark
+// of UTF-32, or it carries the three zero bytes of a character below U+0100 in most of its
+// first eight characters. The UTF-16 test misses it (its pairs hold zeros on both sides), and
+// the parser, which drops zero bytes, would read another description out of it.
+bool looksLikeUtf32(std::string_view firstLine);
+
+// Saved as UTF-16 or UTF-32, the "Unicode" of editors: not read here as text.
+inline bool savedInWideCharacters(std::string_view firstLine) {
+    return looksLikeUtf16(firstLine) || looksLikeUtf32(firstLine);
+}
+
 // Removes a UTF-8 byte order mark at the start of `line`.
 void dropByteOrderMark(std::string& line);
 

@@ -197,7 +197,7 @@ XsyRebuild rebuildFromVariablesExport(std::istream& xsy, const std::string& fold
     while (toolshell::readTextLine(xsy, line)) {
         ++number;
         if (number == 1) {
-            if (looksLikeUtf16(line)) {
+            if (savedInWideCharacters(line)) {
                 reader.error(
                     "the export is saved as UTF-16 (\"Unicode\"): save it as UTF-8 and "
                     "rebuild again");

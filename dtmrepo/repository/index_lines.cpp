@@ -61,23 +61,13 @@ bool startsName(char c) {
 }
 
 // The name of the index's root element (DDXMLRepository in the DAV's index): the first start
-// tag outside comments.
-std::string rootElementName(const IndexLines& index) {
-    bool inComment = false;
-    for (const std::string& line : index) {
-        for (size_t at = 0; at < line.size();) {
-            if (inComment) {
-                const size_t end = line.find("-->", at);
-                inComment = end == std::string::npos;
-                at = inComment ? line.size() : end + 3;
-            } else if (line.compare(at, 4, "<!--") == 0) {
-                inComment = true;
-                at += 4;
-            } else if (line[at] == '<' && at + 1 < line.size() && startsName(line[at + 1])) {
+// tag of its lines outside comments.
+std::string rootElementName(const IndexLines& outside) {
+    for (const std::string& line : outside) {
+        for (size_t at = line.find('<'); at != std::string::npos; at = line.find('<', at + 1)) {
+            if (at + 1 < line.size() && startsName(line[at + 1])) {
                 const size_t end = line.find_first_of(" \t/>", at + 1);
                 return line.substr(at + 1, end == std::string::npos ? end : end - at - 1);
-            } else {
-                ++at;
             }
         }
     }
@@ -86,17 +76,45 @@ std::string rootElementName(const IndexLines& index) {
 
 }  // namespace
 
+IndexLines outsideComments(const IndexLines& index) {
+    IndexLines outside;
+    outside.reserve(index.size());
+    bool inComment = false;
+    for (const std::string& line : index) {
+        std::string& kept = outside.emplace_back();
+        for (size_t at = 0; at < line.size();) {
+            if (inComment) {
+                const size_t end = line.find("-->", at);
+                inComment = end == std::string::npos;
+                at = inComment ? line.size() : end + 3;
+                continue;
+            }
+            const size_t start = line.find("<!--", at);
+            kept.append(line, at, start == std::string::npos ? std::string::npos : start - at);
+            if (start == std::string::npos) {
+                break;
+            }
+            inComment = true;
+            at = start + 4;
+        }
+    }
+    return outside;
+}
+
 std::optional<size_t> closingLineOf(const IndexLines& index) {
-    const std::string endTag = "</" + rootElementName(index);
+    const IndexLines outside = outsideComments(index);
+    const std::string endTag = "</" + rootElementName(outside);
     const auto blanksOnly = [](std::string_view text) {
         return text.find_first_not_of(" \t") == std::string_view::npos;
     };
-    for (size_t i = index.size(); i-- > 0;) {
-        const std::string_view line = index[i];
-        const size_t at = line.find(endTag);
-        if (at == std::string_view::npos) {
+    // An end tag quoted in a comment ends nothing: an entry put above that line would be one
+    // more line of the comment.
+    for (size_t i = outside.size(); i-- > 0;) {
+        if (outside[i].find(endTag) == std::string::npos) {
             continue;
         }
+        const std::string_view line = index[i];
+        const size_t at = line.find(endTag);
         const std::string_view rest = line.substr(at + endTag.size());
         const size_t close = rest.find_first_not_of(" \t");
         if (!blanksOnly(line.substr(0, at)) || close == std::string_view::npos ||
@@ -118,12 +136,13 @@ MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
         return result;
     }
     result.placed = true;
+    const IndexLines outside = outsideComments(index);
     for (size_t i = 0; i < index.size(); ++i) {
         if (i == *closing && !result.matched) {
             result.lines.push_back(entryLine);
         }
         const std::string& line = index[i];
-        if (!namesFile(line, fileName)) {
+        if (!namesFile(outside[i], fileName)) {
             result.lines.push_back(line);
         } else if (!result.matched) {
             result.lines.push_back(entryLine);
@@ -151,9 +170,10 @@ RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& install
     RestoreResult result;
     // The first line is the XML declaration, never an entry.
     std::unordered_set<std::string> present;
+    const IndexLines outside = outsideComments(index);
     for (size_t i = 1; i < index.size(); ++i) {
         ++result.attributeReads;
-        if (auto file = fileAttribute(index[i])) {
+        if (auto file = fileAttribute(outside[i])) {
             present.insert(upperCase(*file));
         }
     }

@@ -29,10 +29,15 @@ std::optional<std::string> fileAttribute(std::string_view line);
 
 bool namesFile(std::string_view line, std::string_view fileName);
 
+// The index's lines with what stands inside comments ("<!-- ... -->", over lines or not) left
+// out: an entry someone commented out by hand is no entry, for the DTM software nor here.
+IndexLines outsideComments(const IndexLines& index);
+
 // The line that ends the index's root element ("</DDXMLRepository>" in the DAV's index): the
-// last one holding its end tag, when the tag stands there alone (blanks aside). Blank lines or
-// a comment may follow it. Nothing when the tag shares its line with other text, as in an index
-// written on one line: there is no line to put an entry above.
+// last one holding its end tag outside comments, when the tag stands there alone (blanks
+// aside). Blank lines or comments, even one that quotes the end tag, may follow it. Nothing when
+// the tag shares its line with other text, as in an index written on one line: there is no line to
+// put an entry above.
 std::optional<size_t> closingLineOf(const IndexLines& index);
 
 struct MergeResult {
@@ -41,8 +46,8 @@ struct MergeResult {
     bool placed = false;   // false: the index has no line ending its root (`closingLineOf`)
 };
 
-// The index with the entry line in place of the file's entry, or else just above the line that
-// ends its root element.
+// The index with the entry line in place of the file's entry (outside comments), or else just
+// above the line that ends its root element.
 MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
                        std::string_view fileName);
 

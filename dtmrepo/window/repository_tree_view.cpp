@@ -8,6 +8,7 @@
 #include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/parser/vocabulary.h"
 #include "dtmrepo/repository/index_entries.h"
+#include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/profile_summary.h"
 #include "dtmrepo/repository/repository_paths.h"
 #include "dtmrepo/text_files.h"
@@ -137,10 +138,11 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
              ui::Icon::Stop);
         return;
     }
-    for (const std::string& line : *lines) {
-        state.trace.line(1, line);
+    const IndexLines outside = outsideComments(*lines);
+    for (size_t i = 0; i < lines->size(); ++i) {
+        state.trace.line(1, (*lines)[i]);
         IndexEntry entry;
-        if (readIndexEntry(line, entry)) {
+        if (readIndexEntry(outside[i], entry)) {
             addEntryItems(state, entryTreeItems(entry.key, "Ver " + entry.version,
                                                 readProfile(paths, entry, state)));
         }

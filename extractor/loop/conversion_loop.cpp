@@ -91,6 +91,9 @@ void ConversionLoop::handleLine(std::string_view input) {
     if (failure_) {
         return;
     }
+    if (holds(input, "</FEFExchangeFile>")) {
+        projectEnded_ = true;
+    }
     std::string text(input);
     // A block-diagram block being read takes its lines up to its address pin; the last one
     // then goes through the loop like any other.
@@ -529,11 +532,21 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
         write(text);
         return;
     }
-    const std::size_t nameAt = text.find(" name=");
+    const std::size_t nameAt = text.find(" name=\"");
     const std::size_t open = nameAt == std::string_view::npos ? nameAt : text.find('"', nameAt);
     const std::size_t close = open == std::string_view::npos ? open : text.find('"', open + 1);
     if (close == std::string_view::npos) {
-        write(text);
+        // Another spelling (single quotes, blanks around "="): the section keeps its line and
+        // takes its place after the generated ones all the same, as two sections of one place
+        // would run in no known order.
+        const std::optional<AttributeSpan> order = attributeSpan(text, "SectionOrder");
+        if (!order || !attributeSpan(text, "name")) {
+            write(text);
+            return;
+        }
+        std::string line(text);
+        line.replace(order->at, order->length, std::to_string(++sectionOrder_));
+        write(line);
         return;
     }
     const std::string_view name = text.substr(open + 1, close - open - 1);
@@ -596,10 +609,20 @@ void ConversionLoop::finish() {
         fail(
             "ERROR: The project file has no end of its logic configuration (</logicConf>); "
             "nothing was converted.");
+    } else if (!outSectionWritten_ && state_.state == LoopState::Code) {
+        // A program was opened and never closed: the export was cut, not written without one.
+        fail(
+            "ERROR: The project file ends early, inside its last program (no </program> or "
+            "</SFCProgram>); nothing was converted.");
     } else if (!outSectionWritten_) {
         fail(
             "ERROR: The project file has no program (<program> or <SFCProgram>); nothing was "
             "converted.");
+    } else if (!projectEnded_) {
+        // Everything read was whole, but the file stops before its end: the export was cut.
+        fail(
+            "ERROR: The project file ends early, before its end (no </FEFExchangeFile>); "
+            "nothing was converted.");
     }
 }
 

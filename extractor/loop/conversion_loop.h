@@ -127,6 +127,8 @@ class ConversionLoop {
     bool moduleVariablesWritten_ = false;
     bool mastTaskSeen_ = false;
     bool logicConfEnded_ = false;
+    // The project file's root element ended: a file without its end was cut short.
+    bool projectEnded_ = false;
     bool outSectionWritten_ = false;
     bool serviceFileDecoded_ = false;
     int sectionOrder_ = 0;

@@ -10,8 +10,8 @@ struct DeviceArray {
 };
 
 constexpr DeviceArray deviceArrays[] = {
-    {".Inputs.IW[", 241},
-    {".Outputs.QW[", 241},
+    {".Inputs.IW[", deviceArrayLastWord},
+    {".Outputs.QW[", deviceArrayLastWord},
     {".Inputs.IBS_Status[", 12},
     {".Outputs.IBS_Command[", 11},
 };

@@ -10,6 +10,9 @@
 
 namespace extractor {
 
+// The last index of the device structure's word arrays (Inputs.IW, Outputs.QW).
+inline constexpr long deviceArrayLastWord = 241;
+
 // Every element in `line` past the end of its array, as written: "IBY_DIO_d0_s3.Inputs.IW[244]".
 std::vector<std::string> elementsOutOfRange(std::string_view line, std::string_view device);
 

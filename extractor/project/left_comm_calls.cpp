@@ -26,14 +26,31 @@ std::size_t skipBlanks(std::string_view text, std::size_t at) {
     return at;
 }
 
-// The length of the apostrophe at `at`, as written or as an XML entity; 0 when there is none.
-std::size_t apostropheAt(std::string_view upper, std::size_t at) {
-    for (const std::string_view form : {"'", "&APOS;", "&#39;", "&#X27;"}) {
+// The length of the quote at `at` that opens or closes a string constant: an apostrophe, or a
+// double quote (which the editor accepts around an address too), as written or as an XML
+// entity; 0 when there is none.
+std::size_t quoteAt(std::string_view upper, std::size_t at) {
+    for (const std::string_view form :
+         {"'", "&APOS;", "&#39;", "&#X27;", "\"", "&QUOT;", "&#34;", "&#X22;"}) {
         if (upper.substr(at, form.size()) == form) {
             return form.size();
         }
     }
     return 0;
+}
+
+// Whether the text holds an ADDR whose argument is a string constant: an address fixed when
+// the project is written, which findAddresses reads. Any other ADDR (of a variable or a named
+// constant) is built when the program runs.
+bool holdsConstantAddress(std::string_view upper) {
+    for (std::size_t at = upper.find("ADDR"); at != std::string_view::npos;
+         at = upper.find("ADDR", at + 1)) {
+        std::size_t i = skipBlanks(upper, at + 4);
+        if (i < upper.size() && upper[i] == '(' && quoteAt(upper, skipBlanks(upper, i + 1)) > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The number written at `at` (leading zeros allowed) and where it ends; false without digits.
@@ -49,6 +66,24 @@ bool readNumber(std::string_view text, std::size_t& at, long& value) {
     return at > start;
 }
 
+// The length of the XML entity at `at` ("&apos;", "&#39;"), 0 when there is none: its ";"
+// ends no statement.
+std::size_t entityAt(std::string_view upper, std::size_t at) {
+    constexpr std::size_t longest = 8;
+    if (upper[at] != '&') {
+        return 0;
+    }
+    for (std::size_t i = at + 1; i < upper.size() && i - at <= longest; ++i) {
+        if (upper[i] == ';') {
+            return i > at + 1 ? i + 1 - at : 0;
+        }
+        if (!identifierChar(upper[i]) && upper[i] != '#') {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 // Where the argument text that starts behind a call's "(" ends: its closing bracket, or ";".
 // Npos when the text ends first.
 std::size_t argumentsEnd(std::string_view arguments) {
@@ -56,7 +91,16 @@ std::size_t argumentsEnd(std::string_view arguments) {
     bool quoted = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const char c = arguments[i];
-        if (c == '\'') {
+        const std::size_t entity = entityAt(arguments, i);
+        if (entity > 0) {
+            const std::string_view apostrophes[] = {"&APOS;", "&#39;", "&#X27;"};
+            for (const std::string_view apostrophe : apostrophes) {
+                if (arguments.substr(i, entity) == apostrophe) {
+                    quoted = !quoted;
+                }
+            }
+            i += entity - 1;
+        } else if (c == '\'') {
             quoted = !quoted;
         } else if (!quoted && c == '(') {
             ++depth;
@@ -84,7 +128,7 @@ void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
             continue;
         }
         i = skipBlanks(upper, i + 1);
-        const std::size_t quote = apostropheAt(upper, i);
+        const std::size_t quote = quoteAt(upper, i);
         if (quote == 0) {
             continue;
         }
@@ -98,7 +142,7 @@ void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
         if (!readNumber(upper, i, slot) || slot != slot_) {
             continue;
         }
-        if (i < upper.size() && upper[i] != '.' && apostropheAt(upper, i) == 0 && upper[i] != ' ') {
+        if (i < upper.size() && upper[i] != '.' && quoteAt(upper, i) == 0 && upper[i] != ' ') {
             continue;  // "0.30" is another slot
         }
         const std::size_t close = upper.find(')', i);
@@ -165,10 +209,11 @@ void LeftCommCallScan::settle(std::vector<LeftCommCall>& found, bool atEnd) {
             ++call;
             continue;
         }
-        // An ADDR anywhere among the arguments (the first, or the formal ADR's) is a static
-        // address: whether it names the module is findAddresses' to tell.
+        // An ADDR of a string constant anywhere among the arguments (the first, or the formal
+        // ADR's) is a static address: whether it names the module is findAddresses' to tell.
+        // An address made when the program runs may name the module.
         const std::string_view arguments = std::string_view(call->arguments).substr(0, end);
-        if (arguments.find("ADDR") == std::string_view::npos) {
+        if (!holdsConstantAddress(arguments)) {
             found.push_back(LeftCommCall{call->lineNumber, call->name, true, call->where});
         }
         call = open_.erase(call);

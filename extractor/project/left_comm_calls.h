@@ -5,10 +5,12 @@
 // call it cannot map) is named here, so the user is never told "Success" over a call that would
 // address a module the rack no longer holds:
 //  - an ADDR('rack.slot...') naming the module's rack and slot, in any letter case, with blanks
-//    before its bracket and its quotes written as apostrophes or as their XML entities;
+//    before its bracket and its quotes written as apostrophes or double quotes, or as their XML
+//    entities;
 //  - a SEND_REQ, READ_VAR or WRITE_VAR call (blanks before its bracket allowed) whose address
-//    argument is no ADDR(...) at all: the rewrite turns every such call into the block's
-//    "_DYNAMIC" form, so one left over was missed, and its address variable may name the module.
+//    argument is no ADDR of a string constant: the rewrite turns every call with an address
+//    variable into the block's "_DYNAMIC" form, so one left over was missed, and an address
+//    variable, or an ADDR of a variable or named constant, may name the module.
 // A call's arguments are read up to its closing bracket or ";" over the following lines.
 
 #include <string>

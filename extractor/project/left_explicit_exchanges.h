@@ -36,6 +36,20 @@ class ExplicitExchangeScan {
     std::set<std::string> upperNames_;
     std::vector<std::string> names_;
     std::string where_;
+    // A call, and where its arguments go on over the next lines, as the FFB input assistant
+    // writes one.
+    struct OpenCall {
+        std::string function;
+        long lineNumber = 0;
+        std::string where;
+        int linesRead = 0;
+    };
+    // Names the call when the argument text read from `upper` at `from` holds one of the
+    // variables; true when the arguments end on this text (at ")" or ";", comments passed over).
+    bool readArguments(std::string_view upper, std::size_t from, const OpenCall& call,
+                       std::vector<LeftExplicitExchange>& found);
+
+    std::vector<OpenCall> open_;
     std::string drawn_;        // the function of the block element being read; empty outside one
     long drawnLine_ = 0;       // where that element starts
     bool drawnNamed_ = false;  // the element was named already

@@ -99,14 +99,61 @@ void OutputPlacement::takeBack() {
     staged_.clear();
 }
 
-void OutputPlacement::dropKept() {
+std::vector<OutputPlacement::PlacedFile> OutputPlacement::handOver() {
+    std::vector<PlacedFile> placed;
+    placed.reserve(staged_.size());
     for (const Staged& staged : staged_) {
-        if (!staged.kept.empty()) {
-            std::error_code ignored;
-            fs::remove(staged.kept, ignored);
-        }
+        placed.push_back({staged.target, staged.kept});
     }
     staged_.clear();
+    return placed;
+}
+
+void PlacedOutputs::placed(const fs::path& target, const fs::path& kept) {
+    placed_.push_back({target, kept});
+}
+
+void PlacedOutputs::madeFolder(const fs::path& folder) {
+    madeFolders_.push_back(folder);
+}
+
+void PlacedOutputs::keep() {
+    for (const Placed& placed : placed_) {
+        if (!placed.kept.empty()) {
+            std::error_code ignored;
+            fs::remove(placed.kept, ignored);
+        }
+    }
+    placed_.clear();
+    madeFolders_.clear();
+}
+
+std::vector<std::string> PlacedOutputs::takeBack() {
+    std::vector<std::string> problems;
+    // Last placed first, so a file placed twice ends as the run found it.
+    for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+        std::string error;
+        if (!it->kept.empty()) {
+            if (!moveOver(it->kept, it->target, error)) {
+                problems.push_back(error + " (the earlier file is " +
+                                   platform::AnsiFromPath(it->kept) + ")");
+            }
+            continue;
+        }
+        std::error_code failed;
+        fs::remove(it->target, failed);
+        if (failed) {
+            problems.push_back("Can't remove " + platform::AnsiFromPath(it->target) + ": " +
+                               failed.message());
+        }
+    }
+    for (const fs::path& folder : madeFolders_) {
+        std::error_code ignored;
+        fs::remove(folder, ignored);  // when empty: a file the user put there meanwhile stays
+    }
+    placed_.clear();
+    madeFolders_.clear();
+    return problems;
 }
 
 }  // namespace extractor

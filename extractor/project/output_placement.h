@@ -34,8 +34,16 @@ class OutputPlacement {
     std::optional<std::string> place();
     // Removes what was staged or placed new and puts back the earlier run's files it replaced.
     void takeBack();
-    // The earlier run's files the outputs replaced go once the run has succeeded.
-    void dropKept();
+    // A placed file, and where the earlier run's file it replaced was moved (empty when none
+    // stood there).
+    struct PlacedFile {
+        std::filesystem::path target;
+        std::filesystem::path kept;
+    };
+    // Once the pass has succeeded: what was placed, each with the earlier run's file it replaced,
+    // for the caller to keep or take back when the whole run is known to have succeeded or
+    // failed. Nothing is left to take back here.
+    std::vector<PlacedFile> handOver();
 
   private:
     struct Staged {
@@ -47,6 +55,30 @@ class OutputPlacement {
     };
     toolshell::WorkFolder& folder_;
     std::vector<Staged> staged_;
+};
+
+// What a conversion pass put beside the archive, with the earlier run's files it moved aside
+// for them. They stay moved aside until the whole run has succeeded, so that a run that fails
+// later (its second pass, say) can leave the folder as it found it.
+class PlacedOutputs {
+  public:
+    // `kept` is where the earlier run's file was moved, or empty when none stood there.
+    void placed(const std::filesystem::path& target, const std::filesystem::path& kept);
+    // A folder the pass made for its outputs, removed with them when it is left empty.
+    void madeFolder(const std::filesystem::path& folder);
+    // The run succeeded: the earlier run's files go.
+    void keep();
+    // The run failed: what was placed goes and the earlier run's files go back. The texts name
+    // each file that could not be put back as it was.
+    std::vector<std::string> takeBack();
+
+  private:
+    struct Placed {
+        std::filesystem::path target;
+        std::filesystem::path kept;
+    };
+    std::vector<Placed> placed_;
+    std::vector<std::filesystem::path> madeFolders_;
 };
 
 }  // namespace extractor

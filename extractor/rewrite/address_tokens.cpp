@@ -88,7 +88,7 @@ int replaceIndexedAddress(std::string& line, std::string_view prefix, std::strin
 }
 
 int replaceIndexedAddress(std::string& line, std::string& upper, std::string_view prefix,
-                          std::string_view name, bool ignoreStrings) {
+                          std::string_view name, bool ignoreStrings, KeptWords kept) {
     if (prefix.empty()) {
         return 0;
     }
@@ -120,6 +120,10 @@ int replaceIndexedAddress(std::string& line, std::string& upper, std::string_vie
             } else if (!passedOver(line[i])) {
                 break;
             }
+        }
+        if (restFrom > at + prefix.size() && kept.keptFrom <= number && number <= kept.keptTo) {
+            at = upper.find(prefix, restFrom);
+            continue;
         }
         std::string replacement(name);
         replacement += decimal(number);

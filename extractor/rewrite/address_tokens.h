@@ -26,8 +26,13 @@ int replaceAddressToken(std::string& line, std::string& upper, std::string_view 
 // apostrophe followed by a double quote) is left alone. Returns the number of replacements.
 int replaceIndexedAddress(std::string& line, std::string_view prefix, std::string_view name,
                           bool ignoreStrings);
+// Word numbers from `keptFrom` to `keptTo` are no elements of the array: they stay as written.
+struct KeptWords {
+    long keptFrom = -1;
+    long keptTo = -1;
+};
 int replaceIndexedAddress(std::string& line, std::string& upper, std::string_view prefix,
-                          std::string_view name, bool ignoreStrings);
+                          std::string_view name, bool ignoreStrings, KeptWords kept = {});
 
 // The characters both routines have copied into rebuilt lines so far on this thread: the work a
 // line cost, which a test holds against the line's length.

@@ -1,5 +1,6 @@
 #include "extractor/rewrite/topological_references.h"
 
+#include "extractor/project/device_arrays.h"
 #include "extractor/project/line_text.h"
 #include "extractor/rewrite/address_tokens.h"
 
@@ -125,6 +126,13 @@ TopologicalReferences::TopologicalReferences(const ModuleContext& module) {
         }
         ruleFamily_.push_back(family);  // past the starts: a rule tried on every line
     }
+    // A module of 128 words has its status and command words from word 128 on, and no more
+    // data: a word or bit there that no member names is no device word of the new module. It
+    // stays, and the scan of references left names it. (Past the array's end its own check
+    // names the element, as for a module of 242 words.)
+    if (base == 128) {
+        notDeviceData_ = KeptWords{128, deviceArrayLastWord};
+    }
     inputPrefix_ = "%IW" + rs + ".0";
     inputName_ = device + ".Inputs.IW[";
     outputPrefix_ = "%QW" + rs + ".0";
@@ -147,8 +155,10 @@ void TopologicalReferences::rewrite(std::string& line, bool ignoreStrings, Count
                 replaceAddressToken(line, upper, rules_[rule].first, rules_[rule].second);
         }
     }
-    counts.direct += replaceIndexedAddress(line, upper, inputPrefix_, inputName_, ignoreStrings);
-    counts.direct += replaceIndexedAddress(line, upper, outputPrefix_, outputName_, ignoreStrings);
+    counts.direct +=
+        replaceIndexedAddress(line, upper, inputPrefix_, inputName_, ignoreStrings, notDeviceData_);
+    counts.direct += replaceIndexedAddress(line, upper, outputPrefix_, outputName_, ignoreStrings,
+                                           notDeviceData_);
 }
 
 }  // namespace extractor

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extractor/loop/module_context.h"
+#include "extractor/rewrite/address_tokens.h"
 
 namespace extractor {
 
@@ -47,6 +48,7 @@ class TopologicalReferences {
     std::vector<std::string> familyStarts_;
     std::vector<std::size_t> ruleFamily_;
     std::string inputPrefix_, inputName_, outputPrefix_, outputName_;
+    KeptWords notDeviceData_;
 };
 
 }  // namespace extractor

@@ -12,8 +12,6 @@
 
 namespace loadcode {
 
-inline constexpr std::string_view dtmNamePlaceholder = "Enter DTM Name...";
-
 // Makes the field (kept in program.dtmNameField) and its label "DTM Name:" in `window`.
 void createDtmNameField(TamselProgram& program, platform::ui::Window window);
 

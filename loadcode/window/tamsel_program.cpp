@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "loadcode/window/dtm_name_field.h"
 #include "svc/svc_number_text.h"
 #include "toolshell/tool_settings.h"
 

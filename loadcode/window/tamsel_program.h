@@ -19,6 +19,8 @@ inline constexpr std::string_view tamselSettingsName = "TAMSEL";  // under "SOFT
 inline constexpr std::string_view defaultClevPath = "c:\\Calvento\\PMEDWL\\";
 inline constexpr std::string_view defaultDebug = "4";
 inline constexpr std::string_view defaultDtmName = "PMEDWL";
+// The prompt an emptied DTM-name field shows; it is never taken for a name.
+inline constexpr std::string_view dtmNamePlaceholder = "Enter DTM Name...";
 
 // What the settings' variables hold at most (the DTM name also as read from its field).
 inline constexpr std::size_t clevPathMaxChars = 1024;

@@ -197,6 +197,10 @@ RegStatus RegistryKey::EnumValue(uint32_t index, std::string& name, RegValue& va
     return RegStatus::Ok;
 }
 
+bool RegistryKey::TextNotCarried() const {
+    return lastError_ == EILSEQ;
+}
+
 std::string RegistryKey::ErrorText() const {
     if (lastError_ == store::kNotRegedit4Error)
         return "The settings file is not a REGEDIT4 text.";

@@ -171,7 +171,15 @@ std::string HelpFilePath(std::string_view name) {
     const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
     std::string folder = length > 0 ? std::string(path, static_cast<size_t>(length)) : "";
     folder.resize(folder.find_last_of('/') == std::string::npos ? 0 : folder.find_last_of('/'));
-    return folder + "/" + std::string(name);
+    const std::string helpPath = folder + "/" + std::string(name);
+    // As on Windows, where a program installed under a folder the code page cannot carry has
+    // no help path it can pass on (platform/path_entry.h).
+    const std::string refusal = PathEntryRefusal(helpPath);
+    if (!refusal.empty()) {
+        ShowMessageBox(nullptr, refusal, kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
+        return {};
+    }
+    return helpPath;
 }
 
 bool InitCommonControlClasses() {

@@ -149,6 +149,10 @@ RegStatus RegistryKey::EnumValue(uint32_t index, std::string& name, RegValue& va
     return RegStatus::Ok;
 }
 
+bool RegistryKey::TextNotCarried() const {
+    return lastError_ == ERROR_NO_UNICODE_TRANSLATION;
+}
+
 std::string RegistryKey::ErrorText() const {
     char text[101] = {};
     const DWORD length = FormatMessageA(

@@ -199,11 +199,20 @@ bool ShowHelp(std::string_view helpFile) {
 }
 
 std::string HelpFilePath(std::string_view name) {
-    char path[MAX_PATH + 1] = {};
-    const DWORD length = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, length < MAX_PATH ? length : 0);
-    folder.resize(folder.find_last_of("\\/") == std::string::npos ? 0 : folder.find_last_of("\\/"));
-    return folder + "\\" + std::string(name);
+    // Asked in UTF-16: the ANSI answer for a program installed under a folder the code page
+    // cannot carry is that folder's best fit, a help file that is not there.
+    wchar_t path[MAX_PATH + 1] = {};
+    const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length < MAX_PATH ? length : 0);
+    folder.resize(folder.find_last_of(L"\\/") == std::wstring::npos ? 0
+                                                                    : folder.find_last_of(L"\\/"));
+    const std::string utf8 = win32::Utf8FromWide(folder) + "\\" + std::string(name);
+    const std::string refusal = PathEntryRefusal(utf8);
+    if (!refusal.empty()) {
+        win32::ShowPathRefusal(nullptr, refusal);
+        return {};
+    }
+    return AnsiFromUtf8(utf8);
 }
 
 int RecordExit(int code) {

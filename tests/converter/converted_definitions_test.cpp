@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "extractor/iby_template_set.h"
 #include "tests/converter/conversion_fixture.h"
+#include "tests/converter/fennick_template_lines.h"
 #include "tests/converter/m580_project.h"
 #include "tests/converter/project_definitions.h"
 
@@ -123,20 +123,6 @@ TEST_F(ConvertedDefinitions, TheCheckFindsEachFault) {
 
 namespace {
 
-std::vector<std::string> templateSet(const std::vector<m580_test::Module>& modules) {
-    extractor::IbyModuleAddresses addresses;
-    addresses.rack1 = modules[0].rack;
-    addresses.slot1 = modules[0].slot;
-    if (modules.size() > 1) {
-        addresses.rack2 = modules[1].rack;
-        addresses.slot2 = modules[1].slot;
-    }
-    std::vector<std::string> lines;
-    extractor::writeIbyTemplateSet([&](std::string_view line) { lines.emplace_back(line); },
-                                   addresses);
-    return lines;
-}
-
 TEST_F(ConvertedDefinitions, VornicksOutputDefinesEverythingItUsesOnce) {
     const struct {
         const char* what;
@@ -148,7 +134,7 @@ TEST_F(ConvertedDefinitions, VornicksOutputDefinesEverythingItUsesOnce) {
     for (const auto& c : cases) {
         m580_test::ProjectOptions options;
         options.modules = c.modules;
-        options.templateSet = templateSet(c.modules);
+        options.templateSet = m580_test::fennickTemplateLines(c.modules);
         const std::string input = m580_test::joinLines(m580_test::projectLines(options));
         const fs::path archive = folder() / (std::string(c.what) + ".zef");
         m580_test::writeZef(archive, input);

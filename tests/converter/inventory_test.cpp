@@ -303,3 +303,62 @@ TEST(Inventory, IbyDeclarationsArePairedWithTheDtmEntryOfTheirPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// An IBY module is counted by the declaration of its input block instance, however it is
+// spelt; the instance placed in a block diagram, which names the instance and its type too,
+// declares nothing.
+TEST(Inventory, OnlyTheInstanceDeclarationCountsAsAnIbyModule) {
+    const std::string declaration =
+        "\t\t<variables name=\"IBY_IODDT_IN_d0_s3\" typeName=\"IBY_IODDT_IN\"></variables>";
+    const std::vector<std::string> diagram{
+        "\t<program>",
+        "\t\t<identProgram name=\"Diag\" type=\"section\" task=\"MAST\"></identProgram>",
+        "\t\t<FBDSource>",
+        "\t\t\t<FFBBlock instanceName=\"IBY_IODDT_IN_d0_s3\" typeName=\"IBY_IODDT_IN\">",
+        "\t\t\t\t<inputVariable formalParameter=\"DIOiby\" effectiveParameter=\"IBY_DIO_d0_s3\">"
+        "</inputVariable>",
+        "\t\t\t</FFBBlock>",
+        "\t\t</FBDSource>",
+        "\t</program>"};
+    const auto withDiagram = [&](std::vector<std::string> lines) {
+        const int at = m580_test::findLine(lines, "\t<program>");
+        lines.insert(lines.begin() + at, diagram.begin(), diagram.end());
+        return lines;
+    };
+    const auto spelt = [&](const std::string& spelling) {
+        std::vector<std::string> lines = m580_test::projectLines();
+        lines[static_cast<std::size_t>(m580_test::findLine(lines, declaration))] = spelling;
+        return lines;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // Counted before and now.
+        {"the usual declaration", m580_test::projectLines()},
+        {"the declaration with its type first, in single quotes",
+         spelt("\t\t<variables typeName='IBY_IODDT_IN' name='IBY_IODDT_IN_d0_s3'/>")},
+        {"the declaration wrapped over two lines",
+         spelt("\t\t<variables name=\"IBY_IODDT_IN_d0_s3\"\r\n\t\t\ttypeName=\"IBY_IODDT_IN\"/>")},
+        // Counted as a second IBY module before.
+        {"the instance placed in a block diagram", withDiagram(m580_test::projectLines())},
+        {"the instance placed in a diagram, its type first",
+         [&] {
+             std::vector<std::string> lines = withDiagram(m580_test::projectLines());
+             lines[static_cast<std::size_t>(m580_test::findLine(lines, "<FFBBlock"))] =
+                 "\t\t\t<FFBBlock typeName=\"IBY_IODDT_IN\" instanceName=\"IBY_IODDT_IN_d0_s3\">";
+             return lines;
+         }()},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        takeInventory(pass, c.lines);
+        EXPECT_EQ(pass.inventory.ibyCount, 1) << c.what;
+        EXPECT_EQ(pass.inventory.ibySuffix[1], "_d0_s3") << c.what;
+        EXPECT_EQ(vornick::checkInventory(pass.inventory, kXef), std::nullopt) << c.what;
+    }
+}
+
+}  // namespace

@@ -84,7 +84,7 @@ TEST(RewriteLine, RenamesTheIbyCodeAfterTheDtmEntry) {
         {"\t\t\t\t<sectionDesc name=\"IBS_Config_0_3\" SectionOrder=\"3\"></sectionDesc>",
          "\t\t\t\t<sectionDesc name=\"IBS_Config_PMEDWL_A\" SectionOrder=\"3\"></sectionDesc>"},
         // Letter case does not matter to a rename.
-        {"iby_in_x := 1;", "IBS_IN_x := 1;"},
+        {"iby_in_d0_s3 := 1;", "IBS_IN_PMEDWL_A := 1;"},
         // A suffix that merely begins like the module's stays.
         {"IBY_Manage_d0_s31.Active", "IBS_Manage_d0_s31.Active"},
         // The IP placeholders of the dynamic blocks.
@@ -234,6 +234,166 @@ TEST(RewriteLine, ADtmNameHoldingTheNamesItReplacesCannotMultiplyALine) {
     EXPECT_EQ(pass.state.overgrownLine, 2);
     ASSERT_EQ(out.size(), 2u);
     EXPECT_LT(out[1].size(), line.size() * 16 + (1u << 20));
+}
+
+}  // namespace
+
+namespace {
+
+// Only the names Fennick generated take the PMEDWL names. The user's own names that look like
+// them (HMI tags refer to them) and the user's own data types stay as they are; a variable of
+// the device type outside Fennick's set takes the DTM's device type, the one the project has.
+TEST(RewriteLine, TheUsersOwnNamesAndTypesStayAsTheyAre) {
+    const struct {
+        const char* what;
+        Lines in;
+        Lines out;
+    } cases[] = {
+        {"user names in code",
+         {"IF IBY_Data_Valid AND Iby_Inputs_Ready THEN"},
+         {"IF IBY_Data_Valid AND Iby_Inputs_Ready THEN"}},
+        {"user names that Fennick's names begin with",
+         {"\t\t<variables name=\"IBY_Data\" typeName=\"ARRAY[0..9] OF INT\"></variables>",
+          "IBY_Data[0] := IBY_Config + IBY_Map + iby_in + IBY_OUT + IBY_IODDT + IBY_Load;"},
+         {"\t\t<variables name=\"IBY_Data\" typeName=\"ARRAY[0..9] OF INT\"></variables>",
+          "IBY_Data[0] := IBY_Config + IBY_Map + iby_in + IBY_OUT + IBY_IODDT + IBY_Load;"}},
+        {"a user name beside a generated one",
+         {"IBY_Data_Valid := IBY_DIO_d0_s3.Freshness AND iby_manage_D0_S3.Active;"},
+         {"IBY_Data_Valid := PMEDWL_A.Freshness AND IBS_Manage_PMEDWL_A.Active;"}},
+        {"a user type whose name begins with the device type's",
+         {"\t<DDTSource DDTName=\"T_IBY_DIO_OUTPUTS\" version=\"1.00\">", "\t\t<structure>",
+          "\t\t\t<variables name=\"Valve\" typeName=\"BOOL\"></variables>", "\t\t</structure>",
+          "\t</DDTSource>"},
+         {"\t<DDTSource DDTName=\"T_IBY_DIO_OUTPUTS\" version=\"1.00\">", "\t\t<structure>",
+          "\t\t\t<variables name=\"Valve\" typeName=\"BOOL\"></variables>", "\t\t</structure>",
+          "\t</DDTSource>"}},
+        {"a parameter of the user's type",
+         {"\t\t\t<variables name=\"Out\" typeName=\"T_IBY_DIO_OUTPUTS\">"},
+         {"\t\t\t<variables name=\"Out\" typeName=\"T_IBY_DIO_OUTPUTS\">"}},
+        {"the user's variables",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"Valves\" typeName=\"T_IBY_DIO_OUTPUTS\"></variables>",
+          "\t\t<variables name=\"Iby_Inputs_Ready\" typeName=\"BOOL\"></variables>",
+          "\t\t<variables name=\"Spare_DIO\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t\t<variables name=\"Spares\" typeName=\"ARRAY[0..1] OF t_iby_dio\"></variables>",
+          "\t</dataBlock>"},
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"Valves\" typeName=\"T_IBY_DIO_OUTPUTS\"></variables>",
+          "\t\t<variables name=\"Iby_Inputs_Ready\" typeName=\"BOOL\"></variables>",
+          "\t\t<variables name=\"Spare_DIO\" typeName=\"T_PMEDWL_A\"></variables>",
+          "\t\t<variables name=\"Spares\" typeName=\"ARRAY[0..1] OF T_PMEDWL_A\"></variables>",
+          "\t</dataBlock>"}},
+        {"the user's variables of the device type's parts",
+         {"\t<dataBlock>", "\t\t<variables name=\"SpareIn\" typeName=\"T_IBY_DIO_IN\"></variables>",
+          "\t\t<variables name=\"SpareOut\" typeName=\"ARRAY[1..2] OF t_iby_dio_out\">"
+          "</variables>",
+          "\t</dataBlock>"},
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"SpareIn\" typeName=\"T_PMEDWL_A_IN\"></variables>",
+          "\t\t<variables name=\"SpareOut\" typeName=\"ARRAY[1..2] OF T_PMEDWL_A_OUT\">"
+          "</variables>",
+          "\t</dataBlock>"}},
+        {"a parameter of the device type's inputs",
+         {"\t\t\t<variables name=\"In\" typeName=\"T_IBY_DIO_IN\">"},
+         {"\t\t\t<variables name=\"In\" typeName=\"T_PMEDWL_A_IN\">"}},
+        {"a user's copy of the device variable, after it",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3_Copy\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "IBY_DIO_d0_s3_Copy.Freshness := IBY_DIO_d0_s3.Freshness;"},
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3_Copy\" typeName=\"T_PMEDWL_A\"></variables>",
+          "\t</dataBlock>", "IBY_DIO_d0_s3_Copy.Freshness := PMEDWL_A.Freshness;"}},
+        {"a user's copy of the device variable, before it",
+         {"\t<dataBlock>", "\t\t<variables name=\"IBY_DIO_d0_s3_Old\" typeName=\"T_IBY_DIO\">",
+          "\t\t\t<comment>before the PMEDWL</comment>", "\t\t</variables>",
+          "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "IBY_DIO_d0_s3_Old := IBY_DIO_d0_s3;"},
+         {"\t<dataBlock>", "\t\t<variables name=\"IBY_DIO_d0_s3_Old\" typeName=\"T_PMEDWL_A\">",
+          "\t\t\t<comment>before the PMEDWL</comment>", "\t\t</variables>", "\t</dataBlock>",
+          "IBY_DIO_d0_s3_Old := PMEDWL_A;"}},
+        {"the device variable with its suffix in capitals",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_DIO_D0_S3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "x := IBY_DIO_D0_S3.Freshness;"},
+         {"\t<dataBlock>", "\t</dataBlock>", "x := PMEDWL_A.Freshness;"}},
+        // Neighbours that were renamed before and still are.
+        {"the device variable under a name of the user's",
+         {"\t<dataBlock>",
+          "\t\t<variables name=\"IBY_Device_d0_s3\" typeName=\"T_IBY_DIO\"></variables>",
+          "\t</dataBlock>", "x := iby_device_d0_s3.Freshness;"},
+         {"\t<dataBlock>", "\t</dataBlock>", "x := PMEDWL_A.Freshness;"}},
+        {"Fennick's names in another letter case",
+         {"iby_layout_xfer_d0_s3 (dioIBY := Iby_Dio_D0_S3);"},
+         {"IBS_Layout_Xfer_PMEDWL_A (DIOibs := PMEDWL_A);"}},
+        {"the device types",
+         {"\t<DDTSource DDTName=\"T_IBY_DIO_IN\">", "\t</DDTSource>",
+          "\t<DDTSource DDTName=\"t_iby_dio_out\">", "\t</DDTSource>", "end"},
+         {"end"}},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        EXPECT_EQ(pass.feed(c.in), c.out) << c.what;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Old elements kept in XML comments (the rewrite reads a comment over lines as one line, its
+// lines joined by "\n") and empty elements written "<x/>" end nothing: the device types and
+// variables leave whole, the data block ends where it ends, the user's types stay.
+TEST(RewriteLine, CommentsAndEmptyElementsEndNothing) {
+    const std::string deviceVariable =
+        "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\"></variables>";
+    const Lines usersType{"\t<DDTSource DDTName=\"T_Tank\" version=\"1.00\">", "\t\t<structure>",
+                          "\t\t\t<variables name=\"Level\" typeName=\"INT\"></variables>",
+                          "\t\t</structure>", "\t</DDTSource>"};
+    const auto with = [](Lines lines, const Lines& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    const struct {
+        const char* what;
+        Lines in;
+        Lines out;
+    } cases[] = {
+        // Left as they were.
+        {"a comment in the data block",
+         {"\t<dataBlock>", "\t\t<!-- spare -->", deviceVariable, "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t\t<!-- spare -->", "\t</dataBlock>"}},
+        {"a device type on one line, then a user's type",
+         with({"\t<DDTSource DDTName=\"T_IBY_DIO_IN\"></DDTSource>"}, usersType), usersType},
+        // Cut or merged before.
+        {"a comment holding the data block's end",
+         {"\t<dataBlock>", "\t\t<!-- moved from the old </dataBlock> -->", deviceVariable,
+          "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t\t<!-- moved from the old </dataBlock> -->", "\t</dataBlock>"}},
+        {"a comment over lines holding a data block's end and start",
+         {"\t<dataBlock>", "\t\t<!-- old block:\n\t</dataBlock>\n\t<dataBlock>\n\t\t-->",
+          deviceVariable, "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t\t<!-- old block:\n\t</dataBlock>\n\t<dataBlock>\n\t\t-->",
+          "\t</dataBlock>"}},
+        {"a comment holding a declaration's end inside the device variable",
+         {"\t<dataBlock>", "\t\t<variables name=\"IBY_DIO_d0_s3\" typeName=\"T_IBY_DIO\">",
+          "\t\t\t<!-- was: <variables name=\"Old\"></variables> -->",
+          "\t\t\t<comment>device</comment>", "\t\t</variables>", "\t</dataBlock>"},
+         {"\t<dataBlock>", "\t</dataBlock>"}},
+        {"a comment holding a type's end inside a device type",
+         with({"\t<DDTSource DDTName=\"T_IBY_DIO\" version=\"1.00\">",
+               "\t\t<!-- ended here before: </DDTSource> -->", "\t\t<structure>",
+               "\t\t\t<variables name=\"Freshness\" typeName=\"BOOL\"></variables>",
+               "\t\t</structure>", "\t</DDTSource>"},
+              usersType),
+         usersType},
+        {"an empty device type, then a user's type",
+         with({"\t<DDTSource DDTName=\"T_IBY_DIO_IN\" version=\"0.90\"/>"}, usersType), usersType},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        EXPECT_EQ(pass.feed(c.in), c.out) << c.what;
+    }
 }
 
 }  // namespace

@@ -10,18 +10,18 @@ using vornick::attributeValue;
 using vornick::holdsKey;
 using vornick::readNumber;
 
-TEST(XefLine, AttributeValuesAreTheQuotedTextAfterTheAttribute) {
+TEST(XefLine, AttributeValuesAreTheQuotedTextOfTheAttribute) {
     const std::string line =
         "<DTMDevice name=\"PMEDWL_A\" id=\"12\" ipAddress=\"10.0.0.7\" identifier=\"C0_3\">";
-    EXPECT_EQ(attributeValue(line, " name="), "PMEDWL_A");
-    EXPECT_EQ(attributeValue(line, " id="), "12");
-    EXPECT_EQ(attributeValue(line, " ipAddress="), "10.0.0.7");
-    EXPECT_EQ(attributeValue(line, " identifier="), "C0_3");
+    EXPECT_EQ(attributeValue(line, "name"), "PMEDWL_A");
+    EXPECT_EQ(attributeValue(line, "id"), "12");
+    EXPECT_EQ(attributeValue(line, "ipAddress"), "10.0.0.7");
+    EXPECT_EQ(attributeValue(line, "identifier"), "C0_3");
     // Missing, unquoted or unterminated values read as empty, never as the rest of the line.
-    EXPECT_EQ(attributeValue(line, " typeName="), "");
-    EXPECT_EQ(attributeValue("<x name=PMEDWL_A>", " name="), "");
-    EXPECT_EQ(attributeValue("<x name=\"PMEDWL_A", " name="), "");
-    EXPECT_EQ(attributeValue("<x name=\"\">", " name="), "");
+    EXPECT_EQ(attributeValue(line, "typeName"), "");
+    EXPECT_EQ(attributeValue("<x name=PMEDWL_A>", "name"), "");
+    EXPECT_EQ(attributeValue("<x name=\"PMEDWL_A", "name"), "");
+    EXPECT_EQ(attributeValue("<x name=\"\">", "name"), "");
 }
 
 TEST(XefLine, NumbersReadLikeTheProjectTextsWriteThem) {
@@ -56,6 +56,20 @@ TEST(XefLine, KeysEndingInADigitDoNotMatchInsideLongerNumbers) {
     EXPECT_FALSE(holdsKey("<attribute name=\"DeviceId\" value=\"12\">", "1"));
     EXPECT_FALSE(holdsKey("<attribute name=\"DeviceId\" value=\"21\">", "1"));
     EXPECT_TRUE(holdsKey("holds Not yet set", "Not yet set"));
+}
+
+}  // namespace
+
+namespace {
+
+// An XML parser gives every tab, carriage return and line feed inside an attribute value as a
+// blank (a value wrapped over lines reads as on one line); a character reference "&#9;" stays a
+// tab.
+TEST(XefLine, WhiteSpaceInAValueReadsAsAnXmlParserGivesIt) {
+    EXPECT_EQ(attributeValue("<DTMDevice name=\"Line\tA\">", "name"), "Line A");
+    EXPECT_EQ(attributeValue("<DTMDevice name='Line\nA' id=\"1\">", "name"), "Line A");
+    EXPECT_EQ(attributeValue("<DTMDevice name=\"Line\r\nA\">", "name"), "Line A");
+    EXPECT_EQ(attributeValue("<DTMDevice name=\"Line&#9;A\">", "name"), "Line\tA");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "downloader/firmware_date.h"
+#include "downloader/object/firmware_date.h"
 
 #include <gtest/gtest.h>
 

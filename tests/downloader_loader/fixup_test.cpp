@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "downloader/fixup_list.h"
-#include "downloader/relocation.h"
+#include "downloader/object/fixup_list.h"
+#include "downloader/object/relocation.h"
 
 namespace {
 

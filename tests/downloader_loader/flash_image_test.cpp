@@ -1,4 +1,4 @@
-#include "downloader/flash_image.h"
+#include "downloader/module/flash_image.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "downloader/header_blocks.h"
+#include "downloader/object/header_blocks.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
 
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
 #include "vxo_builder.h"
 
 namespace {

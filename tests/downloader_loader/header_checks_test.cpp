@@ -1,4 +1,4 @@
-#include "downloader/header_checks.h"
+#include "downloader/object/header_checks.h"
 
 #include <gtest/gtest.h>
 

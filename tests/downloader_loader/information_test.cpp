@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
-#include "downloader/log_file.h"
-#include "downloader/md5.h"
-#include "downloader/module_info.h"
-#include "downloader/program_info.h"
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/module/module_info.h"
+#include "downloader/object/md5.h"
+#include "downloader/object/program_info.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "vxo_builder.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "vxo_builder.h"
 

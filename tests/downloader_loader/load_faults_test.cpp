@@ -7,11 +7,12 @@
 #include <chrono>
 #include <thread>
 
-#include "downloader/connection.h"
-#include "downloader/loader_ui.h"
-#include "downloader/message_pump.h"
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/link/connection.h"
+#include "downloader/link/message_pump.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/main_dialog_messages.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "modbus/modbus.h"
 #include "platform/ui.h"

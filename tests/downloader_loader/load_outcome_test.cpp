@@ -10,8 +10,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "vxo_builder.h"
 

@@ -8,8 +8,8 @@
 #include <climits>
 #include <map>
 
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "vxo_builder.h"
 

@@ -8,13 +8,14 @@
 #include <filesystem>
 #include <sstream>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/dialog_tables.h"
 #include "downloader/dialogs/progress_dialog.h"
-#include "downloader/load_user_code.h"
-#include "downloader/loader_ui.h"
-#include "downloader/log_file.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/load_user_code.h"
+#include "downloader/load/loader_ui.h"
+#include "downloader/main_dialog_messages.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 #include "parsers/ui_quote.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"

@@ -1,17 +1,17 @@
 // Module services against the simulated module: flash backup and restore through the image
 // file, the communication configuration, identification and write protection.
 
-#include "downloader/module_services.h"
+#include "downloader/module/module_services.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "downloader/comm_config.h"
-#include "downloader/connection.h"
-#include "downloader/flash_backup.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/module/comm_config.h"
+#include "downloader/module/flash_backup.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "vxo_builder.h"
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "downloader/fixup_list.h"
-#include "downloader/md5.h"
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/fixup_list.h"
+#include "downloader/object/md5.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
 #include "loader_fixture.h"
 #include "vxo_builder.h"
 

@@ -1,4 +1,4 @@
-#include "downloader/payload_crc.h"
+#include "downloader/object/payload_crc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The connection reaches the KRT module simulator with each framing and the configured drop.
 
-#include "downloader/connection.h"
-#include "downloader/settings.h"
+#include "downloader/link/connection.h"
+#include "downloader/settings/settings.h"
 #include "krtsim_harness.h"
 #include "modbus/modbus.h"
 #include "platform/ui_headless.h"

@@ -1,7 +1,7 @@
 // Opening and closing the one connection from the Link settings, against a real Modbus server
 // (pymodbus) for each framing, and the boxes the user sees when it cannot be opened.
 
-#include "downloader/connection.h"
+#include "downloader/link/connection.h"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <thread>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
 #include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"

@@ -1,6 +1,6 @@
 // The default extension of a flash image or profile name: only the file name decides.
 
-#include "downloader/default_extension.h"
+#include "downloader/settings/default_extension.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The doubts a Write of the communication configuration asks about before it sends.
 
-#include "downloader/ethernet_check.h"
+#include "downloader/module/ethernet_check.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The download history (newest first, one entry per file, eight at most) and the profile
 // history, and how both are kept in the store.
 
-#include "downloader/history.h"
+#include "downloader/settings/history.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <sstream>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "platform/registry.h"
 #include "settings_fixture.h"
 

@@ -1,7 +1,7 @@
 // The MD5 digest against the published known answers, across the padding boundaries, and of
 // files read in 500-byte pieces.
 
-#include "downloader/md5.h"
+#include "downloader/object/md5.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "downloader/history.h"
-#include "downloader/log_file.h"
-#include "downloader/settings.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/log_file.h"
+#include "downloader/settings/settings.h"
 
 void SettingsTest::SetUp() {
     linkSettings = {};

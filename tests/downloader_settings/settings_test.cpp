@@ -1,7 +1,7 @@
 // The settings: defaults, the stored values with their names, types and order, the round trip
 // through the store file, and the ranges every restored value is brought into.
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The system profile record: its bytes at their offsets, its texts bounded by their fields, and
 // the ".vxf" file that holds exactly one record.
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 
 #include <gtest/gtest.h>
 

@@ -158,10 +158,10 @@ TEST(DtmBrondelWindow, ALoopFaultFailsTheInstall) {
 }
 
 // Notepad's "Unicode" and PowerShell 5's ">" write UTF-16 with a byte order mark, other tools
-// without one: the user is told how to save the file instead of reading about an unknown
-// command or finding another profile installed, and the report ends there. A UTF-8 file with
-// its byte order mark installs, as do one without, one in the Windows code page and one with a
-// stray zero byte.
+// without one, and a few write UTF-32: the user is told how to save the file instead of reading
+// about an unknown command or finding another profile installed, and the report ends there. A UTF-8
+// file with its byte order mark installs, as do one without, one in the Windows code page and one
+// with a stray zero byte.
 TEST(DtmBrondelWindow, AFileSavedAsUtf16IsToldToBeSavedAsUtf8OrAnsi) {
     struct Case {
         std::string name;
@@ -171,9 +171,13 @@ TEST(DtmBrondelWindow, AFileSavedAsUtf16IsToldToBeSavedAsUtf8OrAnsi) {
     const std::string text = dtmrepo_test::fileText(dtmrepo_test::sampleDescription());
     std::string little;
     std::string big;
+    std::string little32;
+    std::string big32;
     for (char c : text) {
         little += std::string{c, '\0'};
         big += std::string{'\0', c};
+        little32 += std::string{c, '\0', '\0', '\0'};
+        big32 += std::string{'\0', '\0', '\0', c};
     }
     std::string ansi = text;
     ansi.insert(ansi.find("A pump controller"), "Pumpe f\xFCr ");
@@ -184,8 +188,15 @@ TEST(DtmBrondelWindow, AFileSavedAsUtf16IsToldToBeSavedAsUtf8OrAnsi) {
                                      {"utf16be", "\xFE\xFF" + big, false},
                                      {"utf16le without mark", little, false},
                                      {"utf16be without mark", big, false},
+                                     // Rarer, and read no better: UTF-32 either way round.
+                                     {"utf32le", std::string("\xFF\xFE\0\0", 4) + little32, false},
+                                     {"utf32be", std::string("\0\0\xFE\xFF", 4) + big32, false},
+                                     {"utf32le without mark", little32, false},
+                                     {"utf32be without mark", big32, false},
                                      {"utf8bom", "\xEF\xBB\xBF" + text, true},
                                      {"utf8", text, true},
+                                     {"utf8, blank lines first", "\r\n\r\n  \r\n" + text, true},
+                                     {"utf8, a one-character first line", "#\r\n" + text, true},
                                      {"windows-1252", ansi, true},
                                      {"stray zero bytes", strayZero, true}};
     for (const Case& c : cases) {

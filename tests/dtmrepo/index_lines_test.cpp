@@ -67,6 +67,11 @@ TEST(DtmIndexLines, TheLineThatEndsTheRootIsFoundWhateverFollowsIt) {
          {kHead, open, entry, close + "<!-- end -->"},
          std::nullopt},
         {"no end tag", {kHead, open, entry}, std::nullopt},
+        // An end tag quoted in a comment after the root, or only there.
+        {"end tag quoted in a comment after it",
+         {kHead, open, entry, close, "<!--", close, "-->"},
+         3},
+        {"end tag only in a comment", {kHead, open, entry, "<!--", close, "-->"}, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dtmrepo::closingLineOf(c.index), c.closing) << c.name;

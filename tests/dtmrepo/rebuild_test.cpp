@@ -150,16 +150,21 @@ TEST(DtmRebuild, EncodingsOfTheExport) {
     std::string other = latin;
     other.replace(other.find("ISO-8859-1"), 10, "UTF-16");
     EXPECT_TRUE(contains(rebuild(other).report, "the export's encoding 'UTF-16' is not supported"));
-    // Saved as UTF-16, either way round, with its byte order mark or without: said so,
-    // nothing read.
+    // Saved as UTF-16 or UTF-32, either way round, with its byte order mark or without: said
+    // so, nothing read.
     std::string little;
     std::string big;
+    std::string little32;
+    std::string big32;
     for (char c : dtmrepo_test::xsyExport("PME_KRT_0300_X", "1.0", {{"A", "WORD", "a"}},
                                           {{"B", "WORD", "b"}})) {
         little += std::string{c, '\0'};
         big += std::string{'\0', c};
+        little32 += std::string{c, '\0', '\0', '\0'};
+        big32 += std::string{'\0', '\0', '\0', c};
     }
-    for (const std::string& utf16Text : {"\xFF\xFE" + little, "\xFE\xFF" + big, little, big}) {
+    for (const std::string& utf16Text : {"\xFF\xFE" + little, "\xFE\xFF" + big, little, big,
+                                         little32, big32, std::string("\0\0\xFE\xFF", 4) + big32}) {
         const auto utf16 = rebuild(utf16Text);
         EXPECT_TRUE(contains(utf16.report, "the export is saved as UTF-16")) << utf16.report;
         EXPECT_EQ(utf16.errorCount, 1);

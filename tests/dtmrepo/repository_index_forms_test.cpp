@@ -44,6 +44,39 @@ std::vector<IndexForm> indexForms() {
          ""},
         {"declaration and root start on one line",
          kHead + kOpen + crlf + other + crlf + "  " + kClose + crlf, ""},
+        // An entry of the file that someone commented out by hand is no entry: the new one
+        // goes in beside the comment, not into it.
+        {"the file's entry commented out over three lines",
+         kHead + crlf + kOpen + crlf + other + crlf + "  <!-- off until the pump is back" + crlf +
+             indexLine(kPump + ".XML", "1", kPump) + crlf + "  -->" + crlf + kClose + crlf,
+         ""},
+        {"the file's entry commented out on its line, a note after another",
+         kHead + crlf + kOpen + crlf + other + " <!-- ours -->" + crlf + "<!--" +
+             indexLine(kPump + ".XML", "1", kPump) + "-->" + crlf + kClose + crlf,
+         ""},
+        // Forms other writers use: a UTF-8 byte order mark, tabs, a blank inside the end tag,
+        // a processing instruction after the root.
+        {"byte order mark, LF line ends",
+         "\xEF\xBB\xBF" + kHead + "\n" + kOpen + "\n" + other + "\n" + kClose + "\n", ""},
+        {"tabs around the tags, a blank in the end tag",
+         kHead + crlf + "\t" + kOpen + "\t" + crlf + "\t" + other + crlf +
+             "\t</DDXMLRepository >\t" + crlf,
+         ""},
+        {"processing instruction after the root",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf + "<?dav version=\"3\"?>" +
+             crlf,
+         ""},
+        {"comment after the end tag on its line",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + "<!-- DAV 3.1 -->" + crlf,
+         "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
+        {"comment after the root that quotes the end tag",
+         kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf + "<!-- was:" + crlf + kClose +
+             crlf + "-->" + crlf,
+         ""},
+        // An empty root in one tag has no end tag to put an entry above: refused, as an index
+        // written on one line.
+        {"empty root in one tag", kHead + crlf + "<DDXMLRepository />" + crlf,
+         "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
         {"root on one line", kHead + crlf + kOpen + other + kClose + crlf,
          "does not end its root element (\"</DDXMLRepository>\") on a line of its own"},
         {"declaration and root on one line", kHead + kOpen + other + kClose + crlf,

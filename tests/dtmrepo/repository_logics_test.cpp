@@ -178,6 +178,79 @@ TEST(DtmRepositoryLogics, ABehaviourSourceThatIsNotTheEntrysOwnIsNotReplaced) {
     }
 }
 
+// The id of the tree item that shows the version of `entry`, as a start lists the tree.
+std::string versionItemOf(BrondelHarness& harness, const std::string& entry) {
+    for (const std::string& line : harness.run("menu 104\n").linesStartingWith("tree 1001 ")) {
+        if (line.ends_with(" \"" + entry + "\"") && !contains(line, " under ")) {
+            return std::to_string(std::stoi(line.substr(10)) + 1);
+        }
+    }
+    return "none";
+}
+
+// Versions of one description that keep its ProductID share one source in Logics, whatever
+// line ends their files have and whatever letter case the file's name took there: each
+// installs beside the others, a removal of one leaves the source to the rest, and the source
+// changes only once no other version names it.
+TEST(DtmRepositoryLogics, VersionsSharingASourceKeepItWhileAnotherNamesIt) {
+    const Workspace w("logics-versions");
+    BrondelHarness harness(w.root, w.unity);
+    const auto install = [&](const std::string& root, const Lines& lines, bool lfOnly = false) {
+        std::string text = dtmrepo_test::fileText(lines);
+        if (lfOnly) {
+            for (size_t at = text.find("\r\n"); at != std::string::npos;
+                 at = text.find("\r\n", at)) {
+                text.erase(at, 1);
+            }
+        }
+        const std::string path = (fs::path(w.sources) / (root + ".txt")).string();
+        dtmrepo_test::writeFile(path, text);
+        return harness.run(dtmrepo_test::installScript(path) + "menu 104\n").lastReport();
+    };
+    const auto remove = [&](const std::string& root) {
+        return harness
+            .run("select 1001 " + versionItemOf(harness, root) +
+                 "\nmenu 101\nanswer OK\nmenu 104\n")
+            .lastReport();
+    };
+    const std::string v120 = kFull;
+    const std::string v130 = kFull + "_v1_30";
+    const std::string v140 = kFull + "_v1_40";
+    ASSERT_TRUE(contains(install(v120, dtmrepo_test::fullDescription()), "Succesfully Added"));
+    const std::string source = dtmrepo_test::readFile(logics(w, kSource));
+    ASSERT_FALSE(source.empty());
+    // The DTM software's own copy of the folder may spell the name otherwise.
+    const std::string lowerName = "pmx_1_2_v2.10.CS";
+    fs::rename(logics(w, kSource), logics(w, lowerName));
+    EXPECT_TRUE(
+        contains(install(v130, dtmrepo_test::fullDescription(), true), "Succesfully Added"));
+    EXPECT_TRUE(contains(install(v140, dtmrepo_test::fullDescription()), "Succesfully Added"));
+    EXPECT_TRUE(contains(install(v130, dtmrepo_test::fullDescription()), "Successfully Updated"));
+    const auto logicsFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& file : fs::directory_iterator(fs::path(w.unity) / "Logics")) {
+            names.push_back(file.path().filename().string());
+        }
+        return names;
+    };
+    EXPECT_EQ(logicsFiles(), std::vector<std::string>{lowerName});
+    EXPECT_EQ(dtmrepo_test::readFile(logics(w, lowerName)), source);
+    // The first version goes; the others still need the source.
+    EXPECT_TRUE(contains(remove(v120), "Match, Removed."));
+    EXPECT_EQ(dtmrepo_test::readFile(logics(w, lowerName)), source);
+    // A changed source is refused while another version names the file...
+    const std::string refused = install(v130, withOutputRenamed());
+    EXPECT_TRUE(contains(refused, "is the conditional-behaviour source of the entry " + v140 +
+                                      ".XML; this install would replace it with another source."))
+        << refused;
+    EXPECT_EQ(dtmrepo_test::readFile(logics(w, lowerName)), source);
+    // ...and written once the version is the last to name it.
+    EXPECT_TRUE(contains(remove(v140), "Match, Removed."));
+    EXPECT_TRUE(contains(install(v130, withOutputRenamed()), "Successfully Updated"));
+    EXPECT_EQ(logicsFiles(), std::vector<std::string>{lowerName});
+    EXPECT_TRUE(contains(dtmrepo_test::readFile(logics(w, lowerName)), "out string Rate"));
+}
+
 // After a DTM upgrade, an entry of the install copy comes back only with its profile: the one
 // in the repository, or this program's copy of one it installed. Another maker's entry whose
 // profile the upgrade removed stays out, and the box names it instead of saying "Done".

@@ -92,6 +92,20 @@ TEST(TopologicalReferences, RulesOfTheModule) {
         {128, "x := %IW0.3.0.131;", "x := IBY_Manage_d0_s3.Module.Status245;"},
         {128, "%QW0.3.0.134 := 0;", "IBY_Manage_d0_s3.Module.Command248 := 0;"},
         {128, "%QW0.3.0.139 := 0;", "IBY_Manage_d0_s3.Module.Command253 := 0;"},
+        // The words and bits of a module of 128 words from 128 on that no member names are its
+        // status and command words, not device data: they stay, for the scan of references
+        // left to name. Past the device array's end, its own check names them.
+        {128, "x := %IW0.3.0.129.2;", "x := %IW0.3.0.129.2;"},
+        {128, "x := %IW0.3.0.131.3 AND %IW0.3.0.132.5;", "x := %IW0.3.0.131.3 AND %IW0.3.0.132.5;"},
+        {128, "%QW0.3.0.129 := 0; %QW0.3.0.133.1 := b;", "%QW0.3.0.129 := 0; %QW0.3.0.133.1 := b;"},
+        {128, "%QW0.3.0.128.2 := b;", "%QW0.3.0.128.2 := b;"},
+        {128, "x := %IW0.3.0.140 + %IW0.3.0.241;", "x := %IW0.3.0.140 + %IW0.3.0.241;"},
+        {128, "x := %IW0.3.0.127 + %IW0.3.0.127.15;",
+         "x := IBY_DIO_d0_s3.Inputs.IW[127] + IBY_DIO_d0_s3.Inputs.IW[127].15;"},
+        {128, "%QW0.3.0.0 := %IW0.3.0.128;",
+         "IBY_DIO_d0_s3.Outputs.QW[0] := IBY_Manage_d0_s3.Module.Status242;"},
+        {242, "x := %IW0.3.0.129.2 + %IW0.3.0.241;",
+         "x := IBY_DIO_d0_s3.Inputs.IW[129].2 + IBY_DIO_d0_s3.Inputs.IW[241];"},
         {242, "x := %IW0.3.0.242.1;", "x := IBY_Manage_d0_s3.Module.Status242.1;"},
         {242, "x := %IW0.3.0.242.12;", "x := IBY_Manage_d0_s3.Module.Status242.12;"},
         {242, "x := %MW0.3.MOD.2.1;", "x := IBY_Manage_d0_s3.Channel.CH_FLT;"},

@@ -513,26 +513,7 @@ TEST_F(BatchConversion, TwoArchivesAreConvertedInTurn) {
 }  // namespace fennick_test
 
 namespace fennick_test {
-namespace {
-
-// A second module the second pass cannot convert: the box says which archive holds the first
-// module's conversion, which stays, and that the further module was not converted.
-TEST_F(BatchConversion, AFailedSecondPassSaysWhatIsWhere) {
-    ProjectSpec project = sampleProject();
-    project.modules = {moduleAt(0, 3), moduleAt(0, 4)};
-    project.modules[1].serviceWords = std::vector<uint16_t>{0x0307, 0x0007};
-    const fs::path input = writeProject("Two.zef", project);
-    runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n");
-    const std::vector<std::string> shown = boxes();
-    ASSERT_EQ(shown.size(), 1u) << transcript();
-    EXPECT_TRUE(fs::exists(path("Two_IBY.zef")));
-    EXPECT_NE(shown[0].find("The first IBY100 was converted: " + path("Two_IBY.zef").string() +
-                            " holds it. The further IBY100 was not converted."),
-              std::string::npos)
-        << shown[0];
-}
-
-}  // namespace
+namespace {}  // namespace
 }  // namespace fennick_test
 
 namespace fennick_test {
@@ -572,6 +553,64 @@ TEST_F(BatchConversion, AFailedReRunLeavesTheEarlierRunsFiles) {
         }
     }
     EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// A second module the second pass cannot convert fails the whole run: the first pass's archive,
+// census and intermediate files go, an earlier run's good output stays as it was, and the box
+// says what is where.
+TEST_F(BatchConversion, AFailedSecondPassLeavesTheFolderAsFound) {
+    struct Row {
+        const char* name;
+        bool earlierRun;
+    };
+    for (const Row& row : {Row{"fresh folder", false}, Row{"earlier run's output", true}}) {
+        SCOPED_TRACE(row.name);
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            if (entry.path().filename() != "tmp") {
+                fs::remove_all(entry.path());
+            }
+        }
+        const fs::path input = path("Two.zef");
+        if (row.earlierRun) {
+            ASSERT_TRUE(writeProjectArchive(input, sampleProject()));
+            ASSERT_EQ(runFennick({input.string()}), 0) << transcript();
+            ASSERT_TRUE(fs::exists(path("Two_IBY.zef")));
+        }
+        ProjectSpec project = sampleProject();
+        project.modules = {moduleAt(0, 3), moduleAt(0, 4)};
+        project.modules[1].serviceWords = std::vector<uint16_t>{0x0307, 0x0007};
+        ASSERT_TRUE(writeProjectArchive(input, project));
+        // The temporary folder is the program's, not the user's; a file is told by its
+        // bytes' hash, so that a difference reads as names.
+        const auto userFiles = [this] {
+            std::map<std::string, std::size_t> files;
+            for (const auto& [name, bytes] : folderFiles(folder())) {
+                if (name.rfind("tmp", 0) != 0) {
+                    files[name] = std::hash<std::string>{}(bytes);
+                }
+            }
+            return files;
+        };
+        const std::map<std::string, std::size_t> before = userFiles();
+        runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n");
+        EXPECT_EQ(userFiles(), before);
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u) << transcript();
+        EXPECT_NE(shown[0].find("This failure is the second pass's, over " +
+                                path("Two_IBY.zef").string() +
+                                ", which the first pass had written with one IBY100 converted. "
+                                "The first pass's files are taken back: no IBY100 was converted, "
+                                "and the folder of " +
+                                input.string() + " is as the run found it."),
+                  std::string::npos)
+            << shown[0];
+    }
 }
 
 }  // namespace

@@ -171,6 +171,18 @@ TEST(ConversionLoop, MastTaskForms) {
           "</sectionDesc>",
           "\t\t\t\t<sectionDesc name=\"B\" SectionOrder=\"4\">", "\t\t\t\t</sectionDesc>",
           desc("IBY_OUT_d0_s3", 5), "\t\t</taskDesc>"}},
+        // Every section takes its own place after the generated ones, whatever the quotes and
+        // the order of its attributes.
+        {"single quotes, SectionOrder first",
+         {"\t\t<taskDesc task=\"MAST\">",
+          "\t\t\t\t<sectionDesc SectionOrder='1' name='Main'></sectionDesc>",
+          "\t\t\t\t<sectionDesc name = 'Rungs'  SectionOrder = '2'/>",
+          "\t\t\t\t<sectionDesc SectionOrder=\"3\" name=\"Last\"></sectionDesc>",
+          "\t\t</taskDesc>"},
+         {"\t\t<taskDesc task=\"MAST\">", desc("IBY_IN_d0_s3", 1), desc("IBY_LOAD_d0_s3", 2),
+          "\t\t\t\t<sectionDesc SectionOrder='3' name='Main'></sectionDesc>",
+          "\t\t\t\t<sectionDesc name = 'Rungs'  SectionOrder = '4'/>", desc("Last", 5),
+          desc("IBY_OUT_d0_s3", 6), "\t\t</taskDesc>"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -286,3 +286,59 @@ TEST_F(Leftovers, AFullDiskIsSaidSo) {
 
 }  // namespace
 }  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// The bytes' hash of every file below the folder but the program's temporary one, by name.
+std::map<std::string, std::size_t> userFiles(const fs::path& folder) {
+    std::map<std::string, std::size_t> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (name.rfind("tmp", 0) != 0) {
+            files[name] =
+                entry.is_regular_file() ? std::hash<std::string>{}(readFile(entry.path())) : 0;
+        }
+    }
+    return files;
+}
+
+// An earlier run's output that another program holds open (a spreadsheet on the census, an
+// editor on an intermediate file) cannot be moved aside: the re-run stops there, names that
+// file, and every file it had already replaced is the earlier run's again. Windows refuses to
+// move a file held open; here the file is a mount point, which no system lets a rename move.
+TEST_F(Leftovers, AReRunStoppedByAFileHeldOpenLeavesTheEarlierRunsFiles) {
+    const char* const held[] = {"Line_PCP.txt", "Line_IBY_IntermediateFiles/Line_excel.csv",
+                                "Line_IBY_IntermediateFiles/Line_config.xsy", "Line_IBY.zef"};
+    for (const char* name : held) {
+        SCOPED_TRACE(name);
+        for (const auto& entry : fs::directory_iterator(folder())) {
+            if (entry.path().filename() != "tmp") {
+                fs::remove_all(entry.path());
+            }
+        }
+        const fs::path input = path("Line.zef");
+        ASSERT_TRUE(writeProjectArchive(input, sampleProject()));
+        ASSERT_EQ(runFennick({input.string()}), 0) << transcript();
+        const fs::path file = path(name);
+        ASSERT_TRUE(fs::is_regular_file(file));
+        const std::string mount =
+            "mount --bind '" + file.string() + "' '" + file.string() + "' 2>/dev/null";
+        if (std::system(mount.c_str()) != 0) {
+            GTEST_SKIP() << "this user cannot mount a file to hold it in place";
+        }
+        const Unmount unmount{file};
+        ProjectSpec changed = sampleProject();
+        changed.sections[0].lines.push_back("SEND_REQ(ADDR('0.3.0.9'), 16#31, Emis, Gest, Recp);");
+        ASSERT_TRUE(writeProjectArchive(input, changed));
+        const std::map<std::string, std::size_t> before = userFiles(folder());
+        EXPECT_EQ(runFennick({input.string()}), 1);
+        EXPECT_EQ(userFiles(folder()), before);
+        const std::vector<std::string> shown = boxes();
+        ASSERT_EQ(shown.size(), 1u) << transcript();
+        EXPECT_NE(shown[0].find(file.string()), std::string::npos) << shown[0];
+    }
+}
+
+}  // namespace
+}  // namespace fennick_test

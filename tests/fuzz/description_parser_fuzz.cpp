@@ -42,8 +42,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         return true;
     };
+    // The same for UTF-32: eight ASCII characters, each with its three zero bytes.
+    const auto asciiInUtf32 = [&bytes](size_t textAt) {
+        if (bytes.size() < 32) {
+            return false;
+        }
+        for (size_t i = 0; i < 32; i += 4) {
+            for (size_t b = 0; b < 4; ++b) {
+                const char c = bytes[i + b];
+                if (b == textAt ? c < ' ' || c > '~' : c != '\0') {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
     if ((bytes.rfind("\xFF\xFE", 0) == 0 || bytes.rfind("\xFE\xFF", 0) == 0 || asciiInUtf16(0) ||
-         asciiInUtf16(1)) &&
+         asciiInUtf16(1) || asciiInUtf32(0) || asciiInUtf32(3)) &&
         (outcome.result != dtmrepo::IntakeOutcome::Result::Stopped ||
          outcome.report.text.find("saved as UTF-16") == std::string::npos))
         __builtin_trap();

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (value.find(quote) != std::string_view::npos ||
             value.find('<') != std::string_view::npos)
             __builtin_trap();
-        (void)toolshell::decodeEntities(value);
+        (void)toolshell::attributeValue(text, name);
     }
     for (const toolshell::StartTag& tag : toolshell::startTags(text, "DeviceId")) {
         if (tag.text.substr(0, 9) != "<DeviceId" || tag.text.back() != '>' ||

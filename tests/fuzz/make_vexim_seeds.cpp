@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/registry.h"
 #include "vxo_builder.h"
 

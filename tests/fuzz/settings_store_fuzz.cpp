@@ -13,7 +13,7 @@
 #include <iterator>
 #include <string>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "platform/posix/regedit4.h"
 #include "platform/registry.h"
 #include "scratch_files.h"

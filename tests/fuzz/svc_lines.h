@@ -88,10 +88,6 @@ inline bool MakeRecords(const std::vector<uint16_t>& words) {
 
 inline Expected Read(std::string_view text) {
     Expected expected;
-    // Old DOS tools end a file with a Ctrl-Z: it is not part of the last line.
-    if (text.ends_with('\x1A')) {
-        text.remove_suffix(1);
-    }
     enum { Idle, Code, Count, Data } state = Idle;
     bool started = false;
     bool lastRecordHasCode = false;
@@ -131,7 +127,10 @@ inline Expected Read(std::string_view text) {
         if (++expected.lines == 1 && line.starts_with("\xEF\xBB\xBF")) {
             line.remove_prefix(3);
         }
-        while (!line.empty() && line.back() == '\r') {
+        // Old DOS tools end a file with Ctrl-Zs, maybe followed by a line end: they are not part
+        // of the last line.
+        const bool lastLine = text.empty();
+        while (!line.empty() && (line.back() == '\r' || (lastLine && line.back() == '\x1A'))) {
             line.remove_suffix(1);
         }
         if (line.find('#') == std::string_view::npos) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "downloader/main/command_line.h"
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "platform/command_line.h"
 #include "platform/ui_headless.h"
 #include "scratch_files.h"

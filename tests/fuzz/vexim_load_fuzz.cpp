@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "downloader/connection.h"
-#include "downloader/load_user_code.h"
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/link/connection.h"
+#include "downloader/load/load_user_code.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/settings.h"
 #include "krt_module.h"
 #include "platform/ui_headless.h"
 #include "request_handler.h"

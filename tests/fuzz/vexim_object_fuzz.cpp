@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "downloader/header_blocks.h"
-#include "downloader/program_info.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/header_blocks.h"
+#include "downloader/object/program_info.h"
+#include "downloader/object/user_code_format.h"
 #include "scratch_files.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "downloader/system_profile.h"
+#include "downloader/settings/system_profile.h"
 #include "scratch_files.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "converter/conversion/project_passes.h"
 #include "converter/conversion/rewrite_line.h"
 #include "converter/format/attribute_elements.h"
+#include "toolshell/element_attributes.h"
 
 namespace {
 
@@ -20,13 +21,9 @@ void checkAttributeElements(const std::string& project) {
     std::istringstream in(project);
     for (std::string line; std::getline(in, line);) {
         for (const vornick::AttributeElement& element : vornick::attributeElements(line)) {
-            // A text in single quotes may hold a double quote, which this spelling cannot.
-            if (element.name.find('"') != std::string_view::npos ||
-                element.value.find('"') != std::string_view::npos) {
-                continue;
-            }
-            const std::string written = "<attribute name=\"" + std::string(element.name) +
-                                        "\" value=\"" + std::string(element.value) + "\"/>";
+            const std::string written = "<attribute name=\"" +
+                                        toolshell::encodeEntities(element.name) + "\" value=\"" +
+                                        toolshell::encodeEntities(element.value) + "\"/>";
             const auto again = vornick::attributeElements(written);
             if (again.size() != 1 || again[0].name != element.name ||
                 again[0].value != element.value || again[0].hasValue != true) {

@@ -119,7 +119,9 @@ TEST_F(TamselRefusals, RecordEndingInsideAnEntryIsRefusedWhereverItStands) {
 // Inside a record every line with "#" is read as a word; one that is not "#0x" and four
 // hexadecimal digits would be decoded as a number nobody wrote. The first such line is named.
 TEST_F(TamselRefusals, WordLineThatIsNoWordIsRefusedWithItsLineNumber) {
-    const std::vector<Record> records = {configurationRecord(1, {{0x0101, 0x0202}})};
+    // A record after it keeps the changed line inside the file.
+    const std::vector<Record> records = {configurationRecord(1, {{0x0101, 0x0202}}),
+                                         Record{0x0701, {0x0001}, {}}};
     const std::string good = svcText(records);
     // The device code: seven lines after the "#CMD#" (code, count, mask, start, count, number).
     const long long line = recordStartLine(records, 0) + 7;
@@ -138,7 +140,7 @@ TEST_F(TamselRefusals, WordLineThatIsNoWordIsRefusedWithItsLineNumber) {
         {"not hexadecimal", "#0x020G#", true},
         {"a blank before the #", " #0x0202#", true},
         {"no closing #", "#0x0202", true},
-        // Only the file's very last byte is taken for the end mark of old DOS tools.
+        // Only the file's last line may end in the end mark of old DOS tools.
         {"a Ctrl-Z after the # of a line inside the file", "#0x0202#\x1A", true},
         {"lower-case digits", "#0x020a#", false},
     };

@@ -171,6 +171,14 @@ std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records) {
         {"a Ctrl-Z after the last line end", plain + "\x1A"},
         {"a Ctrl-Z after the last # of a file of LF lines",
          lfPlain.substr(0, lfPlain.size() - 1) + "\x1A"},
+        // Files joined by such tools end in more than one; an editor adds a line end after it.
+        {"two Ctrl-Z right after the last #", plain.substr(0, plain.size() - 2) + "\x1A\x1A"},
+        {"a Ctrl-Z and a line end after the last #",
+         plain.substr(0, plain.size() - 2) + "\x1A\r\n"},
+        {"a Ctrl-Z and a line end after the last # of a file of LF lines",
+         lfPlain.substr(0, lfPlain.size() - 1) + "\x1A\n"},
+        {"a Ctrl-Z after the last # of a file without empty lines",
+         packed.substr(0, packed.size() - 2) + "\x1A"},
         // A "#CMD#" written twice loses nothing: the second one opens the record.
         {"every #CMD# twice", replaced(plain, "#CMD#\r\n", "#CMD#\r\n#CMD#\r\n")},
         {"every #CMD# twice, no empty lines", replaced(packed, "#CMD#\r\n", "#CMD#\r\n#CMD#\r\n")},

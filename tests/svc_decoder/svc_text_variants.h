@@ -50,7 +50,8 @@ std::string packedText(const std::vector<Record>& records);
 // CR after the words, lower-case digits, no line end after the last line, no empty lines
 // between the records, a UTF-8 byte-order mark before the first "#CMD#", notes before the first
 // record, text or blanks on the lines between records, a record of a service nobody knows
-// whose words make up its count, a Ctrl-Z at the very end and "#CMD#" lines written twice.
+// whose words make up its count, Ctrl-Zs at the very end (with a line end after them, too) and
+// "#CMD#" lines written twice.
 std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records);
 
 }  // namespace svc::testing

@@ -103,7 +103,8 @@ TEST(SvcLineSource, DropsAByteOrderMarkAtTheStartOfTheFileOnly) {
     EXPECT_EQ(sourceLines("\xEF\xBB#CMD#"), std::vector<std::string>{"\xEF\xBB#CMD#"});
 }
 
-// Old DOS tools end a text file with a Ctrl-Z; anywhere else it is the line's own.
+// Old DOS tools end a text file with a Ctrl-Z (or more, in files they joined), and an editor
+// may put a line end after it; anywhere before the last line it is the line's own.
 TEST(SvcLineSource, DropsACtrlZThatEndsTheFileOnly) {
     const struct {
         const char* name;
@@ -115,7 +116,11 @@ TEST(SvcLineSource, DropsACtrlZThatEndsTheFileOnly) {
         {"after the last line end", "#0x0701#\r\n\x1A", {"#0x0701#", ""}},
         {"inside a line", "#0x0701#\x1A\r\n#0x0000#", {"#0x0701#\x1A", "#0x0000#"}},
         {"inside a line of LF lines", "#0x0701#\x1A\n#0x0000#", {"#0x0701#\x1A", "#0x0000#"}},
-        {"two at the end: one is the line's", "#0x0701#\x1A\x1A", {"#0x0701#\x1A"}},
+        {"two at the end", "#0x0701#\x1A\x1A", {"#0x0701#"}},
+        {"before the line end that ends the file", "#0x0701#\x1A\r\n", {"#0x0701#"}},
+        {"before the LF that ends the file", "#0x0701#\x1A\n", {"#0x0701#"}},
+        {"between the CR and LF that end the file", "#0x0701#\r\x1A\n", {"#0x0701#"}},
+        {"before an empty last line", "#0x0701#\x1A\r\n\r\n", {"#0x0701#\x1A", ""}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sourceLines(c.text), c.lines) << c.name;

@@ -5,7 +5,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <string_view>
 
 namespace {
 
@@ -19,20 +18,11 @@ void PrintTo(const AttributeCase& c, std::ostream* os) {
     *os << c.name << " in " << c.text;
 }
 
-// The attribute's value with its entities decoded, as an XML parser gives it.
-std::optional<std::string> decodedAttribute(std::string_view text, std::string_view name) {
-    const std::optional<toolshell::AttributeValueSpan> span = toolshell::findAttribute(text, name);
-    if (!span) {
-        return std::nullopt;
-    }
-    return toolshell::decodeEntities(text.substr(span->at, span->length));
-}
-
 class ElementAttribute : public ::testing::TestWithParam<AttributeCase> {};
 
 TEST_P(ElementAttribute, IsReadAsAnXmlParserReadsIt) {
     const AttributeCase& c = GetParam();
-    EXPECT_EQ(decodedAttribute(c.text, c.name), c.expected);
+    EXPECT_EQ(toolshell::attributeValue(c.text, c.name), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,9 +111,9 @@ TEST(StartTags, GivesEveryCompleteTagOfTheElementOutsideComments) {
     const std::vector<toolshell::StartTag> tags = toolshell::startTags(text, "DeviceId", &cut);
     ASSERT_EQ(tags.size(), 2U);
     EXPECT_EQ(tags[0].text, "<DeviceId value='1'/>");
-    EXPECT_EQ(decodedAttribute(tags[0].text, "value"), "1");
+    EXPECT_EQ(toolshell::attributeValue(tags[0].text, "value"), "1");
     EXPECT_EQ(tags[1].text, "<DeviceId\n value=\"2\" >");
-    EXPECT_EQ(decodedAttribute(tags[1].text, "value"), "2");
+    EXPECT_EQ(toolshell::attributeValue(tags[1].text, "value"), "2");
     EXPECT_TRUE(cut);
     EXPECT_TRUE(toolshell::opensElement("<DeviceId value=\"3", "DeviceId"));
     EXPECT_FALSE(toolshell::opensElement("<!-- <DeviceId/> --><DeviceIds/>", "DeviceId"));

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "parsers/ui_quote.h"
 #include "platform/registry.h"
+#include "platform/ui_headless.h"
 #include "temp_store.h"
 
 namespace {
@@ -84,6 +87,62 @@ TEST_F(ToolSettings, AStoredValueTooLongToReadIsKeptWhileTheDefaultServes) {
     toolshell::readToolSetting(kKey, "UnityPath", path, "c:\\default\\");
     EXPECT_EQ(path, "c:\\default\\");
     EXPECT_NE(storeText().find(users), std::string::npos) << "the user's value was overwritten";
+}
+
+// A path kept in a setting that the Windows code page cannot carry (the Western page stands in
+// for the conversion here) is the user's own: the default serves this run, the user is told which
+// setting cannot be used, and the stored value is kept. Texts the page holds read as always, and
+// a setting that is empty or missing still gets its default written for the next start.
+TEST_F(ToolSettings, ASettingTheCodePageCannotCarryIsKeptWhileTheDefaultServes) {
+    struct Row {
+        const char* name;
+        const char* stored;  // nullptr: no such value
+        const char* expected;
+        bool toldAndKept;
+    };
+    const char* const kDefault = "c:\\Calvento\\PMEDWL\\";
+    const Row rows[] = {
+        {"UnityPath", "C:\\Plant Data\\\u0141\u00F3d\u017A\\unity\\", kDefault, true},
+        {"ClevPath", "C:\\\u015Awinouj\u015Bcie.svc", kDefault, true},
+        {"HeldPath", "C:\\Plant Data\\\u00D6lpumpe \u00E9t\u00E9 \u20AC\u0152\\", nullptr, false},
+        {"EmptyPath", "", kDefault, false},
+        {"MissingPath", nullptr, kDefault, false},
+    };
+    ::setenv("CALVENTO_ANSI_CODE_PAGE", "1252", 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored ? row.stored : "(missing)");
+        platform::RegistryKey key;
+        ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, kKey), platform::RegStatus::Ok);
+        if (row.stored != nullptr) {
+            key.SetString(row.name, row.stored);
+        }
+        key.Close();
+        platform::ui::headless::StartSession("");
+        std::string text;
+        toolshell::readToolSetting(kKey, row.name, text, kDefault);
+        const std::string transcript = platform::ui::headless::Transcript();
+        EXPECT_EQ(text, row.expected ? row.expected : row.stored);
+
+        ::unsetenv("CALVENTO_ANSI_CODE_PAGE");
+        std::string stored;
+        EXPECT_EQ(toolshell::readRegistryString(kKey, row.name, stored), SettingRead::Read);
+        ::setenv("CALVENTO_ANSI_CODE_PAGE", "1252", 1);
+        if (row.toldAndKept) {
+            EXPECT_EQ(stored, row.stored) << "the user's setting was overwritten";
+            const std::string message = "The setting \"" + std::string(row.name) +
+                                        "\" holds characters this Windows cannot pass to "
+                                        "the program: \"" +
+                                        kDefault + "\" is used this time, and the setting is kept.";
+            EXPECT_NE(transcript.find("msgbox \"Unsupported characters\" " +
+                                      platform::ui::QuoteText(message)),
+                      std::string::npos)
+                << transcript;
+        } else {
+            EXPECT_EQ(stored, text);
+            EXPECT_EQ(transcript.find("msgbox"), std::string::npos) << transcript;
+        }
+    }
+    ::unsetenv("CALVENTO_ANSI_CODE_PAGE");
 }
 
 TEST_F(ToolSettings, RoundTripKeepsEveryCharacter) {

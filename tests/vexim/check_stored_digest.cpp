@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "downloader/md5.h"
+#include "downloader/object/md5.h"
 #include "krtsim_harness.h"
 
 namespace {

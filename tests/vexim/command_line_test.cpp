@@ -10,8 +10,8 @@
 
 #include "downloader/dialogs/dialog_tables.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;

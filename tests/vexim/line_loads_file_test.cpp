@@ -9,8 +9,8 @@
 #include <string>
 
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "platform/registry.h"
 #include "vexim_fixture.h"
 

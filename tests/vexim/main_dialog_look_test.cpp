@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/settings.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
 #include "platform/posix/ui_session.h"
 #include "vexim_fixture.h"
 

@@ -5,17 +5,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <thread>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/dialog_mapping.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
+#include "downloader/link/connection.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;
@@ -374,6 +376,49 @@ TEST_F(VeximMainDialogTest, HelpNamesTheHelpFileItCannotOpen) {
     EXPECT_EQ(TranscriptLines("help"),
               std::vector<std::string>{"help " + vexim_test::Quoted(help)});
     EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
+}
+
+// The program installed under a folder whose name the Windows code page cannot carry (the Western
+// page stands in for it here) has no help path it can pass on: the box names that folder, and no
+// best-fit path is asked for or named. A folder of letters the page holds still gives help.
+TEST_F(VeximMainDialogTest, HelpFromAFolderTheCodePageCannotCarryNamesTheFolder) {
+    struct Row {
+        const char* folder;
+        bool refused;
+    };
+    for (const Row row :
+         {Row{"\u0141\u00F3d\u017A Linia", true}, Row{"Caf\u00E9 \u00D6l \u20AC\u0152", false}}) {
+        SCOPED_TRACE(row.folder);
+        const std::string folder = TempPath(row.folder);
+        std::filesystem::create_directory(folder);
+        const std::string program = folder + "/vexim";
+        std::filesystem::copy_file(VEXIM_EXECUTABLE, program,
+                                   std::filesystem::copy_options::overwrite_existing);
+        { std::ofstream(folder + "/vexim.chm") << "help"; }
+        { std::ofstream(TempPath("help_script.txt")) << "menu 40003\n"; }
+        const std::string transcript = TempPath("help_transcript.txt");
+        const std::string command = "CALVENTO_ANSI_CODE_PAGE=1252 CALVENTO_UI_SCRIPT='" +
+                                    TempPath("help_script.txt") + "' CALVENTO_UI_TRANSCRIPT='" +
+                                    transcript + "' '" + program + "' 2>/dev/null";
+        ASSERT_NE(std::system(command.c_str()), -1);
+        std::ifstream in(transcript);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        const std::string help = folder + "/vexim.chm";
+        if (row.refused) {
+            EXPECT_NE(text.find("msgbox \"Unsupported characters\" " +
+                                vexim_test::Quoted("The folder \"" + folder +
+                                                   "\" holds characters this Windows cannot pass "
+                                                   "to the program: rename or move it.")),
+                      std::string::npos)
+                << text;
+            EXPECT_EQ(text.find("help "), std::string::npos) << text;
+            EXPECT_EQ(text.find("Can't open help file"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("help " + vexim_test::Quoted(help)), std::string::npos) << text;
+            EXPECT_EQ(text.find("msgbox"), std::string::npos) << text;
+        }
+    }
 }
 
 TEST_F(VeximMainDialogTest, NumberDialogsCheckWhatIsTyped) {

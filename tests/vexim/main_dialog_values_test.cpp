@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;

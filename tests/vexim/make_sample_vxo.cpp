@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
 #include "vxo_builder.h"
 
 int main(int argc, char** argv) {

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "downloader/comm_config.h"
 #include "downloader/dialogs/comm_config_dialog.h"
 #include "downloader/dialogs/flash_dialog.h"
 #include "downloader/dialogs/profile_commands.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/module_services.h"
-#include "downloader/settings.h"
+#include "downloader/module/comm_config.h"
+#include "downloader/module/module_services.h"
+#include "downloader/settings/settings.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "platform/registry.h"
 #include "vexim_fixture.h"
 

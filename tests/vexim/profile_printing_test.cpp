@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "downloader/connection.h"
-#include "downloader/history.h"
-#include "downloader/settings.h"
-#include "downloader/system_profile.h"
+#include "downloader/link/connection.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
+#include "downloader/settings/system_profile.h"
 #include "vexim_fixture.h"
 
 namespace {

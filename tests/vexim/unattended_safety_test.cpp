@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "downloader/settings.h"
+#include "downloader/settings/settings.h"
 #include "vexim_fixture.h"
 
 namespace {

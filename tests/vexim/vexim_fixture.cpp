@@ -7,15 +7,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "downloader/connection.h"
 #include "downloader/dialogs/dialog_tables.h"
 #include "downloader/dialogs/main_dialog.h"
 #include "downloader/dialogs/vexim_resource.h"
-#include "downloader/history.h"
+#include "downloader/link/connection.h"
 #include "downloader/main/program_start.h"
-#include "downloader/md5.h"
-#include "downloader/settings.h"
-#include "downloader/user_code_format.h"
+#include "downloader/object/md5.h"
+#include "downloader/object/user_code_format.h"
+#include "downloader/settings/history.h"
+#include "downloader/settings/settings.h"
 #include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/box_line.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "downloader/payload_crc.h"
+#include "downloader/object/payload_crc.h"
 #include "krtsim_harness.h"
 
 int main(int argc, char** argv) {

@@ -9,6 +9,10 @@
 //       sends the menu command COMMAND to the window of class CLASS, types PATH into the open
 //       dialog that comes and presses Open; then meets the boxes that follow; a file dialog that
 //       comes again is said ("dialog again") and cancelled, and the window is closed.
+//   path_entry_driver.exe boxes TITLE [COMMAND]
+//       sends the menu command COMMAND, if given, to the window titled TITLE; meets the boxes
+//       that come (some come before that window shows) until none has come for 5 s, then
+//       closes the window.
 // Bounded: every wait ends after 30 s and says what did not come.
 
 // windows.h first: shellapi.h builds on it.
@@ -62,37 +66,38 @@ struct Search {
     HWND found;
 };
 
+// Named functions, not lambdas: a 32-bit Windows callback is stdcall, which a lambda is not.
+BOOL CALLBACK TakeIfFound(HWND window, LPARAM data) {
+    auto* s = reinterpret_cast<Search*>(data);
+    if (s->test(window)) {
+        s->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FindTopLevel(bool (*test)(HWND)) {
     Search search{test, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            if (s->test(window)) {
-                s->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(TakeIfFound, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+BOOL CALLBACK SayIfOnTaskbar(HWND window, LPARAM data) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != static_cast<DWORD>(data) || !IsWindowVisible(window) ||
+        GetWindow(window, GW_OWNER) != nullptr ||
+        (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
+        return TRUE;
+    }
+    Say(L"taskbar \"" + TextOf(window) + L"\"");
+    return TRUE;
 }
 
 void SayTaskbar(HWND box) {
     DWORD process = 0;
     GetWindowThreadProcessId(box, &process);
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != static_cast<DWORD>(data) || !IsWindowVisible(window) ||
-                GetWindow(window, GW_OWNER) != nullptr ||
-                (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
-                return TRUE;
-            }
-            Say(L"taskbar \"" + TextOf(window) + L"\"");
-            return TRUE;
-        },
-        static_cast<LPARAM>(process));
+    EnumWindows(SayIfOnTaskbar, static_cast<LPARAM>(process));
 }
 
 // The first top-level window that passes `test`, within 30 s.
@@ -173,6 +178,49 @@ int Open(const std::wstring& className, int command, const std::wstring& path) {
     return 0;
 }
 
+HWND WindowTitled(const std::wstring& title) {
+    HWND main = nullptr;
+    for (int i = 0; i < 300 && main == nullptr; ++i) {
+        main = FindWindowW(nullptr, title.c_str());
+        if (main == nullptr) {
+            Sleep(100);
+        }
+    }
+    if (main == nullptr) {
+        Say(L"no window \"" + title + L"\"");
+    }
+    return main;
+}
+
+int Boxes(const std::wstring& title, int command) {
+    if (command != 0) {
+        HWND main = WindowTitled(title);
+        if (main == nullptr) {
+            return 1;
+        }
+        PostMessageW(main, WM_COMMAND, static_cast<WPARAM>(command), 0);
+    }
+    for (int round = 0; round < 10; ++round) {
+        HWND box = nullptr;
+        for (int i = 0; i < 50 && box == nullptr; ++i) {
+            box = FindTopLevel(IsMessageBox);
+            if (box == nullptr) {
+                Sleep(100);
+            }
+        }
+        if (box == nullptr) {
+            break;
+        }
+        Answer(box);
+    }
+    HWND main = WindowTitled(title);
+    if (main == nullptr) {
+        return 1;
+    }
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -190,6 +238,9 @@ int main() {
         }
         Answer(box);
         return 0;
+    }
+    if (mode == L"boxes" && (count == 3 || count == 4)) {
+        return Boxes(arguments[2], count == 4 ? _wtoi(arguments[3]) : 0);
     }
     if (mode == L"open" && count == 5) {
         return Open(arguments[2], _wtoi(arguments[3]), arguments[4]);

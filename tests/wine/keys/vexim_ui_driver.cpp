@@ -115,6 +115,14 @@ std::string BoxText(HWND box) {
     return text;
 }
 
+// The box's text once it answers: a box that has just appeared over a thread that was busy for
+// seconds may not answer WM_GETTEXT at once (the text reads empty until its loop runs).
+std::string AnsweredBoxText(HWND box) {
+    std::string text;
+    WaitFor([&] { return !(text = BoxText(box)).empty(); }, 10000);
+    return text;
+}
+
 // A key pressed and released in `window`, as the keyboard delivers it to the focused control.
 void PressKey(HWND window, WORD key, char typed) {
     const UINT scan = ::MapVirtualKeyA(key, 0);
@@ -220,7 +228,7 @@ void HelpMissing(HWND main) {
            "Help / Using Vexim without the help file shows a box");
     if (box == nullptr)
         return;
-    const std::string text = BoxText(box);
+    const std::string text = AnsweredBoxText(box);
     std::printf("     box: \"%s\"\n", text.c_str());
     Expect(text.find("vexim.chm") != std::string::npos, "the box names the help file");
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);
@@ -324,7 +332,7 @@ void QuerySilent(HWND main, const std::string& address) {
            "the query of a silent module ends with a box");
     if (box == nullptr)
         return;
-    const std::string text = BoxText(box);
+    const std::string text = AnsweredBoxText(box);
     std::printf("     box: \"%s\"\n", text.c_str());
     Expect(text.find(address + " drop 1") != std::string::npos, "the box names address and drop");
     ::PostMessageA(box, WM_COMMAND, IDOK, 0);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "downloader/user_code_format.h"
+#include "downloader/object/user_code_format.h"
 #include "vxo_builder.h"
 
 int main(int argc, char** argv) {
