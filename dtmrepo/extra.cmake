@@ -1,11 +1,5 @@
 # Brondel as a program. On Windows the executable is Brondel.exe and carries its resource
 # script: the icon drawn at build time and the menu the window builds by code.
-# GCC 12 reports overlapping copies inside std::string's own insert and assign once they are
-# inlined at -O2 (GCC bug 105651); the messages are built from such strings throughout.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-  target_compile_options(dtmrepo PRIVATE -Wno-restrict)
-endif()
-
 add_executable(brondel ${CMAKE_CURRENT_SOURCE_DIR}/main/brondel_entry.cpp)
 target_link_libraries(brondel PRIVATE dtmrepo)
 

@@ -1,6 +1,6 @@
 #include "dtmrepo/quoted_values.h"
 
-#include <algorithm>
+#include "parsers/hex_digit.h"
 
 namespace dtmrepo {
 
@@ -21,21 +21,10 @@ std::string quotedValue(std::string_view line, int n) {
     return {};
 }
 
-int quoteCount(std::string_view line) {
-    return static_cast<int>(std::count(line.begin(), line.end(), '"'));
-}
-
 long long hexValue(std::string_view text) {
     long long value = 0;
     for (char c : text) {
-        int digit = -1;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        }
+        const int digit = parsers::HexDigitValue(c);
         if (digit < 0 || value > (1LL << 40)) {
             break;
         }

@@ -11,9 +11,6 @@ namespace dtmrepo {
 // The n-th (from 1) quoted value, or an empty text when the line has fewer quotes.
 std::string quotedValue(std::string_view line, int n);
 
-// The number of double quotes in the line.
-int quoteCount(std::string_view line);
-
 // The value of the leading hexadecimal digits of `text` (0 when there are none).
 long long hexValue(std::string_view text);
 

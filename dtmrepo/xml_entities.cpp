@@ -2,30 +2,12 @@
 
 #include <utility>
 
+#include "parsers/xml_escape.h"
+
 namespace dtmrepo {
 
 std::string xmlEscaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
+    return parsers::XmlEscaped(text, parsers::XmlQuotes::Double);
 }
 
 std::string xmlUnescaped(std::string_view text) {

@@ -26,7 +26,7 @@ struct ConversionOptions {
     platform::ui::Window owner = nullptr;
     // Shows the report text as it stands, before a final box (the report window).
     std::function<void(const std::string& reportText)> showReport;
-    // Packs the new archive; the platform's archive road unless a test puts its own in the way.
+    // Packs the new archive; the platform's archive backend unless a test puts its own in the way.
     std::function<platform::ArchiveResult(
         const std::filesystem::path& input, const std::filesystem::path& folder,
         const std::vector<std::string>& changedEntries, const std::filesystem::path& output)>

@@ -1,6 +1,5 @@
 #include "extractor/project_pass.h"
 
-#include <cctype>
 #include <iostream>
 #include <random>
 #include <system_error>
@@ -11,10 +10,12 @@
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/declared_name_clashes.h"
+#include "extractor/project/full_disk.h"
 #include "extractor/project/left_comm_calls.h"
 #include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/line_files.h"
 #include "extractor/project/line_text.h"
+#include "extractor/project/message_paths.h"
 #include "extractor/project/module_references.h"
 #include "extractor/project/output_placement.h"
 #include "platform/ansi_path.h"
@@ -187,15 +188,16 @@ class ProjectPass {
     bool pack();
     bool writeSummary();
     bool placeOutputs();
-    // Copies `from` beside `to` under a staging name, to be renamed into place.
-    bool stage(const std::filesystem::path& from, const std::filesystem::path& to);
     // Removes what placeOutputs staged or placed new, and its folder when it made it.
     void takeBackOutputs();
+    // What was placed, and the earlier run's files moved aside for it, go to the caller, who
+    // keeps them or takes them back when the whole run is known to have succeeded or failed.
+    void handOverPlacedOutputs();
     bool publishArchive();
-    // The new archive under its temporary name, and whatever the archive road left beside it
+    // The new archive under its temporary name, and whatever the archive backend left beside it
     // when it failed without tidying up.
-    void removeArchiveRoadLeftovers();
-    // An archive-road message with the work folder's private paths put as the user knows them.
+    void removeArchiveBackendLeftovers();
+    // An archive-backend message with the work folder's private paths put as the user knows them.
     std::string replaceWorkFolder(std::string text) const;
 
     const ProjectPaths& paths_;
@@ -216,18 +218,8 @@ class ProjectPass {
     fs::path createdArchive_;
     fs::path packedArchive_;  // the new archive under its temporary name, until published
     fs::path serviceFile_;
-    struct Staged {
-        fs::path staging;
-        fs::path target;
-        bool replaced = false;  // an earlier run's file stood there
-        fs::path kept;          // that file, moved aside until the run succeeds
-        bool placed = false;
-    };
-    // What was placed, and the earlier run's files moved aside for it, go to the caller, who
-    // keeps them or takes them back when the whole run is known to have succeeded or failed.
-    void handOverPlacedOutputs();
+    OutputPlacement placement_{folder_};
     fs::path keptArchive_;  // the earlier run's archive, moved aside for the new one
-    std::vector<Staged> staged_;
     bool madeIntermediateFolder_ = false;
 };
 
@@ -254,7 +246,7 @@ PassOutcome ProjectPass::run() {
             }
         }
     }
-    removeArchiveRoadLeftovers();
+    removeArchiveBackendLeftovers();
     return std::move(outcome_);
 }
 
@@ -295,67 +287,29 @@ bool ProjectPass::unpack() {
 }
 
 std::string ProjectPass::replaceWorkFolder(std::string text) const {
-    // Only a whole path is replaced: the unpacked tree "p" is no part of "p_parse.txt".
-    const auto replace = [&text](const std::string& from, const std::string& to, bool wholeOnly) {
-        bool replaced = false;
-        if (from.empty()) {
-            return replaced;
-        }
-        for (std::size_t at = text.find(from); at != std::string::npos;) {
-            const std::size_t end = at + from.size();
-            const unsigned char next = end < text.size() ? text[end] : ' ';
-            if (wholeOnly &&
-                (std::isalnum(next) || next == '_' || next == '.' || next == '-' || next >= 0x80)) {
-                at = text.find(from, end);
-                continue;
-            }
-            text.replace(at, from.size(), to);
-            replaced = true;
-            at = text.find(from, at + to.size());
-        }
-        return replaced;
-    };
-    const std::string separator(1, pathSeparator());
+    PrivatePaths privatePaths;
     if (!packedArchive_.empty()) {
-        replace(shown(packedArchive_), shown(createdArchive_), false);
+        privatePaths.packedArchive = shown(packedArchive_);
+        privatePaths.createdArchive = shown(createdArchive_);
     }
-    // An entry is named as it stands in the archive; the tree itself is the archive.
     if (!unpacked_.empty()) {
-        replace(shown(unpacked_) + separator, "", false);
-        replace(shown(unpacked_), paths_.fileName, true);
+        privatePaths.unpacked = shown(unpacked_);
     }
-    // The conversion's own files are named by their names, with the folder they are in.
-    if (folder_.made() && replace(shown(folder_.path()) + separator, "", false)) {
-        text += "\r\nThe conversion writes these files in the temporary folder " +
-                shown(temporaryFolder()) + ".";
+    privatePaths.archiveName = paths_.fileName;
+    if (folder_.made()) {
+        privatePaths.workFolder = shown(folder_.path());
+        privatePaths.temporaryFolder = shown(temporaryFolder());
     }
-    return text;
+    privatePaths.separator = pathSeparator();
+    return withPathsAsTheUserKnowsThem(std::move(text), privatePaths);
 }
 
 std::string ProjectPass::fullDiskNote() const {
-    // Less room than this is no room for a project's files.
-    constexpr std::uintmax_t nearlyFull = 1 << 20;
-    std::string note;
-    // The archive's folder as a whole path: "." tells the user nothing.
-    std::error_code made;
-    fs::path beside = fs::absolute(paths_.beside("").parent_path(), made).lexically_normal();
-    if (made) {
-        beside = paths_.beside("").parent_path();
-    } else if (beside.filename().empty() && beside.has_relative_path()) {
-        beside = beside.parent_path();
-    }
-    std::vector<fs::path> folders{beside};
+    std::vector<fs::path> folders{wholeFolderPath(paths_.beside("").parent_path())};
     if (folder_.made()) {
         folders.insert(folders.begin(), temporaryFolder());
     }
-    for (const fs::path& folder : folders) {
-        std::error_code failed;
-        const fs::space_info space = fs::space(folder, failed);
-        if (!failed && space.available < nearlyFull) {
-            note += "\r\nThe disk holding " + shown(folder) + " is full.";
-        }
-    }
-    return note;
+    return fullDiskLines(folders);
 }
 
 bool ProjectPass::openResults() {
@@ -601,10 +555,10 @@ bool ProjectPass::pack() {
                                     decimal(static_cast<long long>(std::random_device{}())) +
                                     ".tmp");
     folder_.noteStray(toolshell::WorkFolder::Stray::File, packedArchive_);
-    // The archive road writes its own temporary file beside the one it is given.
-    fs::path roadTemporary = packedArchive_;
-    roadTemporary.replace_filename(".~" + shown(packedArchive_.filename()) + ".");
-    folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, roadTemporary);
+    // The archive backend writes its own temporary file beside the one it is given.
+    fs::path backendTemporary = packedArchive_;
+    backendTemporary.replace_filename(".~" + shown(packedArchive_.filename()) + ".");
+    folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, backendTemporary);
     const auto repack = options_.repack ? options_.repack : platform::RepackArchive;
     const platform::ArchiveResult packed =
         repack(paths_.archive(), unpacked_, {projectEntry}, packedArchive_);
@@ -614,7 +568,7 @@ bool ProjectPass::pack() {
     return true;
 }
 
-void ProjectPass::removeArchiveRoadLeftovers() {
+void ProjectPass::removeArchiveBackendLeftovers() {
     if (packedArchive_.empty()) {
         return;
     }
@@ -683,40 +637,8 @@ bool ProjectPass::takenInIntermediateFolder(const fs::path& name) const {
     return false;
 }
 
-bool ProjectPass::stage(const fs::path& from, const fs::path& to) {
-    Staged staged;
-    staged.target = to;
-    staged.staging =
-        to.parent_path() /
-        platform::PathFromAnsi(".~" + shown(to.filename()) + "." +
-                               decimal(static_cast<long long>(std::random_device{}())));
-    folder_.noteStray(toolshell::WorkFolder::Stray::File, staged.staging);
-    std::error_code failed;
-    fs::copy_file(from, staged.staging, fs::copy_options::overwrite_existing, failed);
-    if (failed) {
-        std::error_code ignored;
-        fs::remove(staged.staging, ignored);
-        return fail({"Can't write " + shown(to) + ": " + failed.message(), "ERROR"});
-    }
-    staged_.push_back(std::move(staged));
-    return true;
-}
-
 void ProjectPass::takeBackOutputs() {
-    for (const Staged& staged : staged_) {
-        std::error_code ignored;
-        if (!staged.placed) {
-            fs::remove(staged.staging, ignored);
-        }
-        if (!staged.kept.empty()) {
-            // The earlier run's file goes back where it was.
-            std::string error;
-            moveOver(staged.kept, staged.target, error);
-        } else if (staged.placed) {
-            fs::remove(staged.target, ignored);
-        }
-    }
-    staged_.clear();
+    placement_.takeBack();
     if (madeIntermediateFolder_) {
         std::error_code ignored;
         fs::remove(intermediateFolder(), ignored);  // when empty: another file there stays
@@ -727,17 +649,14 @@ void ProjectPass::handOverPlacedOutputs() {
     if (madeIntermediateFolder_) {
         outcome_.placed.madeFolder(intermediateFolder());
     }
-    for (const Staged& staged : staged_) {
-        outcome_.placed.placed(staged.target, staged.kept);
+    for (const OutputPlacement::PlacedFile& placed : placement_.handOver()) {
+        outcome_.placed.placed(placed.target, placed.kept);
     }
     outcome_.placed.placed(createdArchive_, keptArchive_);
-    staged_.clear();
 }
 
-// The outputs are copied beside their places under staging names first, so a full disk or a
-// refused write stops the run before any is placed; then each is renamed into its place. A run
-// that fails takes back what it placed (a failed last step leaves nothing of the run beside the
-// archive), and a killed run's staging files go at the next run.
+// The outputs go to their places together (see OutputPlacement): the project file and the
+// intermediate files into the intermediate folder, the census beside the archive.
 bool ProjectPass::placeOutputs() {
     const fs::path intermediate = intermediateFolder();
     report_ += "\r\n Intermediate files folder = '" + shown(intermediate) + "'";
@@ -769,40 +688,15 @@ bool ProjectPass::placeOutputs() {
         outputs.emplace_back(serviceFile_, intermediate / serviceFile_.filename());
     }
     for (const auto& [from, to] : outputs) {
-        if (!stage(from, to)) {
+        if (const std::optional<std::string> error = placement_.stage(from, to)) {
+            fail({*error, "ERROR"});
             takeBackOutputs();
             return false;
         }
     }
-    for (Staged& staged : staged_) {
-        staged.replaced = fs::exists(staged.target, failed);
-        // Only a file is moved aside: whatever else stands in the way stops the run below.
-        if (staged.replaced && fs::is_regular_file(fs::symlink_status(staged.target, failed))) {
-            // An earlier run's file is moved aside, not overwritten: a run that fails from here
-            // on puts it back, and the folder is as the run found it. (Not listed for the
-            // sweep: a killed run leaves it for the user rather than lose it.)
-            const fs::path kept =
-                staged.target.parent_path() /
-                platform::PathFromAnsi(".~" + shown(staged.target.filename()) + "." +
-                                       decimal(static_cast<long long>(std::random_device{}())) +
-                                       ".kept");
-            std::error_code moved;
-            fs::rename(staged.target, kept, moved);
-            if (moved) {
-                // Said before the take-back, which clears the list this entry is in.
-                const std::string refused =
-                    "Can't replace " + shown(staged.target) + ": " + moved.message();
-                takeBackOutputs();
-                return fail({refused, "ERROR"});
-            }
-            staged.kept = kept;
-        }
-        std::string error;
-        if (!moveOver(staged.staging, staged.target, error)) {
-            takeBackOutputs();
-            return fail({error, "ERROR"});
-        }
-        staged.placed = true;
+    if (const std::optional<std::string> error = placement_.place()) {
+        takeBackOutputs();
+        return fail({*error, "ERROR"});
     }
     outcome_.resultsFile = intermediate / work("_Results.txt").filename();
     outcome_.resultsFileText = shown(outcome_.resultsFile);

@@ -5,22 +5,12 @@
 
 #include "modbus/crc16.h"
 #include "modbus/modbus.h"
+#include "parsers/hex_digit.h"
 
 namespace {
 
-// The digit's value, or -1 for a character that is not a hexadecimal digit.
-int HexValue(uint8_t c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool KeptInAsciiFrame(uint8_t c) {
-    return c == ':' || c == '\r' || c == '\n' || HexValue(c) >= 0;
+    return c == ':' || c == '\r' || c == '\n' || parsers::HexDigitValue(c) >= 0;
 }
 
 uint16_t BigEndian16(const uint8_t* bytes) {
@@ -223,8 +213,8 @@ bool AsciiReceiver::DispatchFrame(const uint8_t* digits, int32_t count, ReplySin
     uint8_t sum = 0;
     const int32_t byteCount = count / 2;
     for (int32_t i = 0; i < byteCount; ++i) {
-        const int high = HexValue(digits[2 * i]);
-        const int low = HexValue(digits[2 * i + 1]);
+        const int high = parsers::HexDigitValue(digits[2 * i]);
+        const int low = parsers::HexDigitValue(digits[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;  // a lone CR or LF inside the frame: it cannot be trusted
         decoded_[i] = static_cast<uint8_t>(high << 4 | low);

@@ -28,7 +28,7 @@ ArchiveResult UnpackArchive(const std::filesystem::path& archive,
 //  - libzip: only those entries are written to `folder`; the rest stay in the archive, from
 //    which RepackArchive copies them as they are. A huge entry the caller never reads costs
 //    neither its write nor its room on the disk. Every entry name is still checked.
-//  - PowerShell: every entry is unpacked, as that road's repack packs the whole folder.
+//  - PowerShell: every entry is unpacked, as that backend's repack packs the whole folder.
 ArchiveResult UnpackArchiveEntries(const std::filesystem::path& archive,
                                    const std::filesystem::path& folder,
                                    const std::vector<std::string>& entries);
@@ -48,6 +48,10 @@ ArchiveResult RepackArchive(const std::filesystem::path& input, const std::files
 // What does the archive work, for a program's About or version line: "libzip 1.7.3" on Linux,
 // "PowerShell" on Windows.
 std::string ArchiveEngineName();
+
+// True where the archive work is Windows PowerShell's: a program's About text then names the
+// PowerShell version it found rather than the engine.
+bool ArchiveEngineIsPowerShell();
 
 // True when an entry name stays inside the folder it is unpacked into.
 bool IsSafeEntryName(const std::string& name);

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <span>
 
+#include "parsers/hex_digit.h"
+
 namespace platform {
 
 namespace {
@@ -24,7 +26,7 @@ bool IsDigit(char c) {
 }
 
 bool IsHexDigit(char c) {
-    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    return parsers::HexDigitValue(c) >= 0;
 }
 
 // The blanks that ended an address in the system's own reading.

@@ -34,28 +34,8 @@ IbsDataType ibsModuleType() {
     return templateModuleType(ibsTemplateVariant({}));
 }
 
-IbsDataType ibsDeviceType(const IbsTemplateNames& names) {
-    return templateDeviceType(ibsTemplateVariant(names));
-}
-
-IbsDataType ibsDeviceInputType(const IbsTemplateNames& names) {
-    return templateDeviceInputType(ibsTemplateVariant(names));
-}
-
-IbsDataType ibsDeviceOutputType(const IbsTemplateNames& names) {
-    return templateDeviceOutputType(ibsTemplateVariant(names));
-}
-
 void printIbsDataType(std::ostream& out, const IbsDataType& type) {
     printTemplateDataType(streamLineSink(out), type);
-}
-
-void printIbsLayoutCrc(std::ostream& out) {
-    printTemplateFunctionBlock(streamLineSink(out), templateLayoutCrc(ibsTemplateVariant({})));
-}
-
-void printIbsLayoutXfer(std::ostream& out, const IbsTemplateNames& names) {
-    printTemplateFunctionBlock(streamLineSink(out), templateLayoutXfer(ibsTemplateVariant(names)));
 }
 
 void printIbsTemplateSet(std::ostream& out, const IbsTemplateNames& names) {

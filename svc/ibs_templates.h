@@ -33,16 +33,9 @@ IbsDataType ibsConfigNodeType();
 IbsDataType ibsMapEntryType();
 IbsDataType ibsChannelType();
 IbsDataType ibsModuleType();
-IbsDataType ibsDeviceType(const IbsTemplateNames& names);
-IbsDataType ibsDeviceInputType(const IbsTemplateNames& names);
-IbsDataType ibsDeviceOutputType(const IbsTemplateNames& names);
 
 // One DDTSource element.
 void printIbsDataType(std::ostream& out, const IbsDataType& type);
-
-// The two FBSource elements.
-void printIbsLayoutCrc(std::ostream& out);
-void printIbsLayoutXfer(std::ostream& out, const IbsTemplateNames& names);
 
 // The whole set, in the order of the structured-text file: IBS_Layout_CRC, IBS_Manage,
 // IBS_Config_Node, IBS_Map_Entry, IBS_Channel, IBS_Module, the three device types,

@@ -30,10 +30,7 @@ void putVariablesEnd(std::ostream& out) {
 }
 
 std::string elementName(int index) {
-    std::string name = "[";  // not "[" + temporary: GCC 12 warns falsely (-Wrestrict)
-    name += std::to_string(index);
-    name += "]";
-    return name;
+    return "[" + std::to_string(index) + "]";
 }
 
 void putMemberValue(std::ostream& out, const char* member, const std::string& value) {

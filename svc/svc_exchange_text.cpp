@@ -1,5 +1,7 @@
 #include "svc/svc_exchange_text.h"
 
+#include "parsers/xml_escape.h"
+
 namespace svc {
 
 void putLine(std::ostream& out, std::string_view text) {
@@ -34,25 +36,7 @@ std::string indentedByTabs(std::string_view block, int tabs) {
 }
 
 std::string xmlEscaped(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            default:
-                escaped += c;
-                break;
-        }
-    }
-    return escaped;
+    return parsers::XmlEscaped(text, parsers::XmlQuotes::Kept);
 }
 
 std::string replacedEverywhere(std::string_view text, std::string_view from, std::string_view to) {

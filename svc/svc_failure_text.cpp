@@ -5,14 +5,8 @@
 namespace svc {
 namespace {
 
-// "(" + fileNumber + ") " + what, appended piece by piece: GCC 12 warns falsely on "literal" +
-// temporary (-Wrestrict).
 std::string numbered(int fileNumber, std::string_view what) {
-    std::string text = "(";
-    text += std::to_string(fileNumber);
-    text += ") ";
-    text += what;
-    return text;
+    return "(" + std::to_string(fileNumber) + ") " + std::string(what);
 }
 
 void appendRecordWords(std::string& text, const SvcCountMismatch& mismatch) {

@@ -45,10 +45,6 @@ void SvcListingOutput::writeListingOnly(std::string_view text) {
     listing_.write(text);
 }
 
-void SvcListingOutput::writeConsoleOnly(std::string_view text) {
-    console_.write(text);
-}
-
 void SvcListingOutput::pad() {
     listing_.pad();
     console_.pad();
@@ -69,10 +65,6 @@ void SvcListingOutput::endOpenLine() {
 
 void SvcListingOutput::endListingLine() {
     listing_.endLine();
-}
-
-void SvcListingOutput::endConsoleLine() {
-    console_.endLine();
 }
 
 void SvcListingOutput::finishListing() {

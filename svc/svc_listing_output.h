@@ -24,7 +24,6 @@ class SvcListingOutput {
     // A text that reads differently in the listing file and on the console.
     void write(std::string_view listingText, std::string_view consoleText);
     void writeListingOnly(std::string_view text);
-    void writeConsoleOnly(std::string_view text);
     // Blanks up to the next print zone, in each copy by its own column.
     void pad();
     void endLine();
@@ -32,7 +31,6 @@ class SvcListingOutput {
     // a line.
     void endOpenLine();
     void endListingLine();
-    void endConsoleLine();
     // Ends the listing's last line when an echo left it open, so that the file, like every text
     // file of the tools, has each line ended in CR LF. The console's open line is ended by
     // whatever it shows next.

@@ -365,11 +365,7 @@ void SvcFileDecoder::decodeExtensionWord(uint16_t word, ExtensionForm form) {
     const int lo = word & 0xFF;
     entry_->mapExtensionText += static_cast<char>(hi);
     entry_->mapExtensionText += static_cast<char>(lo);
-    // Built piece by piece: GCC 12 warns falsely on a chain of + here (-Wrestrict).
-    std::string bytes = "x";
-    bytes += hexText(hi);
-    bytes += ", x";
-    bytes += hexText(lo);
+    const std::string bytes = "x" + hexText(hi) + ", x" + hexText(lo);
     switch (form) {
         case ExtensionForm::Output:
             out_.write("     MAP_Extension = " + bytes);

@@ -2,18 +2,10 @@
 
 #include <algorithm>
 
+#include "parsers/hex_digit.h"
+
 namespace svc {
 namespace {
-
-int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // What may end the file's last line: old DOS tools close a text file with a Ctrl-Z, more than
@@ -24,7 +16,7 @@ constexpr const char* kLastLineEnd = "\r\x1A";
 uint16_t leadingHexValue(std::string_view digits) {
     unsigned value = 0;
     for (char c : digits) {
-        const int digit = hexDigitValue(c);
+        const int digit = parsers::HexDigitValue(c);
         if (digit < 0)
             break;
         value = value * 16 + static_cast<unsigned>(digit);
@@ -61,7 +53,7 @@ bool isWellFormedWordLine(std::string_view line) {
         return false;
     }
     for (std::size_t i = 3; i < 7; ++i) {
-        if (hexDigitValue(line[i]) < 0) {
+        if (parsers::HexDigitValue(line[i]) < 0) {
             return false;
         }
     }

@@ -23,12 +23,9 @@ std::string plcWord(SvcModuleContext module, double wordNumber) {
            decimalText(roundHalfEven(wordNumber));
 }
 
-// "x" and four hexadecimal digits, appended rather than "x" + temporary, on which GCC 12 warns
-// falsely (-Wrestrict).
+// "x" and four hexadecimal digits.
 std::string xHex4(long long value) {
-    std::string text = "x";
-    text += hex4Text(value);
-    return text;
+    return "x" + hex4Text(value);
 }
 
 // Word w of a device: the identity columns on its first row only. A direction without a

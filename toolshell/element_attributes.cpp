@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "parsers/xml_escape.h"
+
 namespace toolshell {
 namespace {
 
@@ -277,30 +279,7 @@ std::string decodeEntities(std::string_view text) {
 }
 
 std::string encodeEntities(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&':
-                out.append("&amp;");
-                break;
-            case '<':
-                out.append("&lt;");
-                break;
-            case '>':
-                out.append("&gt;");
-                break;
-            case '"':
-                out.append("&quot;");
-                break;
-            case '\'':
-                out.append("&apos;");
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
+    return parsers::XmlEscaped(text, parsers::XmlQuotes::Both);
 }
 
 std::optional<std::size_t> startTagEnd(std::string_view text, std::size_t open) {

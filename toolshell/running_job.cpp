@@ -25,9 +25,4 @@ void RunningJob::restoreTitle() {
     ui::SetTitle(window_, title_);
 }
 
-std::string fileNameOf(std::string_view path) {
-    const std::size_t separator = path.find_last_of("\\/:");
-    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
-}
-
 }  // namespace toolshell

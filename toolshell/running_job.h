@@ -31,7 +31,4 @@ class RunningJob {
     bool restored_ = false;
 };
 
-// The name of the file a path names: what follows its last "\", "/" or ":".
-std::string fileNameOf(std::string_view path);
-
 }  // namespace toolshell

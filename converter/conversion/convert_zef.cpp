@@ -285,12 +285,12 @@ bool Conversion::pack() {
     const fs::path output = names_.outputArchive();
     const std::string shownOutput = names_.orig_zeffilename + "_IBS.zef";
     log_.say(" pack " + shownOutput);
-    // The archive road writes ".~<name>.<n>..." beside the new archive and renames it in; a run
+    // The archive backend writes ".~<name>.<n>..." beside the new archive and renames it in; a run
     // killed meanwhile leaves it, and the next run removes it.
-    fs::path roadTemporary = output.parent_path() / ".~";
-    roadTemporary += output.filename();
-    roadTemporary += ".";
-    work_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, roadTemporary);
+    fs::path backendTemporary = output.parent_path() / ".~";
+    backendTemporary += output.filename();
+    backendTemporary += ".";
+    work_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, backendTemporary);
     const platform::ArchiveResult packed =
         platform::RepackArchive(names_.archive, unpacked_, {std::string(projectEntry)}, output);
     std::error_code ignored;

@@ -5,6 +5,7 @@
 #include "converter/window/vornick_menu.h"
 #include "converter/window/vornick_resource.h"
 #include "converter/window/vornick_texts.h"
+#include "parsers/file_name.h"
 #include "toolshell/open_file_dialog.h"
 #include "toolshell/report_edit.h"
 #include "toolshell/running_job.h"
@@ -62,8 +63,8 @@ void openZef(VornickShell& shell, ui::Window window) {
                                       }};
     {
         // PowerShell keeps the window from answering until the archive is packed.
-        const toolshell::RunningJob job(
-            window, "Converting " + toolshell::fileNameOf(shell.zefPath) + "...");
+        const toolshell::RunningJob job(window,
+                                        "Converting " + parsers::FileNameOf(shell.zefPath) + "...");
         convertZefToIbs(shell.zefPath, shell.reportText, *shell.console, conversionWindow);
     }
     ui::PostQuit(0);

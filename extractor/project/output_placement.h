@@ -4,14 +4,58 @@
 // whole.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "toolshell/work_folder.h"
 
 namespace extractor {
 
 // Moves `from` to `to`, replacing a file there (some systems refuse to rename over one).
 bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to,
               std::string& error);
+
+// The outputs are copied beside their places under staging names first, so a full disk or a
+// refused write stops the run before any is placed; then each is renamed into its place. A run
+// that fails takes back what it placed (a failed last step leaves nothing of the run beside the
+// archive), and a killed run's staging files go at the next run.
+class OutputPlacement {
+  public:
+    // Staging files are noted in `folder` for the sweep at the next start.
+    explicit OutputPlacement(toolshell::WorkFolder& folder) : folder_(folder) {}
+
+    // Copies `from` beside `to` under a staging name, to be renamed into place. The failure's
+    // text when it cannot.
+    std::optional<std::string> stage(const std::filesystem::path& from,
+                                     const std::filesystem::path& to);
+    // Renames each staged file into its place. The failure's text when one cannot be placed;
+    // what was placed stays until takeBack.
+    std::optional<std::string> place();
+    // Removes what was staged or placed new and puts back the earlier run's files it replaced.
+    void takeBack();
+    // A placed file, and where the earlier run's file it replaced was moved (empty when none
+    // stood there).
+    struct PlacedFile {
+        std::filesystem::path target;
+        std::filesystem::path kept;
+    };
+    // Once the pass has succeeded: what was placed, each with the earlier run's file it replaced,
+    // for the caller to keep or take back when the whole run is known to have succeeded or
+    // failed. Nothing is left to take back here.
+    std::vector<PlacedFile> handOver();
+
+  private:
+    struct Staged {
+        std::filesystem::path staging;
+        std::filesystem::path target;
+        bool replaced = false;       // an earlier run's file stood there
+        std::filesystem::path kept;  // that file, moved aside until the run succeeds
+        bool placed = false;
+    };
+    toolshell::WorkFolder& folder_;
+    std::vector<Staged> staged_;
+};
 
 // What a conversion pass put beside the archive, with the earlier run's files it moved aside
 // for them. They stay moved aside until the whole run has succeeded, so that a run that fails

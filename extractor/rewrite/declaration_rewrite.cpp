@@ -344,9 +344,7 @@ DeclarationPass::WordConversion DeclarationPass::wordConversion(const std::strin
     }
     if (converted == "WORD" || converted == "UINT") {
         conversion.prefix = input ? "INT_TO_" + converted + "(" : converted + "_TO_INT(";
-        // Appended, not assigned: GCC 12 takes the assignment of a literal here for an
-        // overlapping copy (-Wrestrict) in the 32-bit build.
-        conversion.suffix.push_back(')');
+        conversion.suffix = ")";
     }
     return conversion;
 }

@@ -174,13 +174,7 @@ std::optional<std::string> mapFormalParameters(std::string_view arguments, CommB
         text += value;
         mapped.push_back(std::move(text));
         if (!dynamic && name == "ADR" && block == CommBlock::SendReq) {
-            // Built by appending: GCC 12 takes a joined literal for an overlapping copy
-            // (-Wrestrict) in the 32-bit build.
-            std::string ip(1, ' ');
-            ip.append(ipPinName);
-            ip.append(" := ");
-            ip.append(placeholder);
-            mapped.push_back(std::move(ip));
+            mapped.push_back(" " + std::string(ipPinName) + " := " + std::string(placeholder));
         }
     }
     if (!dynamic && !addressSeen) {

@@ -95,7 +95,7 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, st
     return ok;
 }
 
-// Rewritten entries are deflated at a fast level, as the PowerShell road packs them
+// Rewritten entries are deflated at a fast level, as the PowerShell backend packs them
 // (Compress-Archive -CompressionLevel Fastest): a project file runs to 100 MB. On project text
 // level 2 is as fast as level 1 and packs a sixth smaller.
 constexpr int kRewrittenEntryLevel = 2;
@@ -234,6 +234,10 @@ ArchiveResult RepackArchive(const fs::path& input, const fs::path& folder,
 
 std::string ArchiveEngineName() {
     return std::string("libzip ") + zip_libzip_version();
+}
+
+bool ArchiveEngineIsPowerShell() {
+    return false;
 }
 
 }  // namespace platform

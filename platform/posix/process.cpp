@@ -1,7 +1,7 @@
 #include "platform/process.h"
 
+#include "parsers/ui_quote.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform {
 

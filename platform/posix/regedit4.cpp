@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "parsers/hex_digit.h"
+
 namespace platform::regedit4 {
 
 namespace {
@@ -24,16 +26,6 @@ bool SamePrefix(const std::string& text, const std::string& prefix) {
             return false;
     }
     return true;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string Trim(const std::string& s) {
@@ -77,7 +69,7 @@ bool ParseHexBytes(const std::string& s, std::vector<uint8_t>& out) {
             break;
         if (pos + 1 >= s.size())
             return false;
-        const int hi = HexDigit(s[pos]), lo = HexDigit(s[pos + 1]);
+        const int hi = parsers::HexDigitValue(s[pos]), lo = parsers::HexDigitValue(s[pos + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out.push_back(static_cast<uint8_t>(hi * 16 + lo));
@@ -111,7 +103,7 @@ bool ParseData(const std::string& s, RegValue& value) {
             return false;
         uint32_t v = 0;
         for (char c : digits) {
-            const int d = HexDigit(c);
+            const int d = parsers::HexDigitValue(c);
             if (d < 0)
                 return false;
             v = v * 16 + static_cast<uint32_t>(d);
@@ -131,7 +123,7 @@ bool ParseData(const std::string& s, RegValue& value) {
             return false;
         uint32_t type = 0;
         for (size_t i = 4; i < close; ++i) {
-            const int d = HexDigit(s[i]);
+            const int d = parsers::HexDigitValue(s[i]);
             if (d < 0 || type > 0x0FFFFFFF)
                 return false;
             type = type * 16 + static_cast<uint32_t>(d);

@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
+#include "parsers/ui_quote.h"
 #include "platform/path_entry.h"
 #include "platform/posix/ui_session.h"
 #include "platform/ui_before_box.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "parsers/ui_quote.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 
@@ -82,12 +82,6 @@ void ShowItem(Window dialog, int id, bool visible) {
 bool IsItemVisible(Window dialog, int id) {
     auto* c = FindControl(dialog, id);
     return c != nullptr && c->visible;
-}
-
-void EnableItem(Window dialog, int id, bool enabled) {
-    if (auto* c = FindControl(dialog, id)) {
-        c->enabled = enabled;
-    }
 }
 
 void FocusItem(Window dialog, int id) {
@@ -260,11 +254,6 @@ void SetProgress(Window dialog, int id, int position) {
     }
 }
 
-int GetProgress(Window dialog, int id) {
-    auto* c = FindControl(dialog, id);
-    return c != nullptr ? c->position : 0;
-}
-
 void SetIpAddress(Window dialog, int id, uint32_t address) {
     if (auto* c = FindControl(dialog, id)) {
         c->ip = address;
@@ -294,13 +283,6 @@ TreeItem AddTreeItem(Window dialog, int id, TreeItem parent, std::string_view te
     Record(line + " " + QuoteText(text));
     c->treeItems.push_back(std::move(item));
     return c->treeItems.back().get();
-}
-
-void ClearTree(Window dialog, int id) {
-    if (auto* c = FindControl(dialog, id)) {
-        c->treeItems.clear();
-        c->treeSelected = nullptr;
-    }
 }
 
 void DeleteTreeItem(Window dialog, int id, TreeItem item) {

@@ -1,8 +1,8 @@
 // Modal dialogs of the headless backend: built from the registered control tables and run
 // from the script until they end.
 
+#include "parsers/ui_quote.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "parsers/ui_quote.h"
 #include "platform/path_entry.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 
@@ -321,10 +321,6 @@ void PostUserMessage(Window window, unsigned message, uintptr_t wParam, intptr_t
     user.wParam = wParam;
     user.lParam = lParam;
     CurrentSession().posted.push_back({window, user});
-}
-
-void SendCommand(Window window, int id) {
-    Deliver(window, CommandMessage(id, kClicked));
 }
 
 void SetTimer(Window window, int id, unsigned milliseconds) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "parsers/ui_quote.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <map>
 
+#include "parsers/ui_quote.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

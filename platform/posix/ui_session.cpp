@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

@@ -1,8 +1,8 @@
 // Windows of the headless backend: message delivery, top-level tool windows, their children
 // and the message loop.
 
+#include "parsers/ui_quote.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_quote.h"
 
 namespace platform::ui {
 

@@ -13,11 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "parsers/powershell_text.h"
+#include "parsers/zip_directory.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
-#include "platform/powershell_text.h"
 #include "platform/win32/run_wide.h"
-#include "platform/zip_directory.h"
 
 namespace platform {
 
@@ -141,6 +141,10 @@ ArchiveResult RepackArchive(const fs::path&, const fs::path& folder,
 
 std::string ArchiveEngineName() {
     return "PowerShell";
+}
+
+bool ArchiveEngineIsPowerShell() {
+    return true;
 }
 
 }  // namespace platform

@@ -50,10 +50,6 @@ bool IsItemVisible(Window dialog, int id) {
     return item != nullptr && (::GetWindowLongA(item, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-void EnableItem(Window dialog, int id, bool enabled) {
-    ::EnableWindow(Item(dialog, id), enabled ? TRUE : FALSE);
-}
-
 void FocusItem(Window dialog, int id) {
     ::SetFocus(Item(dialog, id));
     win32::focusSetDuringInit = true;
@@ -89,10 +85,6 @@ void SetProgressRange(Window dialog, int id, int low, int high) {
 
 void SetProgress(Window dialog, int id, int position) {
     SendItem(dialog, id, PBM_SETPOS, static_cast<WPARAM>(position));
-}
-
-int GetProgress(Window dialog, int id) {
-    return static_cast<int>(SendItem(dialog, id, PBM_GETPOS));
 }
 
 void SetIpAddress(Window dialog, int id, uint32_t address) {

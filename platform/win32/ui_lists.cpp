@@ -213,10 +213,6 @@ TreeItem AddTreeItem(Window dialog, int id, TreeItem parent, std::string_view te
         SendItem(dialog, id, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
 }
 
-void ClearTree(Window dialog, int id) {
-    SendItem(dialog, id, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-}
-
 void DeleteTreeItem(Window dialog, int id, TreeItem item) {
     if (item != nullptr) {
         SendItem(dialog, id, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(item));

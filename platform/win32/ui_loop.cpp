@@ -103,10 +103,6 @@ void PostUserMessage(Window window, unsigned message, uintptr_t wParam, intptr_t
     ::PostMessageA(ToHwnd(window), message, wParam, lParam);
 }
 
-void SendCommand(Window window, int id) {
-    ::SendMessageA(ToHwnd(window), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
-}
-
 void SetTimer(Window window, int id, unsigned milliseconds) {
     ::SetTimer(ToHwnd(window), static_cast<UINT_PTR>(id), milliseconds, nullptr);
 }

@@ -324,7 +324,7 @@ TEST_F(Conversion, AFailedMatchAddsItsReportLines) {
 
 TEST_F(Conversion, TheUsersFilesWithDerivedNamesAreLeftAlone) {
     const fs::path input = writeProject(ProjectOptions{});
-    // Files and folders the old command road would have overwritten, unpacked into or deleted.
+    // Files and folders the old command backend would have overwritten, unpacked into or deleted.
     std::ofstream(folder() / "plant.zip") << "the user's own zip";
     std::ofstream(folder() / "plant_IBS.zip") << "another zip";
     fs::create_directories(folder() / "plant");

@@ -16,9 +16,9 @@
 #include "downloader/main_dialog_messages.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
+#include "parsers/ui_quote.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "tests/ui/box_line.h"
 
 namespace ui = platform::ui;

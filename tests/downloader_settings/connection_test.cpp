@@ -14,8 +14,8 @@
 
 #include "downloader/settings/settings.h"
 #include "modbus/modbus.h"
+#include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "settings_fixture.h"
 #include "tests/modbus_transport/child_process.h"
 #include "tests/modbus_transport/pymodbus_server.h"

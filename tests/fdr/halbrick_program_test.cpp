@@ -11,7 +11,7 @@
 #include "fdr/ftp/ftp_session.h"
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_resource.h"
-#include "platform/ui_resource_script.h"
+#include "parsers/ui_resource_script.h"
 #include "tests/fdr/fdr_peer.h"
 #include "tests/fdr/prm_builder.h"
 

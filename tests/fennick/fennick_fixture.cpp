@@ -7,8 +7,8 @@
 #include <sstream>
 #include <utility>
 
+#include "extractor/window/fennick_main.h"
 #include "platform/ui_headless.h"
-#include "toolshell/fennick/fennick_main.h"
 #include "toolshell/report_edit.h"
 #include "toolshell/tool_menus.h"
 

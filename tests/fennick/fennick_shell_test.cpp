@@ -7,14 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "extractor/window/fennick_main.h"
+#include "extractor/window/fennick_menu.h"
+#include "extractor/window/fennick_settings.h"
+#include "extractor/window/fennick_texts.h"
 #include "fennick_fixture.h"
+#include "parsers/ui_resource_script.h"
 #include "platform/archive.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_resource_script.h"
-#include "toolshell/fennick/fennick_main.h"
-#include "toolshell/fennick/fennick_menu.h"
-#include "toolshell/fennick/fennick_settings.h"
-#include "toolshell/fennick/fennick_texts.h"
 #include "toolshell/tool_settings.h"
 
 namespace fennick_test {

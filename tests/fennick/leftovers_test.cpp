@@ -137,7 +137,7 @@ TEST_F(Leftovers, KilledRunsAreSweptAtTheNextStart) {
 
 struct PackFailure {
     const char* what;
-    // Runs before the archive road packs; false skips the row (with the reason given).
+    // Runs before the archive backend packs; false skips the row (with the reason given).
     std::function<bool(Leftovers&, std::string& skip)> prepare;
     std::function<platform::ArchiveResult(const fs::path&, const fs::path&,
                                           const std::vector<std::string>&, const fs::path&)>
@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PackFailure{"AFullDisk", [](Leftovers&, std::string&) { return true; },
                                   [](const fs::path& input, const fs::path&,
                                      const std::vector<std::string>&, const fs::path& output) {
-                                      // As the road fails when the disk fills: part of its copy is
-                                      // written.
+                                      // As the backend fails when the disk fills: part of its copy
+                                      // is written.
                                       fs::path part = output;
                                       part.replace_filename(".~" + output.filename().string() +
                                                             ".1234.tmp");

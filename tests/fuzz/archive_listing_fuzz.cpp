@@ -1,4 +1,4 @@
-// The listing of entry names that the Windows archive road reads back from PowerShell before it
+// The listing of entry names that the Windows archive backend reads back from PowerShell before it
 // unpacks anything. Oracle: a listing is accepted only when every line decodes to a name that
 // stays inside the folder and holds no control character, and the same names listed afresh give
 // the same decision.
@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "parsers/powershell_text.h"
 #include "platform/archive.h"
-#include "platform/powershell_text.h"
 
 namespace {
 

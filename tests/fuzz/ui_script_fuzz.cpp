@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "parsers/ui_quote.h"
+#include "parsers/ui_script.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
-#include "platform/ui_script.h"
 
 namespace {
 

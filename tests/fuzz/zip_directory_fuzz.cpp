@@ -1,4 +1,4 @@
-// The end-of-archive check that the Windows archive road makes before it asks PowerShell for an
+// The end-of-archive check that the Windows archive backend makes before it asks PowerShell for an
 // archive's entries. Oracle: an archive libzip opens and checks (ZIP_CHECKCONS) is never called
 // no ZIP archive (libzip takes an empty file for an empty archive, .NET does not); every read
 // stays inside the file.
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/zip_directory.h"
+#include "parsers/zip_directory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "loadcode/window/tamsel_tables.h"
+#include "parsers/ui_resource_script.h"
 #include "platform/posix/ui_session.h"
-#include "platform/ui_resource_script.h"
 #include "tamsel_fixture.h"
 #include "toolshell/tool_menus.h"
 

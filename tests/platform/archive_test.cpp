@@ -13,7 +13,7 @@
 #include <map>
 #include <random>
 
-#include "platform/powershell_text.h"
+#include "parsers/powershell_text.h"
 
 namespace {
 

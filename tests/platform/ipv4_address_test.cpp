@@ -90,7 +90,10 @@ TEST(Ipv4Address, TheHostPartOfATypedTextIsFoundWithoutALookup) {
         {"\xE2\x81\xA0plc-3.site\xE2\x80\x8B\r\n", "plc-3.site"},
         {"192.168.1.10\xE2\x80\x8B rack 2", "192.168.1.10"},
         // Letters beyond ASCII that are no blank stay part of a name.
-        {"\xC3\xA9" "cluse-plc", "\xC3\xA9" "cluse-plc"},
+        {"\xC3\xA9"
+         "cluse-plc",
+         "\xC3\xA9"
+         "cluse-plc"},
         // A blank inside: no host name holds one, and no lookup is asked for it.
         {"192.168. 1.10", nullptr},
         {"192.168.1 .10", nullptr},

@@ -17,7 +17,7 @@ fi
 mkdir -p "$work"
 "$cxx" -std=c++20 -O1 -static -Wall -Wextra -I"$source_dir" -o "$work/lookalike_probe.exe" \
   "$source_dir/tests/platform/path_lookalike_wine_probe.cpp" \
-  "$source_dir/platform/path_lookalike.cpp" "$source_dir/platform/win32/path_lookalike.cpp"
+  "$source_dir/parsers/path_lookalike.cpp" "$source_dir/platform/win32/path_lookalike.cpp"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine leaves its server folder in the temporary folder: keep it in ours.
 export TMPDIR="$work/tmp"

@@ -19,10 +19,11 @@ TEST(TickTest, ReachedIsSafeAcrossTheWrap) {
         bool reached;
     };
     const Case cases[] = {
-        {100, 100, true},        {99, 100, false},          {101, 100, true},
-        {5, 0xFFFFFFF0u, true},  {0xFFFFFFF0u, 5, false},   {0x7FFFFFFFu, 0, true},
+        {100, 100, true},       {99, 100, false},        {101, 100, true},
+        {5, 0xFFFFFFF0u, true}, {0xFFFFFFF0u, 5, false}, {0x7FFFFFFFu, 0, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::TickReached(c.now, c.deadline), c.reached) << c.now << " " << c.deadline;
+        EXPECT_EQ(platform::TickReached(c.now, c.deadline), c.reached)
+            << c.now << " " << c.deadline;
     }
 }

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
+#include "parsers/ui_quote.h"
 #include "platform/registry.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "temp_store.h"
 
 namespace {

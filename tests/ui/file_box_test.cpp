@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
+#include "parsers/ui_quote.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui_quote.h"
+#include "parsers/ui_quote.h"
 
 namespace {
 

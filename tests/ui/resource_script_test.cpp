@@ -6,7 +6,7 @@
 #include <fstream>
 #include <functional>
 
-#include "platform/ui_resource_script.h"
+#include "parsers/ui_resource_script.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "downloader/object/user_code_format.h"
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
+#include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
-#include "platform/ui_quote.h"
 #include "tests/ui/box_line.h"
 #include "vxo_builder.h"
 
