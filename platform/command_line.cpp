@@ -19,26 +19,38 @@ std::string StripProgramName(const std::string& commandLine) {
     return commandLine.substr(at);
 }
 
-std::string CommandLineRefusal(const std::string& arguments) {
-    std::string argument;
+std::vector<std::string> SplitAtBlanks(const std::string& arguments) {
+    std::vector<std::string> words;
+    std::string word;
     bool quoted = false;
     for (size_t at = 0; at <= arguments.size(); ++at) {
         const char c = at < arguments.size() ? arguments[at] : ' ';
         if (c == '"') {
             quoted = !quoted;
         } else if ((c == ' ' || c == '\t') && !quoted) {
-            if (!argument.empty()) {
-                std::string refusal = PathEntryRefusal(argument);
-                if (!refusal.empty()) {
-                    return refusal;
-                }
+            if (!word.empty()) {
+                words.push_back(word);
             }
-            argument.clear();
+            word.clear();
         } else {
-            argument += c;
+            word += c;
+        }
+    }
+    return words;
+}
+
+std::string CommandLineRefusal(const std::string& arguments, const ArgumentSplit& split) {
+    for (const std::string& argument : split(arguments)) {
+        std::string refusal = PathEntryRefusal(argument);
+        if (!refusal.empty()) {
+            return refusal;
         }
     }
     return {};
+}
+
+std::string ProgramArguments(int argc, char** argv) {
+    return ProgramArguments(argc, argv, SplitAtBlanks);
 }
 
 }  // namespace platform

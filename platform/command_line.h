@@ -4,7 +4,9 @@
 // after the program's own name, with the user's quotes and backslashes as typed, so each program
 // splits it by its own grammar.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -17,14 +19,23 @@ namespace platform {
 // another control character (bytes 1 to 32) put between double quotes.
 std::string ProgramArguments(int argc, char** argv);
 
+// How a program splits its command line into the paths and words it uses, so that a refusal
+// names the folder or file the program would have opened: vexim's words end at blanks outside
+// double quotes (SplitAtBlanks); Fennick takes a line without quotes whole, as one path that may
+// hold blanks.
+using ArgumentSplit = std::function<std::vector<std::string>(const std::string&)>;
+std::vector<std::string> SplitAtBlanks(const std::string& arguments);
+std::string ProgramArguments(int argc, char** argv, const ArgumentSplit& split);
+
 // The program-name rule of the Windows runtime: a name that starts with a double quote runs to
 // the next double quote, any other to the first blank or tab; the blanks and tabs after it are
 // skipped too. Shared by the Windows backend and its tests.
 std::string StripProgramName(const std::string& commandLine);
 
 // The refusal (platform/path_entry.h) of the first argument of UTF-8 `arguments` that does not
-// reach the program exactly; empty when all do. Arguments are split as the programs split them:
+// reach the program exactly; empty when all do. Arguments are split as `split` says, by default
 // at blanks and tabs outside double quotes, the quotes dropped.
-std::string CommandLineRefusal(const std::string& arguments);
+std::string CommandLineRefusal(const std::string& arguments,
+                               const ArgumentSplit& split = SplitAtBlanks);
 
 }  // namespace platform

@@ -69,7 +69,8 @@ int fennickMain(int argc, char** argv) {
     // What runs that were killed left goes at the next start.
     toolshell::WorkFolder::sweepLeftovers("fennick");
     FennickValues values;
-    const std::string commandLine = platform::ProgramArguments(argc, argv);
+    // A path the code page cannot carry is refused by the name Fennick would have opened.
+    const std::string commandLine = platform::ProgramArguments(argc, argv, batchArchivePaths);
     const std::vector<std::string> archives = batchArchivePaths(commandLine);
     if (!archives.empty()) {
         // Archives dropped on the program together are converted one after the other.

@@ -20,7 +20,7 @@ bool NeedsQuotes(const std::string& argument) {
 
 }  // namespace
 
-std::string ProgramArguments(int argc, char** argv) {
+std::string ProgramArguments(int argc, char** argv, const ArgumentSplit& split) {
     std::string line;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -30,7 +30,7 @@ std::string ProgramArguments(int argc, char** argv) {
     }
     // As on Windows, where a code page stands for the conversion
     // ($CALVENTO_ANSI_CODE_PAGE, platform/path_entry.h).
-    const std::string refusal = CommandLineRefusal(line);
+    const std::string refusal = CommandLineRefusal(line, split);
     if (!refusal.empty()) {
         ui::ShowMessageBox(nullptr, refusal, kPathEntryRefusalCaption, ui::Buttons::Ok,
                            ui::Icon::Stop);

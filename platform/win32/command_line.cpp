@@ -10,11 +10,11 @@ namespace platform {
 // The command line as the system keeps it, in UTF-16: the ANSI form Windows would hand the
 // program best-fits what its code page lacks, and the program would look for a file that does
 // not exist.
-std::string ProgramArguments(int, char**) {
+std::string ProgramArguments(int, char**, const ArgumentSplit& split) {
     const wchar_t* raw = GetCommandLineW();
     const std::string arguments =
         StripProgramName(raw != nullptr ? ui::win32::Utf8FromWide(raw) : std::string());
-    const std::string refusal = CommandLineRefusal(arguments);
+    const std::string refusal = CommandLineRefusal(arguments, split);
     if (!refusal.empty()) {
         ui::win32::ShowPathRefusal(nullptr, refusal);
         ExitProcess(1);
