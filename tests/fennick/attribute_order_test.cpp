@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fennick_fixture.h"
+#include "test_name.h"
 
 namespace fennick_test {
 namespace {
@@ -93,13 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
              {R"(<taskDesc task="MAST")", R"(<taskDesc task= 'MAST')"},
              {R"(<equipInfo topoAddress="\1\0.3")", R"(<equipInfo topoAddress='\1\0.3')"}}}),
     [](const ::testing::TestParamInfo<Respelling>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name.push_back(c);
-            }
-        }
-        return name;
+        return test_common::TestNameOf(info.param.what);
     });
 
 }  // namespace

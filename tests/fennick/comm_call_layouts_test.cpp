@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fennick_fixture.h"
+#include "test_name.h"
 
 namespace fennick_test {
 namespace {
@@ -161,13 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Recp);"},
                {}}),
     [](const ::testing::TestParamInfo<Layout>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name.push_back(c);
-            }
-        }
-        return name;
+        return test_common::TestNameOf(info.param.what);
     });
 
 }  // namespace

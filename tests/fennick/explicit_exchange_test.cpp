@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fennick_fixture.h"
+#include "test_name.h"
 
 namespace fennick_test {
 namespace {
@@ -113,13 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
         Exchange{"LD READ_STS", "LD", drawnReadSts("IbsMod"), 1},
         Exchange{"FBD READ_STS on another variable", "FBD", drawnReadSts("OtherMod"), 0}),
     [](const ::testing::TestParamInfo<Exchange>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name.push_back(c);
-            }
-        }
-        return name;
+        return test_common::TestNameOf(info.param.what);
     });
 
 }  // namespace

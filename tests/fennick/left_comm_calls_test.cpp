@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "test_name.h"
+
 namespace {
 
 struct ScanCase {
@@ -83,13 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {section, "<FFBBlock instanceName=\"F\" typeName=\"READ_VAR(x)\">"},
                  {}}),
     [](const ::testing::TestParamInfo<ScanCase>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name.push_back(c);
-            }
-        }
-        return name;
+        return test_common::TestNameOf(info.param.what);
     });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fennick_fixture.h"
+#include "test_name.h"
 
 namespace fennick_test {
 namespace {
@@ -78,13 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         Clash{"a name that only starts alike", variable("IBY_DIO_d0_s3_Copy"), "", "", ""},
         Clash{"another module's name", variable("iby_dio_d0_s4"), "", "", ""}),
     [](const ::testing::TestParamInfo<Clash>& info) {
-        std::string name;
-        for (const char c : std::string(info.param.what)) {
-            if (std::isalnum(static_cast<unsigned char>(c))) {
-                name.push_back(c);
-            }
-        }
-        return name;
+        return test_common::TestNameOf(info.param.what);
     });
 
 }  // namespace
