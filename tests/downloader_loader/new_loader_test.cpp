@@ -96,10 +96,12 @@ TEST_F(NewLoaderTest, SmallObjectEveryRequestAndEveryWord) {
         EXPECT_EQ(Describe(requests[next]), "4 count=1 start=0");
         ++next;
     }
-    ASSERT_LT(next + 1, requests.size());
-    EXPECT_EQ(Describe(requests[next]), "66 ch=1 sub=0");        // erase
-    EXPECT_EQ(Describe(requests[next + 1]), "66 ch=1 sub=112");  // block bases
-    next += 2;
+    ASSERT_LT(next + 3, requests.size());
+    EXPECT_EQ(Describe(requests[next]), "66 addr=0 ch=1 count=2 sub=48");      // length before
+    EXPECT_EQ(Describe(requests[next + 1]), "66 ch=1 sub=0");                  // erase
+    EXPECT_EQ(Describe(requests[next + 2]), "66 addr=0 ch=1 count=2 sub=48");  // erased?
+    EXPECT_EQ(Describe(requests[next + 3]), "66 ch=1 sub=112");                // block bases
+    next += 4;
     const std::vector<uint16_t> payload = object.PayloadWords();  // 6 code words + CRC word
     const uint32_t codeDelta = kCodeBase1 - 0x1000;
     const uint32_t dataDelta = kDataBase1 - 0x2000;
