@@ -148,10 +148,13 @@ bool NewLoader::Erase() {
     }
     LogPrintf("Erasing\n");
     SetStatusText("Erasing");
-    // The length words as the space holds them before the erase: a module whose memory is
-    // protected takes the erase and does nothing, and the length then reads back unchanged.
+    // The length words as the flash holds them before the erase: a module whose memory is
+    // protected takes the erase and does nothing, and the length then reads back unchanged. The
+    // read sees the flash alone, and is made on channels 1 and 2 as the module information makes
+    // it: an erase of RAM, or of F1 or F2, is taken as answered.
+    const bool verified = !writeToRam_ && HasProgram(loadOptions.channel);
     uint16_t lengthBefore[2] = {};
-    if (!ReadLength(lengthBefore)) {
+    if (verified && !ReadLength(lengthBefore)) {
         return false;
     }
     const bool erased = job_.steps.Run([&](ModBus& link) {
@@ -163,8 +166,8 @@ bool NewLoader::Erase() {
     } else if (job_.steps.MayHaveActed()) {
         job_.changes.space = ChannelChanges::Space::kMaybeErased;
     }
-    if (!erased) {
-        return false;
+    if (!erased || !verified) {
+        return erased;
     }
     // Blocks written over a space that was not erased would be reported as the program loaded.
     uint16_t lengthAfter[2] = {};

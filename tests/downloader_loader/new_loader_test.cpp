@@ -201,6 +201,27 @@ TEST_F(NewLoaderTest, RamObjectGoesToRamUnlessFlashIsForced) {
     }
 }
 
+// An object for RAM erases and writes the RAM alone: the program the flash keeps does not make
+// its erase look refused.
+TEST_F(NewLoaderTest, RamObjectLoadsOverAProgramInFlash) {
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp));
+    const std::string flashPath = TempPath("flash.vxo");
+    NewObject().Code(vxo::CountingWords(6, 0x5000)).WriteTo(flashPath);
+    LoadOptionsFor(flashPath, 1);
+    ASSERT_EQ(RunLoad(), 1) << Transcript();
+    const std::vector<uint16_t> flash = Dump().channelFlash(1);
+    ASSERT_EQ(flash[2], 0x5000);
+
+    const std::string ramPath = TempPath("ram.vxo");
+    NewObject().Text(kNoFlashBlock, "1").Code(vxo::CountingWords(4)).WriteTo(ramPath);
+    LoadOptionsFor(ramPath, 1);
+    EXPECT_EQ(RunLoad(), 1) << Transcript();
+    EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
+    const auto dump = Dump();
+    EXPECT_EQ(dump.channelRam(1)[2], 0x1000);
+    EXPECT_EQ(dump.channelFlash(1), flash);
+}
+
 // Without Auto Start nobody stops the program: the load asks before it erases under the program
 // that still runs, goes on as the user answers, and neither stops nor starts it.
 TEST_F(NewLoaderTest, WithoutAutoStartTheProgramIsLeftAlone) {
