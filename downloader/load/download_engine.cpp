@@ -71,6 +71,8 @@ class NewLoader {
   private:
     bool CheckObject(uint32_t codeBlock);
     bool Erase();
+    // The two length words at the start of the channel's space.
+    bool ReadLength(uint16_t length[2]);
     bool ResolveBases();
     bool Transfer();
     bool SendChunk(uint16_t* words, uint32_t count);
@@ -147,6 +149,15 @@ bool NewLoader::Erase() {
     }
     LogPrintf("Erasing\n");
     SetStatusText("Erasing");
+    // The length words as the flash holds them before the erase: a module whose memory is
+    // protected takes the erase and does nothing, and the length then reads back unchanged. The
+    // read sees the flash alone, and is made on channels 1 and 2 as the module information makes
+    // it: an erase of RAM, or of F1 or F2, is taken as answered.
+    const bool verified = !writeToRam_ && HasProgram(loadOptions.channel);
+    uint16_t lengthBefore[2] = {};
+    if (verified && !ReadLength(lengthBefore)) {
+        return false;
+    }
     const bool erased = job_.steps.Run([&](ModBus& link) {
         return link.ExtCommand(writeToRam_, EraseTimeout(), RequestUnit(), loadOptions.channel);
     });
@@ -156,7 +167,31 @@ bool NewLoader::Erase() {
     } else if (job_.steps.MayHaveActed()) {
         job_.changes.space = ChannelChanges::Space::kMaybeErased;
     }
-    return erased;
+    if (!erased || !verified) {
+        return erased;
+    }
+    // Blocks written over a space that was not erased would be reported as the program loaded.
+    uint16_t lengthAfter[2] = {};
+    if (!ReadLength(lengthAfter)) {
+        return false;
+    }
+    if (lengthAfter[0] != 0xFFFF || lengthAfter[1] != 0xFFFF) {
+        job_.changes.space = lengthAfter[0] == lengthBefore[0] && lengthAfter[1] == lengthBefore[1]
+                                 ? ChannelChanges::Space::kUntouched
+                                 : ChannelChanges::Space::kPartlyErased;
+        NoteLoadFailure(
+            "ERROR!  Unable to erase application memory block.\n"
+            "Check that SW2 is not in \"Mem Prot\"");
+        return false;
+    }
+    return true;
+}
+
+bool NewLoader::ReadLength(uint16_t length[2]) {
+    return job_.steps.Run([&](ModBus& link) {
+        return link.ExtReadBlock(RequestTimeout(), RequestUnit(), loadOptions.channel, 0, 2,
+                                 length);
+    });
 }
 
 bool NewLoader::ResolveBases() {

@@ -168,10 +168,10 @@ TEST_F(LoadFaultTest, CancelStopsBeforeTheNextChunkAndSaysWhatIsLeft) {
     for (const auto dialog : loader_test::kBothDialogs) {
         SCOPED_TRACE(loader_test::DialogName(dialog));
         Prepare({});
-        // Eight steps, the three readings of the halt wait and the two pauses between them pump
+        // Ten steps, the three readings of the halt wait and the two pauses between them pump
         // before the transfer; Cancel comes with the pump after the first chunk.
         std::string script;
-        for (int pump = 0; pump < 13; ++pump) {
+        for (int pump = 0; pump < 15; ++pump) {
             script += "pump\n";
         }
         script += "pump command 2\n";

@@ -284,6 +284,14 @@ const FailureCase kFailureCases[] = {
      "Prot\"\n\n" +
          std::string(kNothingChanged) + "; its program was started again.",
      0xFF, FailureCase::Space::kKept},
+    // The same module under the block-write loader: the space still holds its program after the
+    // erase, and a load that went on would write over it unerased and call that a success.
+    {"BlockWriteEraseNotCarriedOut", Loader::kBlockWrite, 20,
+     AfterThePreload("fc=66,sub=0,do=fake,times=1"), "66 ch=1 sub=0",
+     "ERROR!  Unable to erase application memory block.\nCheck that SW2 is not in \"Mem "
+     "Prot\"\n\n" +
+         std::string(kNothingChanged) + "; its program was started again.",
+     0xFF, FailureCase::Space::kKept},
     // The status readings go unanswered: the halt is never confirmed, the module still takes the
     // start.
     {"StatusUnansweredAfterTheStop", Loader::kBlockWrite, 20, AfterThePreload("fc=4,do=noreply"),
@@ -300,7 +308,7 @@ const FailureCase kFailureCases[] = {
      std::string("Modbus Timed Out\n\n") + kNothingChanged + kStoppedForGood, 0x00,
      FailureCase::Space::kKept},
     {"BlockWriteSilentAfterTheErase", Loader::kBlockWrite, 20,
-     AfterThePreload("after=fc:66/ch:1/sub:0,do=drop"), "66 ch=1 sub=112",
+     AfterThePreload("after=fc:66/ch:1/sub:0,do=drop"), "66 addr=0 ch=1 count=2 sub=48",
      "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
     {"FileRecordSilentAfterTheErase", Loader::kFileRecord, 20,

@@ -358,9 +358,9 @@ TEST_P(CancelDuringStepTest, NoMoreAttemptsAndTheStateIsTold) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, CancelDuringStepTest,
     ::testing::Values(
-        CancelCase{"NewLoaderErase", true, "fc=66,sub=0,do=noreply", 7, "66 ch=1 sub=0",
+        CancelCase{"NewLoaderErase", true, "fc=66,sub=0,do=noreply", 8, "66 ch=1 sub=0",
                    "application space 1 may be erased and its program is stopped"},
-        CancelCase{"NewLoaderBlockWrite", true, "fc=66,sub=0x20,do=noreply", 9,
+        CancelCase{"NewLoaderBlockWrite", true, "fc=66,sub=0x20,do=noreply", 11,
                    "66 addr=4 ch=1 count=99 sub=32",
                    "application space 1 is partly written and its program is stopped"},
         CancelCase{"OldLoaderErase", false, "fc=21,do=noreply", 7, "21 file=256 length=1 record=0",

@@ -96,10 +96,12 @@ TEST_F(NewLoaderTest, SmallObjectEveryRequestAndEveryWord) {
         EXPECT_EQ(Describe(requests[next]), "4 count=1 start=0");
         ++next;
     }
-    ASSERT_LT(next + 1, requests.size());
-    EXPECT_EQ(Describe(requests[next]), "66 ch=1 sub=0");        // erase
-    EXPECT_EQ(Describe(requests[next + 1]), "66 ch=1 sub=112");  // block bases
-    next += 2;
+    ASSERT_LT(next + 3, requests.size());
+    EXPECT_EQ(Describe(requests[next]), "66 addr=0 ch=1 count=2 sub=48");      // length before
+    EXPECT_EQ(Describe(requests[next + 1]), "66 ch=1 sub=0");                  // erase
+    EXPECT_EQ(Describe(requests[next + 2]), "66 addr=0 ch=1 count=2 sub=48");  // erased?
+    EXPECT_EQ(Describe(requests[next + 3]), "66 ch=1 sub=112");                // block bases
+    next += 4;
     const std::vector<uint16_t> payload = object.PayloadWords();  // 6 code words + CRC word
     const uint32_t codeDelta = kCodeBase1 - 0x1000;
     const uint32_t dataDelta = kDataBase1 - 0x2000;
@@ -197,6 +199,27 @@ TEST_F(NewLoaderTest, RamObjectGoesToRamUnlessFlashIsForced) {
         EXPECT_EQ((forced ? dump.channelFlash(1) : dump.channelRam(1))[2], 0x1000) << forced;
         ASSERT_TRUE(sim_->stop());
     }
+}
+
+// An object for RAM erases and writes the RAM alone: the program the flash keeps does not make
+// its erase look refused.
+TEST_F(NewLoaderTest, RamObjectLoadsOverAProgramInFlash) {
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp));
+    const std::string flashPath = TempPath("flash.vxo");
+    NewObject().Code(vxo::CountingWords(6, 0x5000)).WriteTo(flashPath);
+    LoadOptionsFor(flashPath, 1);
+    ASSERT_EQ(RunLoad(), 1) << Transcript();
+    const std::vector<uint16_t> flash = Dump().channelFlash(1);
+    ASSERT_EQ(flash[2], 0x5000);
+
+    const std::string ramPath = TempPath("ram.vxo");
+    NewObject().Text(kNoFlashBlock, "1").Code(vxo::CountingWords(4)).WriteTo(ramPath);
+    LoadOptionsFor(ramPath, 1);
+    EXPECT_EQ(RunLoad(), 1) << Transcript();
+    EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
+    const auto dump = Dump();
+    EXPECT_EQ(dump.channelRam(1)[2], 0x1000);
+    EXPECT_EQ(dump.channelFlash(1), flash);
 }
 
 // Without Auto Start nobody stops the program: the load asks before it erases under the program
