@@ -1,7 +1,6 @@
 #include "tests/converter/conversion_fixture.h"
 
 #include <stdlib.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "converter/conversion/convert_zef.h"
 #include "platform/ui_headless.h"
 #include "tests/converter/m580_project.h"
+#include "transcript.h"
 
 namespace converter_test {
 
@@ -20,10 +20,6 @@ void ConversionTest::SetUp() {
     const char* base = getenv("TMPDIR");
     hadTmpdir_ = base != nullptr;
     savedTmpdir_ = base != nullptr ? base : "";
-    const fs::path root = base != nullptr && *base != '\0' ? fs::path(base) : fs::path("/tmp");
-    folder_ = root / ("vornick-test-" + std::to_string(getpid()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
     fs::create_directories(folder());
     fs::create_directories(tempFolder());
     setenv("TMPDIR", tempFolder().c_str(), 1);
@@ -37,9 +33,6 @@ void ConversionTest::TearDown() {
         setenv("TMPDIR", savedTmpdir_.c_str(), 1);
     } else {
         unsetenv("TMPDIR");
-    }
-    if (!HasFailure()) {
-        fs::remove_all(folder_);
     }
 }
 
@@ -80,8 +73,7 @@ std::string quotedText(const std::string& line, std::size_t& at) {
 std::vector<Box> ConversionTest::shownBoxes() const {
     // msgbox "caption" "text" [icon NAME] [over "owner"] -> ANSWER
     std::vector<Box> found;
-    std::istringstream lines(transcript());
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : test_common::TranscriptLines(transcript())) {
         if (line.rfind("msgbox \"", 0) != 0) {
             continue;
         }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace converter_test {
 
 // A message box as the transcript tells it.
@@ -27,9 +29,9 @@ class ConversionTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    std::filesystem::path folder() const { return folder_ / "work"; }
-    std::filesystem::path tempFolder() const { return folder_ / "temp"; }
-    std::filesystem::path registryFile() const { return folder_ / "registry.reg"; }
+    std::filesystem::path folder() const { return scratch_ / "work"; }
+    std::filesystem::path tempFolder() const { return scratch_ / "temp"; }
+    std::filesystem::path registryFile() const { return scratch_ / "registry.reg"; }
 
     // Runs the conversion on `archive` as the window does; keeps report and console.
     bool convert(const std::filesystem::path& archive);
@@ -43,7 +45,8 @@ class ConversionTest : public ::testing::Test {
     std::string console;
 
   private:
-    std::filesystem::path folder_;
+    // Made before SetUp points $TMPDIR into it, so it lands in the run's temporary folder.
+    test_common::ScratchFolder scratch_{"vornick-test"};
     bool hadTmpdir_ = false;
     std::string savedTmpdir_;
 };

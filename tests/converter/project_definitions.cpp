@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "transcript.h"
+
 namespace m580_test {
 namespace {
 
@@ -38,7 +40,6 @@ std::vector<std::string> definitionFaults(const std::string& converted, const st
         command += " --library " + shellWord(name);
     }
     command += " 2>&1";
-    std::vector<std::string> faults;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {"cannot run " + command};
@@ -49,13 +50,8 @@ std::vector<std::string> definitionFaults(const std::string& converted, const st
         output.append(buffer, got);
     }
     const int status = pclose(pipe);
-    std::size_t start = 0;
-    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        faults.push_back(output.substr(start, end - start));
-    }
-    if (start < output.size()) {
-        faults.push_back(output.substr(start));
-    }
+    // One fault a line, as the checker prints them.
+    std::vector<std::string> faults = test_common::TranscriptLines(output);
     if (status != 0) {
         faults.push_back("project_definitions.py ended with status " + std::to_string(status));
     }

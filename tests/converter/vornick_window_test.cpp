@@ -12,6 +12,7 @@
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"
 #include "toolshell/tool_settings.h"
+#include "transcript.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ class VornickWindow : public converter_test::ConversionTest {
         return code;
     }
 
-    std::vector<std::string> lines() const {
-        std::vector<std::string> found;
-        std::istringstream in(transcript());
-        for (std::string line; std::getline(in, line);) {
-            found.push_back(line);
-        }
-        return found;
-    }
+    std::vector<std::string> lines() const { return test_common::TranscriptLines(transcript()); }
 
     static std::string setting(const std::string& name) {
         std::string text = "(missing)";

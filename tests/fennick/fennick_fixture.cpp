@@ -11,24 +11,20 @@
 #include "platform/ui_headless.h"
 #include "toolshell/report_edit.h"
 #include "toolshell/tool_menus.h"
+#include "transcript.h"
 
 namespace fennick_test {
 
 namespace fs = std::filesystem;
 
 void FennickTest::SetUp() {
-    static std::atomic<int> counter{0};
     const char* base = std::getenv("TMPDIR");
     savedTmpdir_ = base != nullptr ? std::optional<std::string>(base) : std::nullopt;
-    const fs::path root = base != nullptr && *base != '\0' ? fs::path(base) : fs::path("/tmp");
-    folder_ =
-        root / ("fennick_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "tmp");
+    fs::create_directories(path("tmp"));
     startFolder_ = fs::current_path();
-    fs::current_path(folder_);
-    ::setenv("CALVENTO_REGISTRY", (folder_ / "tmp" / "registry.reg").c_str(), 1);
-    ::setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
+    fs::current_path(folder());
+    ::setenv("CALVENTO_REGISTRY", path("tmp/registry.reg").c_str(), 1);
+    ::setenv("TMPDIR", path("tmp").c_str(), 1);
     toolshell::popupMenuTable.fill(nullptr);
     toolshell::reportEdit = nullptr;
 }
@@ -41,8 +37,6 @@ void FennickTest::TearDown() {
     } else {
         ::unsetenv("TMPDIR");
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
 }
 
 fs::path FennickTest::writeProject(const std::string& name, const ProjectSpec& project) {
@@ -69,9 +63,7 @@ std::string FennickTest::transcript() const {
 
 std::vector<std::string> FennickTest::boxes() const {
     std::vector<std::string> found;
-    std::istringstream lines(transcript());
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : test_common::TranscriptLines(transcript())) {
         if (line.rfind("msgbox ", 0) == 0) {
             found.push_back(line);
         }
@@ -81,8 +73,8 @@ std::vector<std::string> FennickTest::boxes() const {
 
 std::vector<std::string> FennickTest::tree() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-        const std::string name = fs::relative(entry.path(), folder_).string();
+    for (const auto& entry : fs::recursive_directory_iterator(folder())) {
+        const std::string name = fs::relative(entry.path(), folder()).string();
         if (name.rfind("tmp", 0) != 0) {
             names.push_back(name);
         }
@@ -93,7 +85,7 @@ std::vector<std::string> FennickTest::tree() const {
 
 std::vector<std::string> FennickTest::leftoverWorkFolders() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_ / "tmp")) {
+    for (const auto& entry : fs::directory_iterator(path("tmp"))) {
         if (entry.path().filename().string().rfind("fennick-", 0) == 0) {
             names.push_back(entry.path().filename().string());
         }
@@ -105,7 +97,7 @@ std::string FennickTest::projectProblems(const fs::path& converted, const fs::pa
                                          int rack, int slot, const fs::path& results) const {
     static std::atomic<int> checks{0};
     const std::string tag = std::to_string(checks++);
-    const fs::path scratch = folder_ / "tmp";
+    const fs::path scratch = path("tmp");
     const fs::path newFile = scratch / ("converted" + tag + ".xef");
     const fs::path oldFile = scratch / ("original" + tag + ".xef");
     const fs::path answer = scratch / ("problems" + tag + ".txt");

@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "project_builder.h"
+#include "scratch_folder.h"
 
 namespace fennick_test {
 
 class FennickTest : public ::testing::Test {
   public:
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
     std::filesystem::path path(const std::string& name) const { return folder_ / name; }
 
   protected:
@@ -46,7 +47,8 @@ class FennickTest : public ::testing::Test {
                                 const std::filesystem::path& results) const;
 
   private:
-    std::filesystem::path folder_;
+    // Made before SetUp points $TMPDIR into it, so it lands in the run's temporary folder.
+    test_common::ScratchFolder folder_{"fennick_test"};
     std::filesystem::path startFolder_;
     std::optional<std::string> savedTmpdir_;
 };

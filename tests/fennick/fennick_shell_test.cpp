@@ -16,6 +16,7 @@
 #include "platform/archive.h"
 #include "platform/ui_headless.h"
 #include "toolshell/tool_settings.h"
+#include "transcript.h"
 
 namespace fennick_test {
 namespace {
@@ -121,8 +122,7 @@ TEST_F(FennickWindowTest, IgnoreItemsFollowTheSetting) {
 TEST_F(FennickWindowTest, IgnoreMarkMovesWithTheChoice) {
     runFennick({}, "menu 103\nmenu 103\nmenu 102\nmenu 101\n");
     std::vector<std::string> marks;
-    std::istringstream lines(transcript());
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : test_common::TranscriptLines(transcript())) {
         if (line.rfind("menuitem ", 0) == 0) {
             marks.push_back(line);
         }

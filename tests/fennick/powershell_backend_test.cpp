@@ -3,7 +3,6 @@
 // anything of an archive is written.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "parsers/powershell_text.h"
 #include "parsers/zip_directory.h"
 #include "project_builder.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -173,9 +173,7 @@ struct ArchiveShape {
 // archive at all and whether its directory of entries stands where the end says.
 TEST(PowerShellBackend, DamagedArchivesAreToldApart) {
     using State = platform::ZipDirectoryState;
-    const fs::path folder =
-        fs::temp_directory_path() / ("zip-directory-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
+    const test_common::ScratchFolder folder("zip-directory");
     ASSERT_TRUE(
         fennick_test::writeArchive(folder / "sound.zef", fennick_test::sampleExtraEntries()));
     std::ifstream in(folder / "sound.zef", std::ios::binary);
@@ -227,7 +225,6 @@ TEST(PowerShellBackend, DamagedArchivesAreToldApart) {
     EXPECT_EQ(platform::CheckZipDirectory(folder / "missing.zef"), State::Unreadable);
     EXPECT_EQ(platform::ZipDirectoryProblemText(State::DamagedDirectory, "D:\\Line.zef"),
               "Can't open archive D:\\Line.zef: its directory of entries is damaged");
-    fs::remove_all(folder);
 }
 
 }  // namespace
