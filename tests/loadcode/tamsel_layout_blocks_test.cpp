@@ -9,6 +9,7 @@
 
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
+#include "transcript.h"
 
 namespace loadcode::testing {
 namespace {
@@ -48,8 +49,8 @@ TEST_F(TamselLayoutBlocks, ChecksumAndTransferBlocksAreTheGoldenText) {
         std::ofstream(kept, std::ios::binary) << actual;
         ADD_FAILURE() << "the blocks as written are in " << kept.string();
     }
-    const std::vector<std::string> want = svc::testing::lfLines(golden);
-    const std::vector<std::string> got = svc::testing::lfLines(actual);
+    const std::vector<std::string> want = test_common::TranscriptLines(golden);
+    const std::vector<std::string> got = test_common::TranscriptLines(actual);
     for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         ASSERT_LT(i, got.size()) << "missing from line " << i + 1 << ": " << want[i];
         ASSERT_LT(i, want.size()) << "extra line " << i + 1 << ": " << got[i];
