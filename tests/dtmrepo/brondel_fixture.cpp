@@ -9,6 +9,7 @@
 #include "platform/ui_headless.h"
 #include "tests/dtmrepo/description_fixture.h"
 #include "toolshell/tool_settings.h"
+#include "transcript.h"
 
 namespace dtmrepo_test {
 
@@ -72,11 +73,7 @@ BrondelRun BrondelHarness::run(const std::string& script) const {
     platform::ui::headless::StartSession(script);
     BrondelRun result;
     result.exitCode = dtmrepo::brondelMain();
-    std::istringstream lines(platform::ui::headless::Transcript());
-    std::string line;
-    while (std::getline(lines, line)) {
-        result.transcript.push_back(line);
-    }
+    result.transcript = test_common::TranscriptLines(platform::ui::headless::Transcript());
     return result;
 }
 

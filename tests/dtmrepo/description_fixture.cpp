@@ -1,12 +1,15 @@
 #include "tests/dtmrepo/description_fixture.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace dtmrepo_test {
 
@@ -185,19 +188,11 @@ Lines fullDescription() {
 
 namespace {
 
-// The folders a test made go when it ends well; a failed test's stay for a look.
+// The scratch folders a test made, removed when it ends.
 class FolderSweeper : public ::testing::EmptyTestEventListener {
   public:
-    void OnTestEnd(const ::testing::TestInfo& test) override {
-        if (!test.result()->Failed()) {
-            for (const fs::path& folder : folders_) {
-                std::error_code ignored;
-                fs::remove_all(folder, ignored);
-            }
-        }
-        folders_.clear();
-    }
-    std::vector<fs::path> folders_;
+    void OnTestEnd(const ::testing::TestInfo&) override { folders_.clear(); }
+    std::vector<std::unique_ptr<test_common::ScratchFolder>> folders_;
 };
 
 FolderSweeper& sweeper() {
@@ -209,25 +204,34 @@ FolderSweeper& sweeper() {
     return *instance;
 }
 
-}  // namespace
-
 // The file dialogs take a path of at most 260 characters, as Windows' do, and the deepest file
 // a test chooses lies about 110 characters below its folder: below a temporary folder longer
 // than this, the tests' folders go to the system's own temporary folder (the program's work
 // folder stays below the long one).
 constexpr size_t kLongestTestBase = 120;
 
-std::string freshFolder(const std::string& name) {
-    fs::path base = fs::temp_directory_path();
+std::unique_ptr<test_common::ScratchFolder> shortScratchFolder(const std::string& purpose) {
+    const std::string base = fs::temp_directory_path().string();
     std::error_code error;
-    if (base.string().size() > kLongestTestBase && fs::is_directory("/tmp", error)) {
-        base = "/tmp";
+    const char* const temporary = ::getenv("TMPDIR");
+    if (base.size() <= kLongestTestBase || temporary == nullptr ||
+        !fs::is_directory("/tmp", error)) {
+        return std::make_unique<test_common::ScratchFolder>(purpose);
     }
-    const fs::path folder = base / ("dtmrepo-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    sweeper().folders_.push_back(folder);
-    return folder.string();
+    // The scratch folder is made below $TMPDIR: for this one folder that is the system's own.
+    const std::string kept = temporary;
+    ::setenv("TMPDIR", "/tmp", 1);
+    auto folder = std::make_unique<test_common::ScratchFolder>(purpose);
+    ::setenv("TMPDIR", kept.c_str(), 1);
+    return folder;
+}
+
+}  // namespace
+
+std::string freshFolder(const std::string& name) {
+    auto& folders = sweeper().folders_;
+    folders.push_back(shortScratchFolder("dtmrepo-" + name));
+    return folders.back()->path().string();
 }
 
 void writeFile(const std::string& path, const std::string& bytes) {

@@ -49,7 +49,7 @@ Lines fullDescription();
 // The messages of a report, each without its leading line break.
 std::vector<std::string> reportMessages(const std::string& reportText);
 
-// A fresh folder under the test temporary folder.
+// A scratch folder of the test's own, removed when the test ends.
 std::string freshFolder(const std::string& name);
 
 void writeFile(const std::string& path, const std::string& bytes);

@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <sstream>
 
 #include "tests/fdr/prm_builder.h"
+#include "transcript.h"
 
 namespace fdr_test {
 
@@ -35,22 +35,8 @@ RefusingPort::~RefusingPort() {
         ::close(fd_);
 }
 
-TempFolder::TempFolder() {
-    const char* base = ::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/halbrick_test_XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr)
-        path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    if (!path_.empty())
-        std::filesystem::remove_all(path_, error);
-}
-
 bool FdrFtpServer::Start(const FileSet& files, const std::string& address, uint16_t port) {
-    const std::string folder = root_.File("RAM0/fdr");
+    const std::string folder = (root_ / "RAM0/fdr").string();
     std::filesystem::create_directories(folder);
     for (const auto& [name, bytes] : files) {
         const std::string path = folder + "/" + name;
@@ -59,9 +45,9 @@ bool FdrFtpServer::Start(const FileSet& files, const std::string& address, uint1
         const timeval times[2] = {{kListedTime, 0}, {kListedTime, 0}};
         ::utimes(path.c_str(), times);
     }
-    const std::string status = root_.File("status.txt");
+    const std::string status = (root_ / "status.txt").string();
     if (!process_.Start({PYTHON_FOR_PYFTPDLIB, FDR_FTP_SERVER_SCRIPT, address, std::to_string(port),
-                         root_.path(), root_.File("commands.log"), status})) {
+                         root_.path().string(), (root_ / "commands.log").string(), status})) {
         failure_ = "the FTP server could not be started";
         return false;
     }
@@ -78,11 +64,7 @@ bool FdrFtpServer::Start(const FileSet& files, const std::string& address, uint1
 }
 
 std::vector<std::string> FdrFtpServer::Commands() const {
-    std::vector<std::string> commands;
-    std::istringstream in(ReadText(root_.File("commands.log")));
-    for (std::string line; std::getline(in, line);)
-        commands.push_back(line);
-    return commands;
+    return test_common::ReadTranscript(root_ / "commands.log");
 }
 
 std::string ReadText(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "tests/modbus_transport/child_process.h"
 
 namespace fdr_test {
@@ -30,20 +31,6 @@ class RefusingPort {
     uint16_t port_ = 0;
 };
 
-// A fresh folder under $TMPDIR (else /tmp), removed with the object.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string File(const std::string& name) const { return path_ + "/" + name; }
-
-  private:
-    std::string path_;
-};
-
 using FileSet = std::map<std::string, std::vector<uint8_t>>;
 
 class FdrFtpServer {
@@ -58,7 +45,8 @@ class FdrFtpServer {
     std::vector<std::string> Commands() const;
 
   private:
-    TempFolder root_;
+    // The served tree, the command log and the status file.
+    test_common::ScratchFolder root_{"halbrick_ftp_server"};
     ChildProcess process_;
     uint16_t port_ = 0;
     std::string failure_;

@@ -15,6 +15,7 @@
 #include "tests/fdr/prm_builder.h"
 #include "tests/fdr/query_runner.h"
 #include "tests/fdr/scripted_ftp_server.h"
+#include "transcript.h"
 
 namespace {
 
@@ -110,9 +111,8 @@ TEST(FtpFaults, AFloodOfShortReplyLinesKeepsTheTraceSmall) {
     // The fixed lines of each cut line and two echoes of at most a couple of hundred
     // characters each; the whole pending text per line would be some 60 MB here.
     EXPECT_LT(run.trace.size(), kLines * 600);
-    std::istringstream trace(run.trace);
     size_t longest = 0;
-    for (std::string line; std::getline(trace, line);) {
+    for (const std::string& line : test_common::TranscriptLines(run.trace)) {
         if (line.rfind("rxstring=", 0) == 0 || line.rfind("teststring=", 0) == 0)
             longest = std::max(longest, line.size());
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -12,12 +13,23 @@
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_resource.h"
 #include "parsers/ui_resource_script.h"
+#include "scratch_folder.h"
 #include "tests/fdr/fdr_peer.h"
 #include "tests/fdr/prm_builder.h"
+#include "transcript.h"
 
 namespace {
 
 using fdr_test::ReadText;
+
+// The index of the first line from `from` on that holds `text`; lines.size() when none does.
+size_t LineWith(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
+    for (size_t n = from; n < lines.size(); ++n) {
+        if (lines[n].find(text) != std::string::npos)
+            return n;
+    }
+    return lines.size();
+}
 
 TEST(HalbrickProgram, AQueryFromTheWindowShowsTheThreeReportLevels) {
     fdr_test::FdrFtpServer server;
@@ -31,44 +43,50 @@ TEST(HalbrickProgram, AQueryFromTheWindowShowsTheThreeReportLevels) {
              {"r2_PMEKRT_s3.prm", damaged}},
             address, fdr::fdrServerPort))
         GTEST_SKIP() << "no FDR server on port 21 for the program to query: " << server.failure();
-    fdr_test::TempFolder folder;
-    std::ofstream(folder.File("script.txt"))
+    const test_common::ScratchFolder folder("halbrick_program");
+    const auto file = [&folder](const char* name) { return (folder / name).string(); };
+    std::ofstream(file("script.txt"))
         << "text 1002 \"" << address << "\"\nclick 1001\nclick 1006\nclick 1006\nclose\n";
-    const std::string command = "CALVENTO_REGISTRY='" + folder.File("registry.reg") +
-                                "' CALVENTO_UI_SCRIPT='" + folder.File("script.txt") +
-                                "' CALVENTO_UI_TRANSCRIPT='" + folder.File("ui.txt") + "' '" +
-                                HALBRICK_EXECUTABLE + "' > '" + folder.File("trace.txt") + "'";
+    const std::string command = "CALVENTO_REGISTRY='" + file("registry.reg") +
+                                "' CALVENTO_UI_SCRIPT='" + file("script.txt") +
+                                "' CALVENTO_UI_TRANSCRIPT='" + file("ui.txt") + "' '" +
+                                HALBRICK_EXECUTABLE + "' > '" + file("trace.txt") + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
-    const std::string transcript = ReadText(folder.File("ui.txt"));
-    EXPECT_EQ(transcript.rfind("open window \"Halbrick  Rev 03MAY2022\"\n", 0), 0U);
-    EXPECT_NE(transcript.find("\nexit 0\n"), std::string::npos);
-    EXPECT_EQ(transcript.find("msgbox"), std::string::npos);
+    const std::vector<std::string> transcript = test_common::ReadTranscript(folder / "ui.txt");
+    ASSERT_FALSE(transcript.empty());
+    EXPECT_EQ(transcript.front(), "open window \"Halbrick  Rev 03MAY2022\"");
+    EXPECT_NE(std::find(transcript.begin() + 1, transcript.end(), "exit 0"), transcript.end());
+    EXPECT_EQ(LineWith(transcript, "msgbox"), transcript.size());
     // Some detail after the query, then Summary, then High detail.
-    const size_t some = transcript.find("report \"Connect to " + address);
-    const size_t summary = transcript.find("field 1006 \"Summary\"");
-    const size_t high = transcript.find("field 1006 \"High Detail\"");
-    ASSERT_NE(some, std::string::npos);
-    ASSERT_NE(summary, std::string::npos);
-    ASSERT_NE(high, std::string::npos);
+    const size_t some = LineWith(transcript, "report \"Connect to " + address);
+    const size_t summary = LineWith(transcript, "field 1006 \"Summary\"");
+    const size_t high = LineWith(transcript, "field 1006 \"High Detail\"");
+    ASSERT_LT(some, transcript.size());
+    ASSERT_LT(summary, transcript.size());
+    ASSERT_LT(high, transcript.size());
     EXPECT_LT(some, summary);
     EXPECT_LT(summary, high);
-    const std::string someLine = transcript.substr(some, transcript.find('\n', some) - some);
+    const std::string& someLine = transcript[some];
     EXPECT_NE(someLine.find("r2_PMEKRT_s3.prm\\r\\n\\t                                +---"),
               std::string::npos);
     EXPECT_NE(someLine.find("File Checksum =  FAIL"), std::string::npos);
     EXPECT_NE(someLine.find("File Checksum =  Good"), std::string::npos);
     EXPECT_NE(someLine.find("DTM Name = 'PMEKRT'"), std::string::npos);
-    EXPECT_NE(transcript.substr(high).find("\\t13\\t14 DWORD \\t\\t-40000"), std::string::npos);
+    EXPECT_LT(LineWith(transcript, "\\t13\\t14 DWORD \\t\\t-40000", high), transcript.size());
 
-    const std::string trace = ReadText(folder.File("trace.txt"));
-    EXPECT_NE(trace.find("Connect to " + address + "\n"), std::string::npos);
-    EXPECT_NE(trace.find("ftp return code = 226\n"), std::string::npos);
-    EXPECT_NE(trace.find("RH_DeviceName = 'PMEKRT EtherNet/IP module'\n"), std::string::npos);
+    // Each of these ends a line of the trace.
+    const std::vector<std::string> trace = test_common::ReadTranscript(folder / "trace.txt");
+    for (const std::string& end : {"Connect to " + address, std::string("ftp return code = 226"),
+                                   std::string("RH_DeviceName = 'PMEKRT EtherNet/IP module'")}) {
+        EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [&end](const std::string& line) {
+            return line.ends_with(end);
+        })) << end;
+    }
 
-    EXPECT_NE(ReadText(folder.File("registry.reg")).find("\"IPaddress\"=\"" + address + "\""),
+    EXPECT_NE(ReadText(file("registry.reg")).find("\"IPaddress\"=\"" + address + "\""),
               std::string::npos);
 }
 

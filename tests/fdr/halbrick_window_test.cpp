@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <iterator>
 #include <sstream>
+#include <utility>
 
 #include "fdr/ftp/control_connection.h"
 #include "fdr/window/halbrick_controls.h"
@@ -24,6 +25,7 @@
 #include "tests/platform_registry/temp_store.h"
 #include "tests/ui/job_lines.h"
 #include "toolshell/tool_settings.h"
+#include "transcript.h"
 
 namespace {
 
@@ -49,10 +51,9 @@ class HalbrickWindowTest : public ::testing::Test {
 
     std::vector<std::string> Lines(const std::string& prefix = "") const {
         std::vector<std::string> lines;
-        std::istringstream in(ui::headless::Transcript());
-        for (std::string line; std::getline(in, line);) {
+        for (std::string& line : test_common::TranscriptLines(ui::headless::Transcript())) {
             if (line.rfind(prefix, 0) == 0)
-                lines.push_back(line);
+                lines.push_back(std::move(line));
         }
         return lines;
     }
@@ -407,8 +408,7 @@ TEST_F(HalbrickWindowTest, EachQueryOfARunSaysWhatItIsAndEndsTheBarByItsOutcome)
     // bar's range is 1 to 10: at 1 it is empty.
     std::vector<std::string> seen;
     std::string progress = "none";
-    std::istringstream in(ui::headless::Transcript());
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : test_common::TranscriptLines(ui::headless::Transcript())) {
         if (line.rfind("progress ", 0) == 0) {
             progress = line;
         } else if (line.rfind("title ", 0) == 0) {

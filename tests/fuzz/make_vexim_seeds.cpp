@@ -16,6 +16,7 @@
 #include "downloader/settings/settings.h"
 #include "downloader/settings/system_profile.h"
 #include "platform/registry.h"
+#include "scratch_folder.h"
 #include "vxo_builder.h"
 
 namespace {
@@ -171,8 +172,10 @@ void ProfileSeeds() {
 }
 
 void SettingsSeeds() {
-    const fs::path store = fs::temp_directory_path() / "make_vexim_seeds.reg";
-    fs::remove(store);
+    // vexim writes the store where $CALVENTO_REGISTRY says: a folder of this run's own, so that
+    // another run at the same moment neither reads nor removes this one's store.
+    const test_common::ScratchFolder folder("make_vexim_seeds");
+    const fs::path store = folder / "settings.reg";
     ::setenv("CALVENTO_REGISTRY", store.c_str(), 1);
     linkSettings = LinkSettings{};
     loadOptions = LoadOptions{};
@@ -200,7 +203,6 @@ void SettingsSeeds() {
         "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\HARDWARE\\DEVICEMAP\\SERIALCOMM]\r\n"
         "\"/dev/pts/3\"=\"COM7\"\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\Calvento R&D\\VEXIM]\r\n"
         "\"Channel\"=hex(4):0a,00\r\n\"Timeout\"=dword:7fffffff\r\n@=\"default\"\r\n");
-    fs::remove(store);
 }
 
 void UiSeeds() {

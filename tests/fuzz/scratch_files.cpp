@@ -1,39 +1,16 @@
 #include "scratch_files.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
+
+#include "scratch_folder.h"
 
 namespace fuzz {
 
-namespace {
-
-class Folder {
-  public:
-    Folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "calvento_fuzz_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a scratch folder");
-        path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code error;
-        std::filesystem::remove_all(path_, error);
-    }
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
-};
-
-}  // namespace
-
 const std::string& ScratchFolder() {
-    static const Folder folder;
-    return folder.path();
+    static const test_common::ScratchFolder folder("calvento_fuzz");
+    static const std::string path = folder.path().string();
+    return path;
 }
 
 std::string WriteScratchFile(const std::string& name, const uint8_t* data, size_t size) {

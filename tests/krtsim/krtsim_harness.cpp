@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "transcript.h"
+
 namespace krtsim {
 namespace {
 
@@ -64,9 +66,7 @@ bool LoggedRequest::ok() const {
 std::optional<StateDump> StateDump::parse(const std::string& text) {
     StateDump dump;
     bool complete = false;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : test_common::TranscriptLines(text)) {
         std::istringstream items(line);
         std::string kind;
         items >> kind;
@@ -276,9 +276,7 @@ bool KrtSim::releaseHeldReply() {
 
 std::vector<LoggedRequest> KrtSim::requests() const {
     std::vector<LoggedRequest> requests;
-    std::istringstream lines(readFile(logPath_));
-    std::string line;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : test_common::ReadTranscript(logPath_)) {
         std::istringstream items(line);
         LoggedRequest request;
         std::string item;

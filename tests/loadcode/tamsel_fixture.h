@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "loadcode/decoding/tamsel_conversion.h"
+#include "scratch_folder.h"
 #include "svc_fixture.h"
 
 namespace loadcode::testing {
@@ -55,7 +56,7 @@ class TamselTest : public ::testing::Test {
     const std::filesystem::path& folder() const { return folder_.path(); }
 
   private:
-    svc::testing::ScratchFolder folder_;
+    test_common::ScratchFolder folder_{"tamsel"};
     std::filesystem::path storePath_;
     std::filesystem::path startDir_;
 };

@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <string>
 
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
+#include "transcript.h"
 
 namespace loadcode::testing {
 namespace {
@@ -34,6 +39,25 @@ std::string blockOf(const std::string& load, const std::string& name) {
     return lf;
 }
 
+// Writes `text` to a file of this run's own in the temporary folder, which outlives the test: a
+// name of its own, since another run of the suite at the same moment may keep its blocks too.
+// Empty when it could not be written.
+std::filesystem::path keptFile(const std::string& stem, const std::string& text) {
+    std::random_device random;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    for (;;) {
+        std::filesystem::path path = folder / (stem + "." + std::to_string(random()) + ".txt");
+        std::FILE* const file = std::fopen(path.c_str(), "wbx");  // fails when the name is taken
+        if (file != nullptr) {
+            std::fwrite(text.data(), 1, text.size(), file);
+            std::fclose(file);
+            return path;
+        }
+        if (errno != EEXIST)
+            return {};
+    }
+}
+
 TEST_F(TamselLayoutBlocks, ChecksumAndTransferBlocksAreTheGoldenText) {
     const Converted converted = convert("plant", tamselSampleRecords());
     ASSERT_TRUE(converted.result.finished) << converted.transcript;
@@ -43,13 +67,12 @@ TEST_F(TamselLayoutBlocks, ChecksumAndTransferBlocksAreTheGoldenText) {
     ASSERT_FALSE(golden.empty());
     if (actual != golden) {
         // Kept for a diff against the golden file; the scratch folder goes with the test.
-        const std::filesystem::path kept =
-            std::filesystem::temp_directory_path() / "tamsel_layout_blocks.actual.txt";
-        std::ofstream(kept, std::ios::binary) << actual;
-        ADD_FAILURE() << "the blocks as written are in " << kept.string();
+        const std::filesystem::path kept = keptFile("tamsel_layout_blocks.actual", actual);
+        ADD_FAILURE() << (kept.empty() ? "the blocks as written could not be kept"
+                                       : "the blocks as written are in " + kept.string());
     }
-    const std::vector<std::string> want = svc::testing::lfLines(golden);
-    const std::vector<std::string> got = svc::testing::lfLines(actual);
+    const std::vector<std::string> want = test_common::TranscriptLines(golden);
+    const std::vector<std::string> got = test_common::TranscriptLines(actual);
     for (std::size_t i = 0; i < std::max(want.size(), got.size()); ++i) {
         ASSERT_LT(i, got.size()) << "missing from line " << i + 1 << ": " << want[i];
         ASSERT_LT(i, want.size()) << "extra line " << i + 1 << ": " << got[i];

@@ -4,11 +4,10 @@
 
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
+#include "transcript.h"
 
 namespace loadcode::testing {
 namespace {
-
-using svc::testing::lfLines;
 
 // An echoed data line ("#0x" + four digits + "#") and the blanks to column 14.
 std::string W(const char* echo) {
@@ -197,7 +196,7 @@ TEST_F(TamselListing, EveryLineOfTheSampleIsEchoedAndDecoded) {
 // extension; the summary rows follow it.
 TEST_F(TamselListing, ConsoleCopyEndsWithTheSummaryRows) {
     const Converted converted = convert("plant", tamselSampleRecords());
-    const std::vector<std::string> console = lfLines(converted.console);
+    const std::vector<std::string> console = test_common::TranscriptLines(converted.console);
     const std::vector<std::string> summary = {
         "",
         "IBS_Main,IBS_Sub,Module_ID,Word_len,PCP_len,PDR(IN),DPM (IN),%IW,PDR(OUT),DPM(OUT),%QW",

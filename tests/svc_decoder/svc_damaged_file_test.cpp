@@ -10,6 +10,7 @@
 #include "svc_field_sample.h"
 #include "svc_fixture.h"
 #include "svc_text_variants.h"
+#include "transcript.h"
 
 namespace svc::testing {
 namespace {
@@ -151,7 +152,7 @@ TEST_F(SvcDamagedFile, TheErrorNamesTheRecordThatDoesNotAddUp) {
             continue;
         }
         EXPECT_EQ(listing[static_cast<std::size_t>(at) + 1], std::string(14, ' '));
-        EXPECT_EQ(countOf(lfLines(decoded.console), damage.warning), 1);
+        EXPECT_EQ(countOf(test_common::TranscriptLines(decoded.console), damage.warning), 1);
         for (std::size_t i = 0; i < std::size(kProjectOutputs); ++i) {
             EXPECT_TRUE(decoded.output(kProjectOutputs[i]) == plainOutputs_[i])
                 << kProjectOutputs[i];

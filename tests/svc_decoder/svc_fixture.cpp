@@ -1,13 +1,11 @@
 #include "svc_fixture.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace svc::testing {
 
@@ -26,29 +24,22 @@ std::vector<Record> busRecords() {
     };
 }
 
-ScratchFolder::ScratchFolder() {
-    // mkdtemp, not a name made from the test's: another run of the suite at the same moment runs
-    // the same test, and a name both could make would let one remove the other's files.
+namespace {
+
+std::string currentTestName() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() /
-         ("svc_decoder_" + std::string(test != nullptr ? test->name() : "test") + "_XXXXXX"))
-            .string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("cannot make a scratch folder from " + pattern);
-    path_ = pattern;
+    return test != nullptr ? test->name() : "test";
 }
 
-ScratchFolder::~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
+}  // namespace
+
+ScratchFolder::ScratchFolder() : folder_("svc_decoder_" + currentTestName()) {}
 
 std::filesystem::path ScratchFolder::writeSvc(const std::string& name,
                                               const std::string& text) const {
-    std::ofstream out(path_ / (name + ".svc"), std::ios::binary);
+    std::ofstream out(path() / (name + ".svc"), std::ios::binary);
     out << text;
-    return path_ / name;
+    return path() / name;
 }
 
 std::string readFile(const std::filesystem::path& path) {
@@ -72,16 +63,6 @@ std::vector<std::string> crlfLines(const std::string& content) {
         EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << "stray line end in: " << line;
         lines.push_back(std::move(line));
         start = end + 2;
-    }
-    return lines;
-}
-
-std::vector<std::string> lfLines(const std::string& content) {
-    std::vector<std::string> lines;
-    std::istringstream in(content);
-    std::string line;
-    while (std::getline(in, line)) {
-        lines.push_back(line);
     }
     return lines;
 }

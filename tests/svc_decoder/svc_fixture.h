@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "svc/svc_decoder.h"
 #include "svc_builder.h"
 
@@ -23,16 +24,16 @@ namespace svc::testing {
 std::vector<Record> busRecords();
 inline constexpr SvcModuleContext busModule{0, 3};
 
+// The test's own scratch folder, named after the test, and the service files it writes there.
 class ScratchFolder {
   public:
     ScratchFolder();
-    ~ScratchFolder();
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
     // The root path of a service file named `name` + ".svc" written with `text`.
     std::filesystem::path writeSvc(const std::string& name, const std::string& text) const;
 
   private:
-    std::filesystem::path path_;
+    test_common::ScratchFolder folder_;
 };
 
 std::string readFile(const std::filesystem::path& path);
@@ -40,9 +41,6 @@ std::string readFile(const std::filesystem::path& path);
 // The lines of a file whose every line must end in CR LF; a line end of another form fails the
 // current test.
 std::vector<std::string> crlfLines(const std::string& content);
-
-// Lines split at LF (the console copy).
-std::vector<std::string> lfLines(const std::string& content);
 
 // Empty when the text is well-formed XML as far as the exchange files go (balanced elements,
 // quoted attributes, only the five predefined entities); otherwise what is wrong.

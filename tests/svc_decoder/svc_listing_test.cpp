@@ -7,6 +7,7 @@
 
 #include "svc/svc_spreadsheet.h"
 #include "svc_fixture.h"
+#include "transcript.h"
 
 namespace svc::testing {
 namespace {
@@ -151,7 +152,7 @@ TEST(SvcListing, ConsoleCopyFollowsTheListingWithItsOwnTexts) {
     replace(W("#0x4142#") + "     (else) Extension = x41, x42",
             W("#0x4142#") + "     Extension = x41, x42");
 
-    const std::vector<std::string> console = lfLines(decoded.console);
+    const std::vector<std::string> console = test_common::TranscriptLines(decoded.console);
     ASSERT_GE(console.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(console[i], expected[i]) << "console line " << i + 1;
@@ -304,7 +305,7 @@ TEST(SvcListing, LastLineLeftOpenIsEndedAtTheEndOfTheFile) {
         const std::vector<std::string> listing = decoded.lines("_parse.txt");
         ASSERT_FALSE(listing.empty());
         EXPECT_EQ(listing.back(), c.lastLine);
-        const std::vector<std::string> console = lfLines(decoded.console);
+        const std::vector<std::string> console = test_common::TranscriptLines(decoded.console);
         const int header = indexOf(console, svcSpreadsheetHeader);
         ASSERT_GT(header, 0);
         EXPECT_EQ(console[static_cast<std::size_t>(header) - 1], c.consoleLine);

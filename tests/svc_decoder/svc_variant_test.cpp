@@ -7,6 +7,7 @@
 
 #include "svc/svc_file_decoder.h"
 #include "svc_fixture.h"
+#include "transcript.h"
 
 namespace svc::testing {
 namespace {
@@ -29,7 +30,7 @@ VariantRun decodeWith(SvcDecoderVariant variant, const std::vector<Record>& reco
     }
     decoder.decodeLine("");  // ends any echo a record left open
     run.listing = crlfLines(listing.str());
-    run.console = lfLines(console.str());
+    run.console = test_common::TranscriptLines(console.str());
     return run;
 }
 
