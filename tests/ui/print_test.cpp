@@ -2,8 +2,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
@@ -15,13 +13,6 @@ namespace {
 
 namespace ui = platform::ui;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A report laid out the way the profile print does it: margins and lines in character cells.
 void PrintReport(ui::PrintJob& job) {
@@ -51,8 +42,7 @@ TEST(UiPrint, RendersThePageToTheScriptsFile) {
         EXPECT_GT(m.charHeight, m.charWidth);  // catches rows and columns swapped
         EXPECT_EQ(m.pageWidth % m.charWidth, 0);
     }  // the page ends with the job
-    const std::string text = ReadFile(page);
-    const auto lines = test_common::TranscriptLines(text);
+    const auto lines = test_common::ReadTranscript(page);
     ASSERT_EQ(lines.size(), 11u);
     for (int blank : {0, 1, 2, 3, 4, 6, 7, 9}) {
         EXPECT_EQ(lines[blank], "") << blank;
