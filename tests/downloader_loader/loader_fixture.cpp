@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/box_line.h"
+#include "transcript.h"
 
 namespace ui = platform::ui;
 
@@ -120,10 +121,6 @@ void SimulatorTest::TearDown() {
     mainDialogWindow = nullptr;
     if (sim_) {
         sim_->stop();
-    }
-    if (!directory_.empty()) {
-        std::error_code error;
-        std::filesystem::remove_all(directory_, error);
     }
 }
 
@@ -257,9 +254,7 @@ std::string SimulatorTest::Transcript() const {
 
 std::vector<std::string> SimulatorTest::TranscriptLines(const std::string& prefix) const {
     std::vector<std::string> lines;
-    std::istringstream in(Transcript());
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : test_common::TranscriptLines(Transcript())) {
         if (line.rfind(prefix, 0) == 0) {
             lines.push_back(ui_fixture::WithoutBoxDetails(line));
         }
@@ -268,17 +263,7 @@ std::vector<std::string> SimulatorTest::TranscriptLines(const std::string& prefi
 }
 
 std::string SimulatorTest::TempPath(const std::string& name) const {
-    auto* self = const_cast<SimulatorTest*>(this);
-    if (self->directory_.empty()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "loader_test_XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            ADD_FAILURE() << "cannot make a temporary folder from " << pattern;
-            return name;
-        }
-        self->directory_ = pattern;
-    }
-    return directory_ + "/" + name;
+    return folder_.path().string() + "/" + name;
 }
 
 }  // namespace loader_test

@@ -12,6 +12,7 @@
 
 #include "krtsim_harness.h"
 #include "platform/ui.h"
+#include "scratch_folder.h"
 
 namespace loader_test {
 
@@ -59,7 +60,7 @@ class SimulatorTest : public ::testing::Test {
     void StartUi(const std::string& script, ProgressDialog dialog = ProgressDialog::kFixture);
     bool ProgressProcedure(platform::ui::Window self, const platform::ui::Message& message,
                            bool ignoreHalt, int& result);
-    std::string directory_;
+    test_common::ScratchFolder folder_{"loader_test"};
 };
 
 // Captures the log lines written while it lives.

@@ -14,6 +14,7 @@
 #include <random>
 
 #include "parsers/powershell_text.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -159,15 +160,8 @@ std::string LargeRewrittenProject() {
 
 class ArchiveTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/archive-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override { fs::remove_all(root); }
-    fs::path root;
+    const test_common::ScratchFolder scratch_{"archive"};
+    const fs::path& root = scratch_.path();
 };
 
 TEST_F(ArchiveTest, UnpacksAndRepacksKeepingOtherEntriesByteForByte) {

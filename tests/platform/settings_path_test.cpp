@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "platform/registry.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 class SettingsPath : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::create_directories(folder_);
         ::setenv("CALVENTO_REGISTRY", (folder_ / "registry.reg").c_str(), 1);
         platform::RegistryKey key;
         ASSERT_EQ(key.Create(platform::RegRoot::CurrentUser, kKey), platform::RegStatus::Ok);
@@ -31,11 +30,10 @@ class SettingsPath : public ::testing::Test {
     void TearDown() override {
         ::unsetenv("CALVENTO_ANSI_CODE_PAGE");
         ::unsetenv("CALVENTO_REGISTRY");
-        fs::remove_all(folder_);
     }
 
     static constexpr const char* kKey = "SOFTWARE\\Calvento R&D\\VADADOZAVOZAVOZ";
-    fs::path folder_ = fs::temp_directory_path() / ("settings_path_" + std::to_string(::getpid()));
+    const test_common::ScratchFolder folder_{"settings_path"};
 };
 
 TEST_F(SettingsPath, ATextTheCodePageCannotCarryIsNotReadBack) {

@@ -1,7 +1,6 @@
 #include "toolshell/tool_window.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,7 @@
 
 #include "platform/posix/ui_session.h"
 #include "platform/ui_headless.h"
+#include "scratch_folder.h"
 #include "toolshell/open_file_dialog.h"
 #include "toolshell/report_edit.h"
 #include "toolshell/tool_menus.h"
@@ -173,9 +173,8 @@ TEST_F(ToolWindow, ReportPlaceLeavesAMarginOnTwoSidesOnly) {
 }
 
 TEST_F(ToolWindow, OpenDialogAnsweredCancelledAndRefused) {
-    const fs::path folder =
-        fs::temp_directory_path() / ("toolshell-open-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const test_common::ScratchFolder scratch("toolshell-open");
+    const fs::path& folder = scratch.path();
     const fs::path project = folder / "PLANT.ZEF";
     std::ofstream(project) << "x";
     // An existing file whose path has no room in the dialog's 260 characters.
@@ -200,7 +199,6 @@ TEST_F(ToolWindow, OpenDialogAnsweredCancelledAndRefused) {
     EXPECT_NE(ui::headless::Transcript().find("file \"TV&Q Fennick Utility\" -> cancel"),
               std::string::npos);
     fs::current_path(startDir_);
-    fs::remove_all(folder);
 }
 
 // The Windows dialog hides the read-only box (nothing is opened for writing) and changes to

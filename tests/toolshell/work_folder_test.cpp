@@ -2,24 +2,48 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// $TMPDIR pointed at a test's own folder, where the work folders are made and swept, for as long
+// as the object lives; the run's own value comes back also after a failed assertion.
+class TemporaryFolderAt {
+  public:
+    explicit TemporaryFolderAt(const fs::path& folder) {
+        if (const char* old = getenv("TMPDIR")) {
+            saved_ = old;
+        }
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~TemporaryFolderAt() {
+        if (saved_) {
+            setenv("TMPDIR", saved_->c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
+    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
+
+  private:
+    std::optional<std::string> saved_;
+};
+
 TEST(WorkFolder, IsFreshPrivateAndGoesWithItsContent) {
-    const fs::path base =
-        fs::temp_directory_path() / ("work-folder-test-" + std::to_string(getpid()));
-    fs::create_directories(base);
-    const std::string saved = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "";
-    setenv("TMPDIR", base.c_str(), 1);
+    const test_common::ScratchFolder scratch("work-folder-test");
+    const fs::path& base = scratch.path();
+    const TemporaryFolderAt tmpdir(base);
     fs::path kept;
     {
         toolshell::WorkFolder first("tool");
@@ -35,24 +59,15 @@ TEST(WorkFolder, IsFreshPrivateAndGoesWithItsContent) {
     }
     EXPECT_FALSE(fs::exists(kept));
     EXPECT_TRUE(fs::is_empty(base));
-    if (saved.empty()) {
-        unsetenv("TMPDIR");
-    } else {
-        setenv("TMPDIR", saved.c_str(), 1);
-    }
-    fs::remove_all(base);
 }
 
 // Folders of killed runs: this tool's older than a day go at the next start; a fresh one (a
 // run still going), another tool's, or a user's folder of a like name stay: a folder is the
 // tool's only when it carries the tool's mark, whatever its name and age.
 TEST(WorkFolder, SweepsThisToolsFoldersOlderThanADay) {
-    const fs::path base =
-        fs::temp_directory_path() / ("work-folder-sweep-" + std::to_string(getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base);
-    const std::string saved = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "";
-    setenv("TMPDIR", base.c_str(), 1);
+    const test_common::ScratchFolder scratch("work-folder-sweep");
+    const fs::path& base = scratch.path();
+    const TemporaryFolderAt tmpdir(base);
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(25);
     struct Folder {
         const char* name;
@@ -89,25 +104,17 @@ TEST(WorkFolder, SweepsThisToolsFoldersOlderThanADay) {
     for (const Folder& folder : folders) {
         EXPECT_EQ(fs::exists(base / folder.name), folder.kept) << folder.name;
     }
-    if (saved.empty()) {
-        unsetenv("TMPDIR");
-    } else {
-        setenv("TMPDIR", saved.c_str(), 1);
-    }
-    fs::remove_all(base);
 }
 
 // A folder whose lock no run holds is a killed run's: it goes with the files it listed beside
 // the user's, but only those the tool names as its own (".~..."), and an empty folder it made.
 // A held folder stays whatever its age.
 TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
-    const fs::path base =
-        fs::temp_directory_path() / ("work-folder-killed-" + std::to_string(getpid()));
-    fs::remove_all(base);
+    const test_common::ScratchFolder scratch("work-folder-killed");
+    const fs::path& base = scratch.path();
     fs::create_directories(base / "user");
-    const std::string saved = getenv("TMPDIR") != nullptr ? getenv("TMPDIR") : "";
-    setenv("TMPDIR", (base / "tmp").c_str(), 1);
     fs::create_directories(base / "tmp");
+    const TemporaryFolderAt tmpdir(base / "tmp");
     fs::path held;
     {
         toolshell::WorkFolder running("tool");
@@ -146,12 +153,6 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
     }
     EXPECT_FALSE(fs::exists(held));
     EXPECT_TRUE(fs::is_empty(base / "tmp"));
-    if (saved.empty()) {
-        unsetenv("TMPDIR");
-    } else {
-        setenv("TMPDIR", saved.c_str(), 1);
-    }
-    fs::remove_all(base);
 }
 
 }  // namespace

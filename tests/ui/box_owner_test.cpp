@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using ui_fixture::kMainDialog;
 
 std::vector<std::string> BoxLines() {
     std::vector<std::string> boxes;
-    for (const std::string& line : ui_fixture::Lines(ui::headless::Transcript())) {
+    for (const std::string& line : test_common::TranscriptLines(ui::headless::Transcript())) {
         if (line.rfind("msgbox", 0) == 0) {
             boxes.push_back(line);
         }

@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ class UiDialogFlow : public ::testing::Test {
     std::vector<std::string> Run(const std::string& script, Job& job) {
         ui::headless::StartSession(script);
         result_ = ui::RunDialog(kJobDialog, nullptr, job.Procedure());
-        return Lines(ui::headless::Transcript());
+        return test_common::TranscriptLines(ui::headless::Transcript());
     }
     int result_ = 0;
 };
@@ -242,7 +243,7 @@ TEST_F(UiDialogFlow, ControlChangesReachTheDialogAsTheUserMakesThem) {
     EXPECT_EQ(seen.recent, std::vector<std::string>{"recent.vxo"});
     EXPECT_EQ(seen.userMessages, 1);
     EXPECT_EQ(seen.userParam, 42);
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{"open 102 \"Main \\\"quoted\\\"\"",
                                         "msgbox \"About VEXIM\" \"VEXIM File Download Tool\" over "
                                         "\"Main \\\"quoted\\\"\" -> OK",
@@ -255,7 +256,7 @@ TEST_F(UiDialogFlow, EventsGoToTheInnermostDialog) {
     ui::headless::StartSession("command 1053\ncommand 1\nclose\n");
     EXPECT_EQ(ui::RunDialog(kMainDialog, nullptr, MainProcedure(seen, job)), 16);
     EXPECT_EQ(seen.jobResult, 0);
-    const auto lines = Lines(ui::headless::Transcript());
+    const auto lines = test_common::TranscriptLines(ui::headless::Transcript());
     EXPECT_EQ(lines[1], "open 104 \"Job\"");
     EXPECT_EQ(lines[lines.size() - 2], "end 104 0");
     EXPECT_EQ(lines.back(), "end 102 16");
@@ -316,7 +317,7 @@ TEST_F(UiDialogFlow, RefusesEventsThatNoUserCouldCause) {
     EXPECT_TRUE(seen.selected.empty());
     EXPECT_TRUE(seen.tabs.empty());
     EXPECT_TRUE(seen.bits7);
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{
                   "open 102 \"Main \\\"quoted\\\"\"", "error \"script line 1: no menu item 49999\"",
                   "error \"script line 2: control 1015 cannot take this event\"",
@@ -365,7 +366,7 @@ TEST_F(UiDialogFlow, ControlsKeepWhatTheProgramSets) {
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"0", "COM1:", "-1", "7", "Code \"x\"",
                                               "changed 10.0.0.5", "10.0.0.5", "hidden"}));
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{"open 102 \"Main \\\"quoted\\\"\"",
                                         "list 1009 \"Block Type\" \"Code \\\"x\\\"\"",
                                         "error \"no control 4711 in dialog 102\"", "end 102 16"}));

@@ -12,6 +12,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ TEST_F(UiFileBox, APathTheCodePageCannotCarryIsRefusedAsItEntersTheField) {
         "msgbox \"Unsupported characters\" \"The folder \\\"C:\\\\Plant "
         "Data\\\\\u0141\u00F3d\u017A Linia\\\" holds characters this Windows cannot pass to the "
         "program: rename or move it.\" icon stop over \"Main \\\"quoted\\\"\" -> OK";
-    const std::vector<std::string> lines = Lines(ui::headless::Transcript());
+    const std::vector<std::string> lines = test_common::TranscriptLines(ui::headless::Transcript());
     EXPECT_NE(std::find(lines.begin(), lines.end(), box), lines.end())
         << ui::headless::Transcript();
     // With no code page standing in, the field takes the path as it stands.

@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST(UiMenuPlaceholder, APlaceholderCannotBeChosenAndTheItemsBeforeItCan) {
         return true;
     });
     EXPECT_EQ(commands, std::vector<int>{kRecentFile});
-    const auto lines = ui_fixture::Lines(ui::headless::Transcript());
+    const auto lines = test_common::TranscriptLines(ui::headless::Transcript());
     EXPECT_NE(
         std::find(lines.begin(), lines.end(),
                   "error \"script line 1: no menu item " + std::to_string(kAnchorCommand) + "\""),

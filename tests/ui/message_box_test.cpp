@@ -3,6 +3,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(UiMessageBox, AnswersAreUsedInOrderAndTextsQuoted) {
         ui::ShowMessageBox(nullptr, "Unrecognized switch: \"-x\"\n", "VEXIM Error", Buttons::YesNo),
         Answer::No);
     EXPECT_EQ(ui::ShowMessageBox(nullptr, "Too many parameters: d", "VEXIM Error"), Answer::Ok);
-    EXPECT_EQ(ui_fixture::Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{
                   "msgbox \"File loader\" \"Object code is corrupted.\\n\\rChecksum = "
                   "1A2B\\n\\rLoad anyway?\" icon question -> Yes",
@@ -87,7 +88,7 @@ TEST(UiMessageBox, NamesItsIconAndTheWindowThatOwnsIt) {
     ui::ShowMessageBox(nullptr, "Sure?", "Remove", Buttons::YesNo, ui::Icon::Question);
     ui::ShowMessageBox(main, "Careful", "Warning", Buttons::Ok, ui::Icon::Warning);
     std::vector<std::string> boxes;
-    for (const std::string& line : ui_fixture::Lines(ui::headless::Transcript())) {
+    for (const std::string& line : test_common::TranscriptLines(ui::headless::Transcript())) {
         if (line.rfind("msgbox", 0) == 0) {
             boxes.push_back(line);
         }
@@ -104,7 +105,7 @@ TEST(UiMessageBox, NamesItsIconAndTheWindowThatOwnsIt) {
 TEST(UiMessageBox, ScriptErrorsAreReportedFirst) {
     ui::headless::StartSession("bogus 1\nanswer Yes\n");
     EXPECT_EQ(ui::ShowMessageBox(nullptr, "t", "c", Buttons::YesNo), Answer::Yes);
-    EXPECT_EQ(ui_fixture::Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{"error \"script line 1: unknown event \\\"bogus\\\"\"",
                                         "msgbox \"c\" \"t\" -> Yes"}));
 }

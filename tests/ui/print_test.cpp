@@ -2,25 +2,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
 namespace ui = platform::ui;
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // A report laid out the way the profile print does it: margins and lines in character cells.
 void PrintReport(ui::PrintJob& job) {
@@ -50,8 +42,7 @@ TEST(UiPrint, RendersThePageToTheScriptsFile) {
         EXPECT_GT(m.charHeight, m.charWidth);  // catches rows and columns swapped
         EXPECT_EQ(m.pageWidth % m.charWidth, 0);
     }  // the page ends with the job
-    const std::string text = ReadFile(page);
-    const auto lines = ui_fixture::Lines(text);
+    const auto lines = test_common::ReadTranscript(page);
     ASSERT_EQ(lines.size(), 11u);
     for (int blank : {0, 1, 2, 3, 4, 6, 7, 9}) {
         EXPECT_EQ(lines[blank], "") << blank;
@@ -62,7 +53,7 @@ TEST(UiPrint, RendersThePageToTheScriptsFile) {
     EXPECT_EQ(lines[5].size(), 96u - 10u);
     EXPECT_EQ(lines[8], std::string((96 - 23) / 2, ' ') + "---- VEXIM Profile ----");
     EXPECT_EQ(lines[10], std::string(10, ' ') + "Profile: a.vxf");
-    EXPECT_EQ(ui_fixture::Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{
                   "print begin \"VEXIM Profile\" -> \"" + page.string() + "\"",
                   "print \"Printed 12/09/26 22:41:00\"", "print \"PMEKRT0302\"",

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <functional>
 
 #include "parsers/ui_resource_script.h"
+#include "scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 
 namespace {
@@ -157,9 +157,8 @@ TEST(UiResourceScript, TakesSymbolsFromAResourceHeader) {
 TEST(UiResourceScript, TheFixtureCompilesWithTheResourceCompiler) {
     if (std::string(UI_WINDRES).empty())
         GTEST_SKIP() << "i686-w64-mingw32-windres was not found when the build was configured";
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("ui_rc_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test_common::ScratchFolder scratch("ui_rc");
+    const std::filesystem::path& dir = scratch.path();
     std::ofstream(dir / "fixture.rc") << ResourceScriptText();
     std::ofstream(dir / "fixture.ico", std::ios::binary)
         << std::string("\0\0\1\0\0\0", 6);  // an icon directory with no images
@@ -169,7 +168,6 @@ TEST(UiResourceScript, TheFixtureCompilesWithTheResourceCompiler) {
     std::ifstream log(dir / "windres.log");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << text;
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -3,13 +3,13 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
 namespace ui = platform::ui;
 using ui::Message;
 using ui::MessageKind;
-using ui_fixture::Lines;
 
 constexpr int kOpen = 100;
 constexpr int kExit = 101;
@@ -90,7 +90,7 @@ TEST(UiToolWindow, MenusBuiltByPositionAndCommandsByScript) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(ui::RunMessageLoop(), 7);
     EXPECT_EQ(tool.chosen, std::vector<std::string>{"(none)"});
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{"open window \"Tamsel Rev. 04JUN2020\"",
                                         "report \"painted 1\"", "file \"Tamsel\" -> cancel",
                                         "error \"script line 3: menu item 105 is grayed\"",
@@ -133,7 +133,7 @@ TEST(UiToolWindow, ResizeMovesTheReportAndTitleIsRecorded) {
     EXPECT_EQ(tool.reportRects[1].Height(), 400 - 2);
     EXPECT_EQ(tool.paints, 2);  // after creation and after the resize
     EXPECT_EQ(ui::GetText(tool.report), "painted 2");
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{
                   "open window \"Tamsel Rev. 04JUN2020\"", "title \"Tamsel Rev. 04JUN2020 - busy\"",
                   "report \"painted 1\"", "report \"painted 2\"", "end window"}));
@@ -143,7 +143,7 @@ TEST(UiToolWindow, ScriptRunningOutClosesTheWindow) {
     Tool tool;
     StartTool(tool, "");
     EXPECT_EQ(ui::RunMessageLoop(), 7);
-    EXPECT_EQ(Lines(ui::headless::Transcript()).back(), "end window");
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()).back(), "end window");
 }
 
 TEST(UiToolWindow, AWindowThatIgnoresItsCloseBoxIsEndedByForce) {
@@ -152,7 +152,7 @@ TEST(UiToolWindow, AWindowThatIgnoresItsCloseBoxIsEndedByForce) {
         "Stubborn", [](ui::Window, const Message& m) { return m.kind == MessageKind::Close; }));
     ui::CreateMainWindow({"Stubborn", "Stubborn"});
     EXPECT_EQ(ui::RunMessageLoop(), 0);
-    EXPECT_EQ(Lines(ui::headless::Transcript()).back(), "end window forced");
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()).back(), "end window forced");
 }
 
 TEST(UiToolWindow, AnUnregisteredClassMakesNoWindow) {
@@ -225,7 +225,7 @@ TEST(UiToolWindow, TreeItemsAreChosenByTheScript) {
     ui::CreateMainWindow({"Trees", "TVQ PTK DTM Tool Rev. x"});
     EXPECT_EQ(ui::RunMessageLoop(), 0);
     EXPECT_EQ(removed, std::vector<std::string>{"Assembly 100"});
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{
                   "open window \"TVQ PTK DTM Tool Rev. x\"", "tree 20 0 \"PMEKRT0302\"",
                   "tree 20 1 under 0 \"Version 1.2\"", "tree 20 2 under 0 \"Assembly 100\"",
@@ -269,7 +269,7 @@ TEST(UiToolWindow, DeletedTreeItemsGoWithTheirChildren) {
     ui::CreateMainWindow({"Trees2", "Trees"});
     EXPECT_EQ(ui::RunMessageLoop(), 0);
     EXPECT_EQ(chosen, (std::vector<std::string>{"none", "C"}));
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{"open window \"Trees\"", "tree 20 0 \"A\"",
                                         "tree 20 1 under 0 \"A1\"", "tree 20 2 under 1 \"A1a\"",
                                         "tree 20 3 \"B\"", "tree 20 delete 0", "tree 20 4 \"C\"",

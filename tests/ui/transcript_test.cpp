@@ -1,3 +1,5 @@
+#include "transcript.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui.h"
@@ -34,7 +36,7 @@ TEST(UiTranscript, RecordsEachObservableAct) {
         });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ui::RecordExit(16), 16);
-    EXPECT_EQ(Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{
                   "help \"vexim.chm\"", "open 104 \"Job\"", "title \"prog - Downloading File\"",
                   "progress 40", "progress 100", "progress 0", "progress 1",

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/ui.h"
-#include "transcript.h"
 
 namespace ui_fixture {
 
@@ -38,10 +37,5 @@ void RegisterAll();
 
 // The resource script of the same dialogs and menu, as the Windows build compiles it.
 std::string ResourceScriptText();
-
-// Transcript text split into lines, by the reader every suite uses.
-inline std::vector<std::string> Lines(const std::string& text) {
-    return test_common::TranscriptLines(text);
-}
 
 }  // namespace ui_fixture

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/ui_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -22,13 +23,14 @@ TEST(UiWaitCursor, ShowsFromTheFirstJobsStartToTheLastJobsEnd) {
         ui::ShowMessageBox(nullptr, "still", "Job");
     }
     ui::ShowMessageBox(nullptr, "after", "Job");
-    EXPECT_EQ(ui_fixture::Lines(ui::headless::Transcript()), (std::vector<std::string>{
-                                                                 "cursor wait",
-                                                                 "msgbox \"Job\" \"step\" -> OK",
-                                                                 "msgbox \"Job\" \"still\" -> OK",
-                                                                 "cursor normal",
-                                                                 "msgbox \"Job\" \"after\" -> OK",
-                                                             }));
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
+              (std::vector<std::string>{
+                  "cursor wait",
+                  "msgbox \"Job\" \"step\" -> OK",
+                  "msgbox \"Job\" \"still\" -> OK",
+                  "cursor normal",
+                  "msgbox \"Job\" \"after\" -> OK",
+              }));
 }
 
 TEST(UiWaitCursor, EachJobInTurnShowsIt) {
@@ -37,7 +39,7 @@ TEST(UiWaitCursor, EachJobInTurnShowsIt) {
     first.emplace();
     first.reset();
     const ui::WaitCursor second;
-    EXPECT_EQ(ui_fixture::Lines(ui::headless::Transcript()),
+    EXPECT_EQ(test_common::TranscriptLines(ui::headless::Transcript()),
               (std::vector<std::string>{"cursor wait", "cursor normal", "cursor wait"}));
 }
 

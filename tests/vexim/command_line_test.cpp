@@ -12,6 +12,7 @@
 #include "downloader/dialogs/vexim_resource.h"
 #include "downloader/settings/settings.h"
 #include "downloader/settings/system_profile.h"
+#include "transcript.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;
@@ -168,11 +169,12 @@ TEST_F(VeximCommandLineTest, ErrorBoxesCarryTheStopSign) {
     for (const char* line : {"-x", "1 prog COM1: l", "1 prog COM1:"}) {
         SCOPED_TRACE(line);
         RunVexim(line);
-        const std::string transcript = Transcript();
-        const size_t box = transcript.find("msgbox ");
-        ASSERT_NE(box, std::string::npos) << transcript;
-        const std::string boxLine = transcript.substr(box, transcript.find('\n', box) - box);
-        EXPECT_NE(boxLine.find(" icon stop"), std::string::npos) << boxLine;
+        const std::vector<std::string> lines = test_common::TranscriptLines(Transcript());
+        const auto box = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("msgbox ", 0) == 0;
+        });
+        ASSERT_NE(box, lines.end()) << Transcript();
+        EXPECT_NE(box->find(" icon stop"), std::string::npos) << *box;
     }
 }
 

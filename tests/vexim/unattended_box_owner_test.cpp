@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "tests/vexim/vexim_fixture.h"
+#include "transcript.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ class VeximBoxOwner : public vexim_test::VeximTest {
     // The boxes with their owners, as the transcript names them.
     std::vector<std::string> Boxes() const {
         std::vector<std::string> boxes;
-        std::istringstream in(Transcript());
-        for (std::string line; std::getline(in, line);) {
+        for (const std::string& line : test_common::TranscriptLines(Transcript())) {
             if (line.rfind("msgbox", 0) == 0)
                 boxes.push_back(line);
         }

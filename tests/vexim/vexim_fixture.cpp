@@ -1,7 +1,5 @@
 #include "vexim_fixture.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/box_line.h"
+#include "transcript.h"
 #include "vxo_builder.h"
 
 namespace ui = platform::ui;
@@ -59,19 +58,16 @@ std::string MessageBoxLine(const std::string& caption, const std::string& text,
 }
 
 void VeximTest::SetUp() {
-    // The program's temporary files go into the test's folder; the folder itself goes where
+    // The program's temporary files go into the test's folder; the folder itself was made where
     // the run's $TMPDIR says, which is given back at the end.
     if (const char* tmpdir = std::getenv("TMPDIR"))
         previousTmpdir_ = tmpdir;
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexim_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << pattern;
-    directory_ = pattern;
     // Command lines name files relative to here: a leading "/" starts a switch.
     previousDirectory_ = std::filesystem::current_path();
-    std::filesystem::current_path(directory_);
+    std::filesystem::current_path(folder_.path());
     ForgetStoredSettings();
     ::setenv("CALVENTO_REGISTRY", TempPath("registry.reg").c_str(), 1);
-    ::setenv("TMPDIR", directory_.c_str(), 1);
+    ::setenv("TMPDIR", folder_.path().c_str(), 1);
     ::unsetenv("CALVENTO_UI_SCRIPT");
     ::unsetenv("CALVENTO_UI_TRANSCRIPT");
     ResetProgramState();
@@ -84,11 +80,10 @@ void VeximTest::TearDown() {
     if (sim_)
         sim_->stop();
     closedPort_.reset();
+    // The folder goes when the fixture does; the process must have left it by then.
     std::error_code error;
     if (!previousDirectory_.empty())
         std::filesystem::current_path(previousDirectory_, error);
-    if (!directory_.empty())
-        std::filesystem::remove_all(directory_, error);
     if (previousTmpdir_)
         ::setenv("TMPDIR", previousTmpdir_->c_str(), 1);
     else
@@ -185,8 +180,7 @@ std::string VeximTest::Transcript() const {
 
 std::vector<std::string> VeximTest::TranscriptLines(const std::string& prefix) const {
     std::vector<std::string> lines;
-    std::istringstream in(Transcript());
-    for (std::string line; std::getline(in, line);) {
+    for (const std::string& line : test_common::TranscriptLines(Transcript())) {
         if (line.rfind(prefix, 0) == 0)
             lines.push_back(ui_fixture::WithoutBoxDetails(line));
     }

@@ -14,6 +14,7 @@
 
 #include "krtsim_harness.h"
 #include "platform/ui.h"
+#include "scratch_folder.h"
 #include "tests/modbus_transport/scripted_peer.h"
 
 namespace vexim_test {
@@ -56,7 +57,9 @@ class VeximTest : public ::testing::Test {
     // current folder, the test's temporary folder.
     std::string WriteSampleObject(const std::string& name, size_t words = 32);
 
-    std::string TempPath(const std::string& name) const { return directory_ + "/" + name; }
+    std::string TempPath(const std::string& name) const {
+        return folder_.path().string() + "/" + name;
+    }
     std::string Transcript() const;
     // Transcript lines that begin with `prefix`.
     std::vector<std::string> TranscriptLines(const std::string& prefix) const;
@@ -65,7 +68,8 @@ class VeximTest : public ::testing::Test {
     std::unique_ptr<krtsim::KrtSim> sim_;
 
   private:
-    std::string directory_;
+    // Made before SetUp, where $TMPDIR is still the run's own, and removed after TearDown.
+    test_common::ScratchFolder folder_{"vexim_test"};
     std::string previousDirectory_;
     std::optional<std::string> previousTmpdir_;
     std::unique_ptr<ClosedPort> closedPort_;
