@@ -4,12 +4,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <stdio.h>
+
 #include <cstdio>
 #include <random>
 
 namespace platform {
 
 namespace {
+
+// SeedNextStagingName's seed, 0 when none is waiting.
+unsigned nextSeed = 0;
+
+unsigned TakeSeed() {
+    const unsigned seed = nextSeed;
+    nextSeed = 0;
+    return seed != 0 ? seed : std::random_device{}();
+}
 
 std::string FolderOf(const std::string& target) {
     const size_t slash = target.find_last_of('/');
@@ -18,17 +29,32 @@ std::string FolderOf(const std::string& target) {
 
 }  // namespace
 
+// "stg" + six hexadecimal digits + `extension` in the folder of `target`, one at a time.
+class NamesBeside {
+  public:
+    NamesBeside(const std::string& target, const char* extension)
+        : folder_(FolderOf(target)), extension_(extension), pick_(TakeSeed()) {
+        if (folder_.back() != '/')
+            folder_ += '/';
+    }
+    std::string Next() {
+        char name[24];
+        std::snprintf(name, sizeof name, "stg%06X%s", static_cast<unsigned>(pick_() & 0xFFFFFF),
+                      extension_);
+        return folder_ + name;
+    }
+
+  private:
+    std::string folder_;
+    const char* extension_;
+    std::mt19937 pick_;
+};
+
 std::FILE* CreateStagingFile(const std::string& target, std::string& stagingName) {
     stagingName.clear();
-    std::string folder = FolderOf(target);
-    if (folder.back() != '/')
-        folder += '/';
-    std::random_device seed;
-    std::mt19937 pick(seed());
+    NamesBeside names(target, ".tmp");
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "stg%06X.tmp", static_cast<unsigned>(pick() & 0xFFFFFF));
-        const std::string candidate = folder + name;
+        const std::string candidate = names.Next();
         // O_EXCL: a name that exists, the user's file or another staging file, is never opened.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -54,6 +80,29 @@ bool FlushToDisk(std::FILE* file) {
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+void SeedNextStagingName(unsigned seed) {
+    nextSeed = seed;
+}
+
+bool KeepAside(const std::string& target, std::string& keptName) {
+    keptName.clear();
+    NamesBeside names(target, ".old");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = names.Next();
+        // link() and RENAME_NOREPLACE both refuse a name that exists.
+        if (::link(target.c_str(), candidate.c_str()) == 0 ||
+            ((errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
+             ::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, candidate.c_str(),
+                         RENAME_NOREPLACE) == 0)) {
+            keptName = candidate;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 }  // namespace platform
