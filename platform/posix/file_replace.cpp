@@ -2,9 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <stdio.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -82,6 +81,20 @@ bool MoveFileOver(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+namespace {
+
+// A second name for the file, or where the file system has no links the file moved there;
+// neither ever takes a name that exists (link() and RENAME_NOREPLACE refuse it with EEXIST).
+bool LinkOrMoveNoReplace(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+        return false;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+}  // namespace
+
 void SeedNextStagingName(unsigned seed) {
     nextSeed = seed;
 }
@@ -91,11 +104,7 @@ bool KeepAside(const std::string& target, std::string& keptName) {
     NamesBeside names(target, ".old");
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = names.Next();
-        // link() and RENAME_NOREPLACE both refuse a name that exists.
-        if (::link(target.c_str(), candidate.c_str()) == 0 ||
-            ((errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK) &&
-             ::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, candidate.c_str(),
-                         RENAME_NOREPLACE) == 0)) {
+        if (LinkOrMoveNoReplace(target, candidate)) {
             keptName = candidate;
             return true;
         }

@@ -70,22 +70,32 @@ struct Row {
 };
 
 const Row kRows[] = {
-    {"CommitReplacesTheTarget", "earlier",
+    {"CommitReplacesTheTarget",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && out.Write("new") && out.Finish() && out.Commit();
      },
-     true, "new", {}},
-    {"CommitMakesAMissingTarget", nullptr,
+     true,
+     "new",
+     {}},
+    {"CommitMakesAMissingTarget",
+     nullptr,
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && out.Write("new") && out.Finish() && out.Commit();
      },
-     true, "new", {}},
-    {"FailedWriteLeavesTheTargetAndNoStagingFile", "earlier",
+     true,
+     "new",
+     {}},
+    {"FailedWriteLeavesTheTargetAndNoStagingFile",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && writeCutShort(out, 1 << 20);
      },
-     false, "earlier", {}},
-    {"FailedFlushLeavesTheTargetAndNoStagingFile", "earlier",
+     false,
+     "earlier",
+     {}},
+    {"FailedFlushLeavesTheTargetAndNoStagingFile",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
          if (!out.Open()) {
              return true;
@@ -94,21 +104,30 @@ const Row kRows[] = {
          const bool written = writeCutShort(out, 2000);
          return written || !out.StagingName().empty() || out.Error().value() != EFBIG;
      },
-     false, "earlier", {}},
-    {"FailedWriteMakesNoTarget", nullptr,
+     false,
+     "earlier",
+     {}},
+    {"FailedWriteMakesNoTarget",
+     nullptr,
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && writeCutShort(out, 1 << 20);
      },
-     false, nullptr, {}},
-    {"AbandonedOutputLeavesNothing", "earlier",
+     false,
+     nullptr,
+     {}},
+    {"AbandonedOutputLeavesNothing",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
          out.Open();
          out.Write("half");
          out.Abandon();
          return false;
      },
-     false, "earlier", {}},
-    {"KeptUntilTheRunSucceedsThenDropped", "earlier",
+     false,
+     "earlier",
+     {}},
+    {"KeptUntilTheRunSucceedsThenDropped",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path& folder) {
          if (!(out.Open() && out.Write("new") && out.Finish() && out.CommitKeepingReplaced())) {
              return false;
@@ -119,25 +138,37 @@ const Row kRows[] = {
          out.DropKept();
          return kept;
      },
-     true, "new", {}},
-    {"KeptFileIsPutBackWhenTheRunFails", "earlier",
+     true,
+     "new",
+     {}},
+    {"KeptFileIsPutBackWhenTheRunFails",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && out.Write("new") && out.Finish() && out.CommitKeepingReplaced() &&
                 out.PutBack();
      },
-     true, "earlier", {}},
-    {"PutBackWithNothingKeptRemovesTheNewFile", nullptr,
+     true,
+     "earlier",
+     {}},
+    {"PutBackWithNothingKeptRemovesTheNewFile",
+     nullptr,
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && out.Write("new") && out.Finish() && out.CommitKeepingReplaced() &&
                 out.KeptName().empty() && out.PutBack();
      },
-     true, nullptr, {}},
-    {"KeptFileNotDroppedStaysForTheUser", "earlier",
+     true,
+     nullptr,
+     {}},
+    {"KeptFileNotDroppedStaysForTheUser",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
          return out.Open() && out.Write("new") && out.Finish() && out.CommitKeepingReplaced();
      },
-     true, "new", {"*.old"}},
-    {"KeptAsideNeverOverAnExistingFile", "earlier",
+     true,
+     "new",
+     {"*.old"}},
+    {"KeptAsideNeverOverAnExistingFile",
+     "earlier",
      [](platform::StagedOutput& out, const fs::path& folder) {
          // Learn the first kept-aside name seed 7 gives, then put a user's file there.
          {
@@ -155,12 +186,14 @@ const Row kRows[] = {
              fs::remove(folder / "probe.txt");
              writeFile(taken, "the user's");
          }
-         const bool done =
-             out.Open() && out.Write("new") && out.Finish() &&
-             (platform::SeedNextStagingName(7), out.CommitKeepingReplaced()) && out.PutBack();
+         const bool done = out.Open() && out.Write("new") && out.Finish() &&
+                           (platform::SeedNextStagingName(7), out.CommitKeepingReplaced()) &&
+                           out.PutBack();
          return done;
      },
-     true, "earlier", {"stg*.old:the user's"}},
+     true,
+     "earlier",
+     {"stg*.old:the user's"}},
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
