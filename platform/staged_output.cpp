@@ -104,8 +104,7 @@ bool StagedOutput::Commit() {
     errno = 0;
     if (!MoveFileOver(staging_, target_)) {
         Failed();
-        RemoveQuietly(staging_);
-        staging_.clear();
+        Abandon();  // the target as it was: a file kept aside for it goes back
         return false;
     }
     staging_.clear();
@@ -113,8 +112,8 @@ bool StagedOutput::Commit() {
     return true;
 }
 
-bool StagedOutput::CommitKeepingReplaced() {
-    if (file_ != nullptr || failed_ || staging_.empty() || committed_) {
+bool StagedOutput::KeepReplaced() {
+    if (file_ != nullptr || failed_ || staging_.empty() || committed_ || !kept_.empty()) {
         return false;
     }
     // Only a file is kept aside: whatever else stands at the target makes the move fail.
@@ -122,30 +121,18 @@ bool StagedOutput::CommitKeepingReplaced() {
         errno = 0;
         if (!KeepAside(target_, kept_)) {
             Failed();
-            RemoveQuietly(staging_);
-            staging_.clear();
             return false;
         }
     }
-    errno = 0;
-    if (!MoveFileOver(staging_, target_)) {
-        Failed();
-        // The target is as it was: moved back when the backend had moved it aside.
-        if (!kept_.empty()) {
-            if (Exists(target_)) {
-                RemoveQuietly(kept_);
-            } else {
-                MoveFileOver(kept_, target_);
-            }
-            kept_.clear();
-        }
-        RemoveQuietly(staging_);
-        staging_.clear();
+    return true;
+}
+
+bool StagedOutput::CommitKeepingReplaced() {
+    if (!KeepReplaced()) {
+        Abandon();
         return false;
     }
-    staging_.clear();
-    committed_ = true;
-    return true;
+    return Commit();
 }
 
 void StagedOutput::DropKept() {
@@ -162,10 +149,15 @@ bool StagedOutput::PutBack() {
         std::error_code failed;
         fs::remove(PathFromAnsi(target_), failed);
         if (failed) {
+            error_ = failed;
             return false;
         }
-    } else if (!MoveFileOver(kept_, target_)) {
-        return false;
+    } else {
+        errno = 0;
+        if (!MoveFileOver(kept_, target_)) {
+            Failed();
+            return false;
+        }
     }
     kept_.clear();
     committed_ = false;
@@ -181,6 +173,15 @@ void StagedOutput::Abandon() {
     if (!committed_) {
         RemoveQuietly(staging_);
         staging_.clear();
+        // Kept aside for a commit that did not come: the target stays as it was.
+        if (!kept_.empty()) {
+            if (Exists(target_)) {
+                RemoveQuietly(kept_);
+            } else {
+                MoveFileOver(kept_, target_);
+            }
+            kept_.clear();
+        }
     }
 }
 

@@ -51,14 +51,18 @@ class StagedOutput {
     // Moves the finished staging file over the target in one step, replacing a file there.
     // False when it could not: the target is then as it was and the staging file is removed.
     bool Commit();
-    // As Commit, but what stood at the target is first kept aside (linked or moved to a name
-    // of its own beside it, never over an existing file) until DropKept or PutBack.
+    // Keeps what stands at the target, when it is a file, aside until DropKept or PutBack:
+    // linked or moved to a name of its own beside it, never over an existing file. Commit
+    // then moves the output over the target (and, should that fail, leaves the target as it
+    // was). False when the file could not be kept aside; nothing has changed then.
+    bool KeepReplaced();
+    // KeepReplaced and Commit; the staging file is removed when either fails.
     bool CommitKeepingReplaced();
     // The whole run succeeded: the file kept aside, if any, goes.
     void DropKept();
     // The whole run failed: the file kept aside goes back over the target, or the committed
-    // output is removed when nothing stood there before. False when that could not be done;
-    // the kept file then stays at KeptName().
+    // output is removed when nothing stood there before. False when that could not be done
+    // (Error() says why); the kept file then stays at KeptName().
     bool PutBack();
 
     // Drops an unfinished output: the staging file goes, the target stays as it was.

@@ -159,6 +159,17 @@ const Row kRows[] = {
      true,
      nullptr,
      {}},
+    {"KeptAsideThenAbandonedLeavesTheTargetAsItWas",
+     "earlier",
+     [](platform::StagedOutput& out, const fs::path&) {
+         const bool kept = out.Open() && out.Write("new") && out.Finish() && out.KeepReplaced() &&
+                           !out.KeptName().empty();
+         out.Abandon();
+         return kept;
+     },
+     true,
+     "earlier",
+     {}},
     {"KeptFileNotDroppedStaysForTheUser",
      "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
