@@ -302,8 +302,12 @@ std::error_code Conversion::copyThroughStaging(const fs::path& from, const std::
     if (in.bad()) {
         return std::make_error_code(std::errc::io_error);
     }
-    if (!output.Finish() || !output.Commit()) {
+    if (!output.Finish()) {
         return output.Error();
+    }
+    // A copy that cannot take its place is reported as before, whatever the system said.
+    if (!output.Commit()) {
+        return std::make_error_code(std::errc::io_error);
     }
     return {};
 }
