@@ -11,9 +11,10 @@
 //   dropped) or failed (then it is put back).
 // - The staging files have one naming scheme, "stg" + hexadecimal digits + ".tmp" (the
 //   Windows backend's "stgXXXX.tmp", the POSIX backend's "stgXXXXXX.tmp"); the start-up sweep
-//   (RemoveStagingFiles) recognises that and nothing else. Files kept aside are named
-//   "stg" + digits + ".old": a run killed before it could put one back leaves it for the user,
-//   and the sweep never removes it.
+//   (RemoveStagingFiles) recognises that and nothing else. Files kept aside are named ".~" +
+//   the target's file name + "." + a number + ".kept", so that the user can tell what each
+//   was: a run killed before it could put one back leaves it for the user, and the sweep
+//   never removes it.
 //
 // Names are in the system's own narrow encoding, the one fopen takes (the ANSI code page on
 // Windows), as in file_replace.h.

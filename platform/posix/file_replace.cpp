@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace platform {
 
@@ -29,32 +30,34 @@ std::string FolderOf(const std::string& target) {
 
 }  // namespace
 
-// "stg" + six hexadecimal digits + `extension` in the folder of `target`, one at a time.
+// Names beside `target`, one at a time: staging names, "stg" + six hexadecimal digits +
+// ".tmp", and kept-aside names, ".~" + the target's file name + "." + a number + ".kept".
 class NamesBeside {
   public:
-    NamesBeside(const std::string& target, const char* extension)
-        : folder_(FolderOf(target)), extension_(extension), pick_(TakeSeed()) {
+    explicit NamesBeside(const std::string& target) : folder_(FolderOf(target)), pick_(TakeSeed()) {
+        const size_t slash = target.find_last_of('/');
+        name_ = slash == std::string::npos ? target : target.substr(slash + 1);
         if (folder_.back() != '/')
             folder_ += '/';
     }
-    std::string Next() {
-        char name[24];
-        std::snprintf(name, sizeof name, "stg%06X%s", static_cast<unsigned>(pick_() & 0xFFFFFF),
-                      extension_);
+    std::string Staging() {
+        char name[16];
+        std::snprintf(name, sizeof name, "stg%06X.tmp", static_cast<unsigned>(pick_() & 0xFFFFFF));
         return folder_ + name;
     }
+    std::string Kept() { return folder_ + ".~" + name_ + "." + std::to_string(pick_()) + ".kept"; }
 
   private:
     std::string folder_;
-    const char* extension_;
+    std::string name_;
     std::mt19937 pick_;
 };
 
 std::FILE* CreateStagingFile(const std::string& target, std::string& stagingName) {
     stagingName.clear();
-    NamesBeside names(target, ".tmp");
+    NamesBeside names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = names.Next();
+        const std::string candidate = names.Staging();
         // O_EXCL: a name that exists, the user's file or another staging file, is never opened.
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -112,9 +115,9 @@ void SeedNextStagingName(unsigned seed) {
 
 bool KeepAside(const std::string& target, std::string& keptName) {
     keptName.clear();
-    NamesBeside names(target, ".old");
+    NamesBeside names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = names.Next();
+        const std::string candidate = names.Kept();
         if (LinkOrMoveNoReplace(target, candidate)) {
             keptName = candidate;
             return true;

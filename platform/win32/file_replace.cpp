@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 namespace platform {
 
@@ -63,10 +64,12 @@ bool KeepAside(const std::string& target, std::string& keptName) {
     keptName.clear();
     std::mt19937 pick(TakeSeed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[24];
-        std::snprintf(name, sizeof name, "stg%06X.old", static_cast<unsigned>(pick() & 0xFFFFFF));
-        const std::string folder = FolderOf(target);
-        const std::string candidate = (folder == "." ? std::string() : folder) + name;
+        const size_t separator = target.find_last_of("\\/:");
+        const std::string name =
+            separator == std::string::npos ? target : target.substr(separator + 1);
+        const std::string folder =
+            separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
+        const std::string candidate = folder + ".~" + name + "." + std::to_string(pick()) + ".kept";
         // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists.
         if (MoveFileExA(target.c_str(), candidate.c_str(), 0) != 0) {
             keptName = candidate;

@@ -65,7 +65,7 @@ struct Row {
     std::function<bool(platform::StagedOutput&, const fs::path& folder)> run;
     bool succeeds;
     const char* after;  // the target's content afterwards, null: no target
-    // Further names in the folder afterwards ("*.old": one kept-aside file).
+    // Further names in the folder afterwards (".~out.txt.*.kept": one kept-aside file).
     std::vector<std::string> others;
 };
 
@@ -177,24 +177,25 @@ const Row kRows[] = {
      },
      true,
      "new",
-     {"*.old"}},
+     {".~out.txt.*.kept"}},
     {"KeptAsideNeverOverAnExistingFile",
      "earlier",
      [](platform::StagedOutput& out, const fs::path& folder) {
          // Learn the first kept-aside name seed 7 gives, then put a user's file there.
          {
-             writeFile(folder / "probe.txt", "probe");
-             platform::StagedOutput probe((folder / "probe.txt").string());
+             platform::StagedOutput probe((folder / "out.txt").string());
              if (!(probe.Open() && probe.Finish())) {
                  return false;
              }
              platform::SeedNextStagingName(7);
-             if (!probe.CommitKeepingReplaced()) {
+             if (!probe.KeepReplaced()) {
                  return false;
              }
              const std::string taken = probe.KeptName();
-             probe.DropKept();
-             fs::remove(folder / "probe.txt");
+             probe.Abandon();
+             if (readFile(folder / "out.txt") != "earlier" || fs::exists(taken)) {
+                 return false;
+             }
              writeFile(taken, "the user's");
          }
          const bool done = out.Open() && out.Write("new") && out.Finish() &&
@@ -204,7 +205,7 @@ const Row kRows[] = {
      },
      true,
      "earlier",
-     {"stg*.old:the user's"}},
+     {".~out.txt.*.kept:the user's"}},
 };
 
 void PrintTo(const Row& row, std::ostream* out) {
@@ -235,10 +236,11 @@ TEST_P(StagedOutputRows, LeavesTheFolderAsExpected) {
         if (name == "out.txt") {
             continue;
         }
-        const bool old = name.size() > 4 && name.compare(name.size() - 4, 4, ".old") == 0;
-        if (old && name.rfind("stg", 0) == 0) {
+        const bool kept = name.size() > 5 && name.compare(name.size() - 5, 5, ".kept") == 0;
+        if (kept && name.rfind(".~out.txt.", 0) == 0) {
             const std::string content = readFile(folder / name);
-            others.push_back(content == "the user's" ? "stg*.old:the user's" : "*.old");
+            others.push_back(content == "the user's" ? ".~out.txt.*.kept:the user's"
+                                                     : ".~out.txt.*.kept");
         } else {
             others.push_back(name);
         }
@@ -318,8 +320,8 @@ TEST(StagedOutput, SweepRemovesOnlyItsOwnStagingFiles) {
     const std::vector<std::string> staging = {"stg1A2B3C.tmp", "STG9F.TMP", "stg00a1f2.tmp",
                                               "stgBEEF.tmp", "stg0.tmp"};
     const std::vector<std::string> nearMisses = {
-        "stg1A2B3C.txt", "stage.tmp",   "stg_draft.tmp", "stgnotes.tmp", "stg.tmp",
-        "xstg12.tmp",    "stg12.tmp.1", "stg12.old",     "Stg12.tmp",    "~1234ABCD.tmp",
+        "stg1A2B3C.txt", "stage.tmp",   "stg_draft.tmp",     "stgnotes.tmp", "stg.tmp",
+        "xstg12.tmp",    "stg12.tmp.1", ".~out.txt.12.kept", "Stg12.tmp",    "~1234ABCD.tmp",
         ".~out.txt.123", "stg12.Tmp",   "stg 12.tmp"};
     test_common::ScratchFolder scratch("staged-output");
     for (const std::string& name : staging) {
