@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ansi_path.h"
-#include "platform/file_replace.h"
+#include "platform/staged_output.h"
 #include "toolshell/text_lines.h"
 
 namespace dtmrepo {
@@ -48,11 +48,11 @@ namespace {
 
 FileMoveObserver fileMoveObserver = nullptr;
 
-bool moveIntoPlace(const std::string& staging, const fs::path& target) {
+bool moveIntoPlace(platform::StagedOutput& output, const fs::path& target) {
     if (fileMoveObserver != nullptr) {
         fileMoveObserver(target, false);
     }
-    const bool moved = platform::MoveFileOver(staging, platform::AnsiFromPath(target));
+    const bool moved = output.Commit();
     if (moved && fileMoveObserver != nullptr) {
         fileMoveObserver(target, true);
     }
@@ -66,59 +66,20 @@ void setFileMoveObserver(FileMoveObserver observer) {
 }
 
 bool replaceFileWith(const fs::path& target, std::string_view bytes) {
-    std::string staging;
-    std::FILE* out = platform::CreateStagingFile(platform::AnsiFromPath(target), staging);
-    if (out == nullptr) {
-        return false;
-    }
+    platform::StagedOutput output(platform::AnsiFromPath(target));
     // On the disk before it takes the target's place: a power cut must leave the old file or
     // the new one, never an empty index.
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() &&
-                         platform::FlushToDisk(out);
-    const bool closed = std::fclose(out) == 0;
+    if (!output.Open() || !output.Write(bytes) || !output.Finish()) {
+        return false;
+    }
     // What lies on the disk is what was meant, before it takes the target's place.
-    const fs::path stagingPath = platform::PathFromAnsi(staging);
-    const std::optional<std::string> onDisk = readFileBytes(stagingPath);
-    if (written && closed && onDisk && *onDisk == bytes && moveIntoPlace(staging, target)) {
-        return true;
-    }
-    std::error_code ignored;
-    fs::remove(stagingPath, ignored);
-    return false;
+    const std::optional<std::string> onDisk =
+        readFileBytes(platform::PathFromAnsi(output.StagingName()));
+    return onDisk && *onDisk == bytes && moveIntoPlace(output, target);
 }
-
-namespace {
-
-bool isStagingName(const std::string& name) {
-    constexpr std::string_view kHex = "0123456789ABCDEFabcdef";
-    if (name.size() < 8 || (name.rfind("stg", 0) != 0 && name.rfind("STG", 0) != 0)) {
-        return false;
-    }
-    const std::string extension = name.substr(name.size() - 4);
-    if (extension != ".tmp" && extension != ".TMP") {
-        return false;
-    }
-    const std::string digits = name.substr(3, name.size() - 7);
-    return !digits.empty() && digits.find_first_not_of(kHex) == std::string::npos;
-}
-
-}  // namespace
 
 void removeStagingFiles(const fs::path& folder) {
-    if (folder.empty()) {
-        return;
-    }
-    std::error_code error;
-    std::vector<fs::path> stale;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        if (isStagingName(platform::AnsiFromPath(it->path().filename())) &&
-            it->is_regular_file(error)) {
-            stale.push_back(it->path());
-        }
-    }
-    for (const fs::path& file : stale) {
-        fs::remove(file, error);
-    }
+    platform::RemoveStagingFiles(folder);
 }
 
 std::string textWithLineEnds(const std::vector<std::string>& lines) {

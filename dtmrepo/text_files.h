@@ -23,8 +23,9 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 bool replaceFileWith(const std::filesystem::path& target, std::string_view bytes);
 
 // Removes the staging files in `folder` that a run killed before its move left behind: names
-// "stg" + hexadecimal digits + ".tmp", as the system makes them, and nothing else. Only where
-// no other run may be writing one at the time.
+// "stg" + hexadecimal digits + ".tmp", the staging names of platform/staged_output.h, and
+// nothing else (platform::RemoveStagingFiles). Only where no other run may be writing one at
+// the time.
 void removeStagingFiles(const std::filesystem::path& folder);
 
 // A test's view of the moves that put finished files in place: called with the target before

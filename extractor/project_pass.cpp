@@ -649,8 +649,8 @@ void ProjectPass::handOverPlacedOutputs() {
     if (madeIntermediateFolder_) {
         outcome_.placed.madeFolder(intermediateFolder());
     }
-    for (const OutputPlacement::PlacedFile& placed : placement_.handOver()) {
-        outcome_.placed.placed(placed.target, placed.kept);
+    for (OutputPlacement::PlacedFile& placed : placement_.handOver()) {
+        outcome_.placed.placed(std::move(placed));
     }
     outcome_.placed.placed(createdArchive_, keptArchive_);
 }

@@ -25,4 +25,16 @@ bool FlushToDisk(std::FILE* file);
 // a file also moves it. False when the move failed; both files are then as they were.
 bool MoveFileOver(const std::string& from, const std::string& to);
 
+// Makes the file `target` names reachable under a new name beside it, ".~" + its file name +
+// "." + a number + ".kept" (the form Fennick's kept files always had), never over an existing
+// file: a second link to it where the file system allows (the target then stays in place),
+// else the target itself moved there. False (and `keptName` empty) when neither could be
+// done; the target is then as it was.
+bool KeepAside(const std::string& target, std::string& keptName);
+
+// For tests: the next staging or kept-aside name is drawn from `seed` instead of a random
+// seed, so that a test can put a file under the name the next call will try first. Once only.
+// (The Windows backend's staging names come from GetTempFileNameA, which it does not reach.)
+void SeedNextStagingName(unsigned seed);
+
 }  // namespace platform

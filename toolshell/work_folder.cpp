@@ -7,6 +7,7 @@
 
 #include "platform/ansi_path.h"
 #include "platform/file_lock.h"
+#include "platform/staged_output.h"
 
 namespace toolshell {
 
@@ -36,8 +37,11 @@ std::unique_ptr<platform::FileLock> tryLock(const fs::path& lock,
 }
 
 // A name this tool gives to what it makes beside the user's files: only such are removed.
+// ".~" names are the tools' own; "stg" + hexadecimal digits + ".tmp" the staging files of
+// platform/staged_output.h.
 bool isStagingName(const fs::path& path) {
-    return path.filename().u8string().rfind(u8".~", 0) == 0;
+    return path.filename().u8string().rfind(u8".~", 0) == 0 ||
+           platform::IsStagingName(platform::AnsiFromPath(path.filename()));
 }
 
 void removeStrays(const fs::path& folder) {

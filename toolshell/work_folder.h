@@ -39,7 +39,8 @@ class WorkFolder {
     const std::string& error() const { return error_; }  // why it could not be made
 
     // What this run is about to make outside its folder, so that a killed run's next run
-    // removes it: a file (its name starts with ".~"), every file in a folder whose name starts
+    // removes it: a file (its name starts with ".~", or is a staging name of
+    // platform/staged_output.h), every file in a folder whose name starts
     // with a given ".~" text, or a folder that goes when it is empty.
     enum class Stray { File, FilesStartingWith, FolderIfEmpty };
     void noteStray(Stray kind, const std::filesystem::path& path);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "converter/conversion/conversion_log.h"
 #include "converter/conversion/device_type_warning.h"
@@ -17,7 +18,7 @@
 #include "converter/conversion/zef_names.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
-#include "platform/file_replace.h"
+#include "platform/staged_output.h"
 #include "platform/ui.h"
 #include "toolshell/open_failure.h"
 #include "toolshell/work_folder.h"
@@ -62,6 +63,8 @@ class Conversion {
     bool thirdPass();
     bool putInPlace();
     bool keepIntermediateCopy();
+    // Copies `from` to `to` through a staging file; why it failed, or nothing.
+    std::error_code copyThroughStaging(const fs::path& from, const std::string& to);
     bool pack();
 
     ZefNames names_;
@@ -254,31 +257,59 @@ bool Conversion::putInPlace() {
 bool Conversion::keepIntermediateCopy() {
     const fs::path folder = names_.intermediateFolder();
     const fs::path copy = folder / fs::path(intermediateCopyName);
-    const fs::path partial = folder / fs::path(".~" + std::string(intermediateCopyName) + ".part");
     const std::string shownCopy = platform::AnsiFromPath(copy);
-    // A run killed from here on leaves the partial copy, and the folder if it made it; the next
-    // run removes them.
+    // A run killed from here on leaves the folder if it made it, and the copy's staging file;
+    // the next run removes them.
     work_.noteStray(toolshell::WorkFolder::Stray::FolderIfEmpty, folder);
-    work_.noteStray(toolshell::WorkFolder::Stray::File, partial);
     std::error_code failed;
     fs::create_directories(folder, failed);
     if (!failed && !fs::is_directory(folder, failed)) {
         failed = std::make_error_code(std::errc::not_a_directory);
     }
     if (!failed) {
-        fs::copy_file(xefRead_, partial, fs::copy_options::overwrite_existing, failed);
-    }
-    if (!failed && !platform::MoveFileOver(platform::AnsiFromPath(partial), shownCopy)) {
-        failed = std::make_error_code(std::errc::io_error);
+        failed = copyThroughStaging(xefRead_, shownCopy);
     }
     if (failed) {
-        std::error_code ignored;
-        fs::remove(partial, ignored);
         showError("  ERROR: Unable to write '" + shownCopy + "': " + failed.message());
         return false;
     }
     log_.report("\r\n  Intermediate copy: " + shownCopy);
     return true;
+}
+
+std::error_code Conversion::copyThroughStaging(const fs::path& from, const std::string& to) {
+    errno = 0;
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    // Written under a staging name beside the copy (never over a file that has that name),
+    // flushed to the disk and moved over it in one step.
+    platform::StagedOutput output(to);
+    if (!output.Open()) {
+        return output.Error();
+    }
+    // Listed as soon as it exists: the work folder's sweep removes it after a killed run.
+    work_.noteStray(toolshell::WorkFolder::Stray::File,
+                    platform::PathFromAnsi(output.StagingName()));
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0 && !output.Write(buffer.data(), static_cast<size_t>(in.gcount()))) {
+            return output.Error();
+        }
+    }
+    if (in.bad()) {
+        return std::make_error_code(std::errc::io_error);
+    }
+    if (!output.Finish()) {
+        return output.Error();
+    }
+    // A copy that cannot take its place is reported as before, whatever the system said.
+    if (!output.Commit()) {
+        return std::make_error_code(std::errc::io_error);
+    }
+    return {};
 }
 
 bool Conversion::pack() {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "downloader/settings/default_extension.h"
-#include "platform/file_replace.h"
+#include "platform/staged_output.h"
 
 std::string FlashImagePath(const std::string& name) {
     return WithDefaultExtension(name, ".bin");
@@ -15,18 +15,13 @@ FlashImageResult WriteFlashImage(const std::string& path, const FlashImage& imag
         bytes[2 * i] = static_cast<uint8_t>(image[i] >> 8);
         bytes[2 * i + 1] = static_cast<uint8_t>(image[i] & 0xFF);
     }
-    std::string temporary;
-    std::FILE* file = platform::CreateStagingFile(path, temporary);
-    if (file == nullptr) {
+    platform::StagedOutput output(path);
+    if (!output.Open()) {
         return FlashImageResult::kOpenFailed;
     }
-    const bool written = std::fwrite(bytes, 1, sizeof bytes, file) == sizeof bytes;
-    const bool closed = std::fclose(file) == 0;
-    // Moved and removed by the same narrow name fopen took, whatever characters it holds.
-    if (written && closed && platform::MoveFileOver(temporary, path)) {
+    if (output.Write(bytes, sizeof bytes) && output.Finish() && output.Commit()) {
         return FlashImageResult::kOk;
     }
-    std::remove(temporary.c_str());
     return FlashImageResult::kWriteFailed;
 }
 

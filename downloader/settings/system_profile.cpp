@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/file_replace.h"
+#include "platform/staged_output.h"
 
 namespace pl = profile_layout;
 
@@ -150,15 +150,6 @@ bool WriteProfileFile(const std::string& path, const SystemProfile& profile) {
     ProfileBytes bytes{};
     if (!EncodeProfile(profile, bytes))
         return false;
-    std::string temp;
-    std::FILE* file = platform::CreateStagingFile(path, temp);
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || !platform::MoveFileOver(temp, path)) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileWith(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

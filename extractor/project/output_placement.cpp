@@ -1,9 +1,11 @@
 #include "extractor/project/output_placement.h"
 
-#include <random>
+#include <cerrno>
+#include <fstream>
 #include <system_error>
+#include <utility>
+#include <vector>
 
-#include "extractor/project/line_text.h"
 #include "platform/ansi_path.h"
 
 namespace extractor {
@@ -27,55 +29,52 @@ bool moveOver(const fs::path& from, const fs::path& to, std::string& error) {
     return true;
 }
 
-namespace {
-
-// ".~<name>.<random number>" beside the file, with `tail` after it.
-fs::path besideUnderStagingName(const fs::path& target, std::string_view tail) {
-    return target.parent_path() /
-           platform::PathFromAnsi(".~" + platform::AnsiFromPath(target.filename()) + "." +
-                                  decimal(static_cast<long long>(std::random_device{}())) +
-                                  std::string(tail));
-}
-
-}  // namespace
-
 std::optional<std::string> OutputPlacement::stage(const fs::path& from, const fs::path& to) {
-    Staged staged;
-    staged.target = to;
-    staged.staging = besideUnderStagingName(to, "");
-    folder_.noteStray(toolshell::WorkFolder::Stray::File, staged.staging);
-    std::error_code failed;
-    fs::copy_file(from, staged.staging, fs::copy_options::overwrite_existing, failed);
-    if (failed) {
-        std::error_code ignored;
-        fs::remove(staged.staging, ignored);
-        return "Can't write " + platform::AnsiFromPath(to) + ": " + failed.message();
+    const std::string shownTarget = platform::AnsiFromPath(to);
+    const auto cannotWrite = [&shownTarget](const std::error_code& error) {
+        return "Can't write " + shownTarget + ": " + error.message();
+    };
+    errno = 0;
+    std::ifstream in(from, std::ios::binary);
+    if (!in) {
+        return cannotWrite(std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
     }
-    staged_.push_back(std::move(staged));
+    auto output = std::make_unique<platform::StagedOutput>(shownTarget);
+    if (!output->Open()) {
+        return cannotWrite(output->Error());
+    }
+    folder_.noteStray(toolshell::WorkFolder::Stray::File,
+                      platform::PathFromAnsi(output->StagingName()));
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        if (in.gcount() > 0 && !output->Write(buffer.data(), static_cast<size_t>(in.gcount()))) {
+            return cannotWrite(output->Error());  // the staging file goes with `output`
+        }
+    }
+    if (in.bad()) {
+        return cannotWrite(std::make_error_code(std::errc::io_error));
+    }
+    if (!output->Finish()) {
+        return cannotWrite(output->Error());
+    }
+    staged_.push_back({to, std::move(output)});
     return std::nullopt;
 }
 
 std::optional<std::string> OutputPlacement::place() {
-    std::error_code failed;
     for (Staged& staged : staged_) {
-        staged.replaced = fs::exists(staged.target, failed);
-        // Only a file is moved aside: whatever else stands in the way stops the run below.
-        if (staged.replaced && fs::is_regular_file(fs::symlink_status(staged.target, failed))) {
-            // An earlier run's file is moved aside, not overwritten: a run that fails from here
-            // on puts it back, and the folder is as the run found it. (Not listed for the
-            // sweep: a killed run leaves it for the user rather than lose it.)
-            const fs::path kept = besideUnderStagingName(staged.target, ".kept");
-            std::error_code moved;
-            fs::rename(staged.target, kept, moved);
-            if (moved) {
-                return "Can't replace " + platform::AnsiFromPath(staged.target) + ": " +
-                       moved.message();
-            }
-            staged.kept = kept;
+        // An earlier run's file is kept aside, not overwritten: a run that fails from here on
+        // puts it back, and the folder is as the run found it. Only a file is kept aside:
+        // whatever else stands in the way stops the run below. (Its name is not one the sweep
+        // removes: a killed run leaves it for the user rather than lose it.)
+        if (!staged.output->KeepReplaced()) {
+            return "Can't replace " + platform::AnsiFromPath(staged.target) + ": " +
+                   staged.output->Error().message();
         }
-        std::string error;
-        if (!moveOver(staged.staging, staged.target, error)) {
-            return error;
+        if (!staged.output->Commit()) {
+            return "Can't write " + platform::AnsiFromPath(staged.target) + ": " +
+                   staged.output->Error().message();
         }
         staged.placed = true;
     }
@@ -83,17 +82,13 @@ std::optional<std::string> OutputPlacement::place() {
 }
 
 void OutputPlacement::takeBack() {
-    for (const Staged& staged : staged_) {
-        std::error_code ignored;
-        if (!staged.placed) {
-            fs::remove(staged.staging, ignored);
-        }
-        if (!staged.kept.empty()) {
-            // The earlier run's file goes back where it was.
-            std::string error;
-            moveOver(staged.kept, staged.target, error);
-        } else if (staged.placed) {
-            fs::remove(staged.target, ignored);
+    for (Staged& staged : staged_) {
+        if (staged.placed) {
+            // The earlier run's file goes back where it was, or the new one goes.
+            staged.output->PutBack();
+        } else {
+            // The staging file goes; a file kept aside for it goes back.
+            staged.output->Abandon();
         }
     }
     staged_.clear();
@@ -102,15 +97,19 @@ void OutputPlacement::takeBack() {
 std::vector<OutputPlacement::PlacedFile> OutputPlacement::handOver() {
     std::vector<PlacedFile> placed;
     placed.reserve(staged_.size());
-    for (const Staged& staged : staged_) {
-        placed.push_back({staged.target, staged.kept});
+    for (Staged& staged : staged_) {
+        placed.push_back({staged.target, std::move(staged.output)});
     }
     staged_.clear();
     return placed;
 }
 
 void PlacedOutputs::placed(const fs::path& target, const fs::path& kept) {
-    placed_.push_back({target, kept});
+    placed_.push_back({target, kept, nullptr});
+}
+
+void PlacedOutputs::placed(OutputPlacement::PlacedFile file) {
+    placed_.push_back({file.target, {}, std::move(file.output)});
 }
 
 void PlacedOutputs::madeFolder(const fs::path& folder) {
@@ -119,7 +118,9 @@ void PlacedOutputs::madeFolder(const fs::path& folder) {
 
 void PlacedOutputs::keep() {
     for (const Placed& placed : placed_) {
-        if (!placed.kept.empty()) {
+        if (placed.output != nullptr) {
+            placed.output->DropKept();
+        } else if (!placed.kept.empty()) {
             std::error_code ignored;
             fs::remove(placed.kept, ignored);
         }
@@ -133,6 +134,18 @@ std::vector<std::string> PlacedOutputs::takeBack() {
     // Last placed first, so a file placed twice ends as the run found it.
     for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
         std::string error;
+        if (it->output != nullptr) {
+            if (it->output->PutBack()) {
+                continue;
+            }
+            const std::string shownTarget = platform::AnsiFromPath(it->target);
+            const std::string reason = it->output->Error().message();
+            problems.push_back(it->output->KeptName().empty()
+                                   ? "Can't remove " + shownTarget + ": " + reason
+                                   : "Can't write " + shownTarget + ": " + reason +
+                                         " (the earlier file is " + it->output->KeptName() + ")");
+            continue;
+        }
         if (!it->kept.empty()) {
             if (!moveOver(it->kept, it->target, error)) {
                 problems.push_back(error + " (the earlier file is " +

@@ -4,10 +4,12 @@
 // whole.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/staged_output.h"
 #include "toolshell/work_folder.h"
 
 namespace extractor {
@@ -16,13 +18,15 @@ namespace extractor {
 bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to,
               std::string& error);
 
-// The outputs are copied beside their places under staging names first, so a full disk or a
-// refused write stops the run before any is placed; then each is renamed into its place. A run
-// that fails takes back what it placed (a failed last step leaves nothing of the run beside the
-// archive), and a killed run's staging files go at the next run.
+// The outputs are copied beside their places under staging names first (through
+// platform::StagedOutput), so a full disk or a refused write stops the run before any is
+// placed; then each is renamed into its place. A run that fails takes back what it placed (a
+// failed last step leaves nothing of the run beside the archive), and a killed run's staging
+// files go at the next run.
 class OutputPlacement {
   public:
-    // Staging files are noted in `folder` for the sweep at the next start.
+    // Staging files are noted in `folder` for the sweep at the next start, as soon as they
+    // exist.
     explicit OutputPlacement(toolshell::WorkFolder& folder) : folder_(folder) {}
 
     // Copies `from` beside `to` under a staging name, to be renamed into place. The failure's
@@ -34,11 +38,11 @@ class OutputPlacement {
     std::optional<std::string> place();
     // Removes what was staged or placed new and puts back the earlier run's files it replaced.
     void takeBack();
-    // A placed file, and where the earlier run's file it replaced was moved (empty when none
-    // stood there).
+    // A placed file, with the earlier run's file it replaced kept aside (KeptName() empty when
+    // none stood there).
     struct PlacedFile {
         std::filesystem::path target;
-        std::filesystem::path kept;
+        std::unique_ptr<platform::StagedOutput> output;
     };
     // Once the pass has succeeded: what was placed, each with the earlier run's file it replaced,
     // for the caller to keep or take back when the whole run is known to have succeeded or
@@ -47,10 +51,8 @@ class OutputPlacement {
 
   private:
     struct Staged {
-        std::filesystem::path staging;
         std::filesystem::path target;
-        bool replaced = false;       // an earlier run's file stood there
-        std::filesystem::path kept;  // that file, moved aside until the run succeeds
+        std::unique_ptr<platform::StagedOutput> output;  // what stood there kept aside in it
         bool placed = false;
     };
     toolshell::WorkFolder& folder_;
@@ -64,6 +66,8 @@ class PlacedOutputs {
   public:
     // `kept` is where the earlier run's file was moved, or empty when none stood there.
     void placed(const std::filesystem::path& target, const std::filesystem::path& kept);
+    // An output placed through the staged-output service, what it replaced kept aside in it.
+    void placed(OutputPlacement::PlacedFile file);
     // A folder the pass made for its outputs, removed with them when it is left empty.
     void madeFolder(const std::filesystem::path& folder);
     // The run succeeded: the earlier run's files go.
@@ -76,6 +80,7 @@ class PlacedOutputs {
     struct Placed {
         std::filesystem::path target;
         std::filesystem::path kept;
+        std::unique_ptr<platform::StagedOutput> output;  // when placed through the service
     };
     std::vector<Placed> placed_;
     std::vector<std::filesystem::path> madeFolders_;

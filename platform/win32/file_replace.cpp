@@ -4,10 +4,21 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <random>
+#include <string>
 
 namespace platform {
 
 namespace {
+
+// SeedNextStagingName's seed, 0 when none is waiting.
+unsigned nextSeed = 0;
+
+unsigned TakeSeed() {
+    const unsigned seed = nextSeed;
+    nextSeed = 0;
+    return seed != 0 ? seed : std::random_device{}();
+}
 
 std::string FolderOf(const std::string& target) {
     const size_t separator = target.find_last_of("\\/:");
@@ -43,6 +54,32 @@ bool MoveFileOver(const std::string& from, const std::string& to) {
     // The A form reads the names in the ANSI code page like fopen; std::filesystem would read
     // them as another encoding and miss a folder whose name holds an en dash.
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void SeedNextStagingName(unsigned seed) {
+    nextSeed = seed;
+}
+
+bool KeepAside(const std::string& target, std::string& keptName) {
+    keptName.clear();
+    std::mt19937 pick(TakeSeed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const size_t separator = target.find_last_of("\\/:");
+        const std::string name =
+            separator == std::string::npos ? target : target.substr(separator + 1);
+        const std::string folder =
+            separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
+        const std::string candidate = folder + ".~" + name + "." + std::to_string(pick()) + ".kept";
+        // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists.
+        if (MoveFileExA(target.c_str(), candidate.c_str(), 0) != 0) {
+            keptName = candidate;
+            return true;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
+            return false;
+    }
+    return false;
 }
 
 }  // namespace platform

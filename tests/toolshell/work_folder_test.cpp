@@ -107,7 +107,8 @@ TEST(WorkFolder, SweepsThisToolsFoldersOlderThanADay) {
 }
 
 // A folder whose lock no run holds is a killed run's: it goes with the files it listed beside
-// the user's, but only those the tool names as its own (".~..."), and an empty folder it made.
+// the user's, but only those the tool names as its own (".~...", or a staging name of
+// platform/staged_output.h), and an empty folder it made.
 // A held folder stays whatever its age.
 TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
     const test_common::ScratchFolder scratch("work-folder-killed");
@@ -128,6 +129,8 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
         std::ofstream(base / "user" / ".~.~Line_IBY.zef.7.tmp.9.zip") << "part";
         std::ofstream(base / "user" / ".~Line_PCP.txt.5") << "part";
         std::ofstream(base / "user" / "notes.txt") << "mine";
+        std::ofstream(base / "user" / "stg1A2B3C.tmp") << "part";
+        std::ofstream(base / "user" / "stgnotes.tmp") << "mine";
         fs::create_directories(base / "user" / "Line_IBY_IntermediateFiles");
         fs::create_directories(base / "user" / "Kept_IBY_IntermediateFiles");
         std::ofstream(base / "user" / "Kept_IBY_IntermediateFiles" / "mine.txt") << "mine";
@@ -137,6 +140,8 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
                  << "P " << (base / "user" / ".~.~Line_IBY.zef.7.tmp.").string() << "\n"
                  << "F " << (base / "user" / ".~Line_PCP.txt.5").string() << "\n"
                  << "F " << (base / "user" / "notes.txt").string() << "\n"
+                 << "F " << (base / "user" / "stg1A2B3C.tmp").string() << "\n"
+                 << "F " << (base / "user" / "stgnotes.tmp").string() << "\n"
                  << "D " << (base / "user" / "Line_IBY_IntermediateFiles").string() << "\n"
                  << "D " << (base / "user" / "Kept_IBY_IntermediateFiles").string() << "\n";
         }
@@ -149,7 +154,8 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
             left.push_back(entry.path().filename().string());
         }
         std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"Kept_IBY_IntermediateFiles", "notes.txt"}));
+        EXPECT_EQ(left, (std::vector<std::string>{"Kept_IBY_IntermediateFiles", "notes.txt",
+                                                  "stgnotes.tmp"}));
     }
     EXPECT_FALSE(fs::exists(held));
     EXPECT_TRUE(fs::is_empty(base / "tmp"));

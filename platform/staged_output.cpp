@@ -1,0 +1,224 @@
+#include "platform/staged_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/ansi_path.h"
+#include "platform/file_replace.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void RemoveQuietly(const std::string& name) {
+    if (!name.empty()) {
+        std::error_code ignored;
+        fs::remove(PathFromAnsi(name), ignored);
+    }
+}
+
+bool IsPlainFile(const std::string& name) {
+    std::error_code ignored;
+    return fs::is_regular_file(fs::symlink_status(PathFromAnsi(name), ignored));
+}
+
+bool Exists(const std::string& name) {
+    std::error_code ignored;
+    return fs::exists(fs::symlink_status(PathFromAnsi(name), ignored));
+}
+
+}  // namespace
+
+StagedOutput::StagedOutput(std::string target) : target_(std::move(target)) {}
+
+void StagedOutput::Failed() {
+    failed_ = true;
+    error_ = errno != 0 ? std::error_code(errno, std::generic_category())
+                        : std::make_error_code(std::errc::io_error);
+}
+
+StagedOutput::~StagedOutput() {
+    Abandon();
+}
+
+bool StagedOutput::Open() {
+    if (file_ != nullptr || !staging_.empty()) {
+        return false;
+    }
+    errno = 0;
+    file_ = CreateStagingFile(target_, staging_);
+    if (file_ == nullptr) {
+        Failed();
+    }
+    return file_ != nullptr;
+}
+
+bool StagedOutput::Write(const void* bytes, std::size_t size) {
+    if (file_ == nullptr || failed_) {
+        return false;
+    }
+    errno = 0;
+    if (size != 0 && std::fwrite(bytes, 1, size, file_) != size) {
+        Failed();
+    }
+    return !failed_;
+}
+
+bool StagedOutput::Finish() {
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (failed_) {
+        Abandon();
+        return false;
+    }
+    errno = 0;
+    bool done = std::ferror(file_) == 0 && FlushToDisk(file_);
+    if (!done) {
+        Failed();
+    }
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (done && !closed) {
+        Failed();
+        done = false;
+    }
+    if (!done) {
+        RemoveQuietly(staging_);
+        staging_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool StagedOutput::Commit() {
+    if (file_ != nullptr || failed_ || staging_.empty() || committed_) {
+        return false;
+    }
+    errno = 0;
+    if (!MoveFileOver(staging_, target_)) {
+        Failed();
+        Abandon();  // the target as it was: a file kept aside for it goes back
+        return false;
+    }
+    staging_.clear();
+    committed_ = true;
+    return true;
+}
+
+bool StagedOutput::KeepReplaced() {
+    if (file_ != nullptr || failed_ || staging_.empty() || committed_ || !kept_.empty()) {
+        return false;
+    }
+    // Only a file is kept aside: whatever else stands at the target makes the move fail.
+    if (IsPlainFile(target_)) {
+        errno = 0;
+        if (!KeepAside(target_, kept_)) {
+            Failed();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StagedOutput::CommitKeepingReplaced() {
+    if (!KeepReplaced()) {
+        Abandon();
+        return false;
+    }
+    return Commit();
+}
+
+void StagedOutput::DropKept() {
+    RemoveQuietly(kept_);
+    kept_.clear();
+}
+
+bool StagedOutput::PutBack() {
+    if (!committed_) {
+        Abandon();
+        return true;
+    }
+    if (kept_.empty()) {
+        std::error_code failed;
+        fs::remove(PathFromAnsi(target_), failed);
+        if (failed) {
+            error_ = failed;
+            return false;
+        }
+    } else {
+        errno = 0;
+        if (!MoveFileOver(kept_, target_)) {
+            Failed();
+            return false;
+        }
+    }
+    kept_.clear();
+    committed_ = false;
+    return true;
+}
+
+void StagedOutput::Abandon() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+        failed_ = true;
+    }
+    if (!committed_) {
+        RemoveQuietly(staging_);
+        staging_.clear();
+        // Kept aside for a commit that did not come: the target stays as it was.
+        if (!kept_.empty()) {
+            if (Exists(target_)) {
+                RemoveQuietly(kept_);
+            } else {
+                MoveFileOver(kept_, target_);
+            }
+            kept_.clear();
+        }
+    }
+}
+
+bool ReplaceFileWith(const std::string& target, std::string_view bytes) {
+    StagedOutput output(target);
+    return output.Open() && output.Write(bytes) && output.Finish() && output.Commit();
+}
+
+bool IsStagingName(std::string_view name) {
+    constexpr std::string_view kHex = "0123456789ABCDEFabcdef";
+    if (name.size() < 8) {
+        return false;
+    }
+    const std::string_view start = name.substr(0, 3);
+    const std::string_view extension = name.substr(name.size() - 4);
+    const std::string_view digits = name.substr(3, name.size() - 7);
+    return (start == "stg" || start == "STG") && (extension == ".tmp" || extension == ".TMP") &&
+           !digits.empty() && digits.find_first_not_of(kHex) == std::string_view::npos;
+}
+
+void RemoveStagingFiles(const fs::path& folder) {
+    if (folder.empty()) {
+        return;
+    }
+    std::error_code error;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (IsStagingName(AnsiFromPath(it->path().filename())) && !it->is_symlink(ignored) &&
+            it->is_regular_file(ignored)) {
+            stale.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : stale) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
+}  // namespace platform

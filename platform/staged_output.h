@@ -1,0 +1,103 @@
+#pragma once
+
+// The one way an output takes the place of an older file: it is written under a staging name
+// beside its target, flushed to the disk and moved over the target in one step, so that a
+// user never sees it half written. Built on the primitives of file_replace.h.
+//
+// - The staging file is created beside the target EXCLUSIVELY: a file that already has the
+//   name it tries (a user's, another run's) is never opened, taken or overwritten.
+// - A write that fails leaves the target as it was and no staging file.
+// - What the output replaced can be kept aside until the whole run has succeeded (then it is
+//   dropped) or failed (then it is put back).
+// - The staging files have one naming scheme, "stg" + hexadecimal digits + ".tmp" (the
+//   Windows backend's "stgXXXX.tmp", the POSIX backend's "stgXXXXXX.tmp"); the start-up sweep
+//   (RemoveStagingFiles) recognises that and nothing else. Files kept aside are named ".~" +
+//   the target's file name + "." + a number + ".kept", so that the user can tell what each
+//   was: a run killed before it could put one back leaves it for the user, and the sweep
+//   never removes it.
+//
+// Names are in the system's own narrow encoding, the one fopen takes (the ANSI code page on
+// Windows), as in file_replace.h.
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace platform {
+
+class StagedOutput {
+  public:
+    explicit StagedOutput(std::string target);
+    // A staging file that was not moved over the target is removed; a file kept aside that was
+    // neither dropped nor put back stays (see the naming above).
+    ~StagedOutput();
+    StagedOutput(const StagedOutput&) = delete;
+    StagedOutput& operator=(const StagedOutput&) = delete;
+
+    // Creates the staging file beside the target, exclusively. False when none could be made
+    // (no such folder, a folder that takes no new file).
+    bool Open();
+    // The open staging file, for callers that write with stdio themselves; null before Open.
+    std::FILE* File() const { return file_; }
+    // Appends bytes; false (and the output failed) when the system refuses them.
+    bool Write(const void* bytes, std::size_t size);
+    bool Write(std::string_view bytes) { return Write(bytes.data(), bytes.size()); }
+    // Flushes what was written through to the disk and closes the staging file. False when a
+    // write, the flush or the close failed: the staging file is then removed.
+    bool Finish();
+
+    // Moves the finished staging file over the target in one step, replacing a file there.
+    // False when it could not: the target is then as it was and the staging file is removed.
+    bool Commit();
+    // Keeps what stands at the target, when it is a file, aside until DropKept or PutBack:
+    // linked or moved to a name of its own beside it, never over an existing file. Commit
+    // then moves the output over the target (and, should that fail, leaves the target as it
+    // was). False when the file could not be kept aside; nothing has changed then.
+    bool KeepReplaced();
+    // KeepReplaced and Commit; the staging file is removed when either fails.
+    bool CommitKeepingReplaced();
+    // The whole run succeeded: the file kept aside, if any, goes.
+    void DropKept();
+    // The whole run failed: the file kept aside goes back over the target, or the committed
+    // output is removed when nothing stood there before. False when that could not be done
+    // (Error() says why); the kept file then stays at KeptName().
+    bool PutBack();
+
+    // Drops an unfinished output: the staging file goes, the target stays as it was.
+    void Abandon();
+
+    const std::string& Target() const { return target_; }
+    const std::string& StagingName() const { return staging_; }  // empty before Open
+    const std::string& KeptName() const { return kept_; }        // empty: nothing kept aside
+    // Why the step that failed failed: the system's error number where it gave one (POSIX
+    // errno), else std::errc::io_error.
+    std::error_code Error() const { return error_; }
+
+  private:
+    std::string target_;
+    std::string staging_;
+    std::string kept_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+    bool committed_ = false;
+    std::error_code error_;
+
+    void Failed();  // notes errno as the reason
+};
+
+// Writes `bytes` to a staging file beside `target` and moves it over `target` (Open, Write,
+// Finish, Commit). False when any step failed; the target is then as it was.
+bool ReplaceFileWith(const std::string& target, std::string_view bytes);
+
+// A staging file's name (the file name alone): "stg" or "STG", one or more hexadecimal
+// digits, ".tmp" or ".TMP".
+bool IsStagingName(std::string_view fileName);
+
+// The start-up sweep: removes the plain files in `folder` (not below it) whose names are
+// staging names, left by a run that was killed. Nothing else is touched.
+void RemoveStagingFiles(const std::filesystem::path& folder);
+
+}  // namespace platform
