@@ -3,6 +3,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -25,6 +26,48 @@ std::string FolderOf(const std::string& target) {
     return separator == std::string::npos ? std::string(".") : target.substr(0, separator + 1);
 }
 
+// Callers read a failed step's reason from errno, as the C library leaves it after fopen or
+// rename; the Windows calls here leave theirs in GetLastError. The same numbers the C library
+// gives these reasons, so a file held open by another program reads "Permission denied" as it
+// did when the move went through the C library.
+bool FailedWithLastError() {
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+            errno = ENOENT;
+            break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_CURRENT_DIRECTORY:
+            errno = EACCES;
+            break;
+        case ERROR_WRITE_PROTECT:
+            errno = EROFS;
+            break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            errno = ENOSPC;
+            break;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            errno = EEXIST;
+            break;
+        case ERROR_NOT_SAME_DEVICE:
+            errno = EXDEV;
+            break;
+        case ERROR_FILENAME_EXCED_RANGE:
+            errno = ENAMETOOLONG;
+            break;
+        default:
+            errno = EIO;
+            break;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::FILE* CreateStagingFile(const std::string& target, std::string& stagingName) {
@@ -32,8 +75,10 @@ std::FILE* CreateStagingFile(const std::string& target, std::string& stagingName
     // GetTempFileNameA creates the file under a name that did not exist, in the ANSI code page
     // that fopen reads as well.
     char name[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(target).c_str(), "stg", 0, name) == 0)
+    if (GetTempFileNameA(FolderOf(target).c_str(), "stg", 0, name) == 0) {
+        FailedWithLastError();
         return nullptr;
+    }
     std::FILE* file = std::fopen(name, "wb");
     if (file == nullptr) {
         DeleteFileA(name);
@@ -47,13 +92,15 @@ bool FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0)
         return false;
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
+    return handle != INVALID_HANDLE_VALUE &&
+           (FlushFileBuffers(handle) != 0 || FailedWithLastError());
 }
 
 bool MoveFileOver(const std::string& from, const std::string& to) {
     // The A form reads the names in the ANSI code page like fopen; std::filesystem would read
     // them as another encoding and miss a folder whose name holds an en dash.
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0 ||
+           FailedWithLastError();
 }
 
 void SeedNextStagingName(unsigned seed) {
@@ -77,7 +124,7 @@ bool KeepAside(const std::string& target, std::string& keptName) {
         }
         const DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            return false;
+            return FailedWithLastError();
     }
     return false;
 }
