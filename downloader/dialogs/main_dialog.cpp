@@ -11,6 +11,7 @@
 #include "downloader/main_dialog_messages.h"
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
+#include "parsers/file_name.h"
 #include "platform/registry.h"
 
 namespace ui = platform::ui;
@@ -111,9 +112,11 @@ void ShowTitle(ui::Window dialog, bool active) {
     std::string file = ui::GetItemText(dialog, IDC_FILE_BOX);
     if (file.size() > 255)
         file.resize(255);
-    const size_t separator = file.find_last_of("\\:");
-    const bool useWhole = separator == std::string::npos || separator == 0;
-    const std::string name = useWhole ? file : file.substr(separator + 1);
+    // A name whose only separator is its first character ("\prog.vxo", in the root folder of
+    // the current drive) is shown whole: the separator tells it from prog.vxo in the current
+    // folder.
+    const size_t nameStart = parsers::FileNameStart(file);
+    const std::string name = nameStart == 1 ? file : file.substr(nameStart);
     // No file named: the title is the program's alone, not a dash before it.
     ui::SetTitle(dialog, name.empty() ? std::string(kActiveTitle) : name + " - " + kActiveTitle);
 }

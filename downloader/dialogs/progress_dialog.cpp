@@ -8,6 +8,7 @@
 #include "downloader/load/loader_ui.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
+#include "parsers/file_name.h"
 
 namespace ui = platform::ui;
 
@@ -36,7 +37,7 @@ std::string LinkDescription() {
 }
 
 void Open(ui::Window self) {
-    ui::SetTitle(self, LastPathComponent(loadOptions.fileName) + " - Downloading File");
+    ui::SetTitle(self, parsers::FileNameOf(loadOptions.fileName) + " - Downloading File");
     ui::SetItemText(self, IDC_DOWNLOAD_TEXT, LinkDescription());
     ui::SetProgressRange(self, IDC_PROGRESS_BAR, 0, 100);
     ui::SetProgress(self, IDC_PROGRESS_BAR, 0);
@@ -74,11 +75,6 @@ void Finish(ui::Window self) {
 }
 
 }  // namespace
-
-std::string LastPathComponent(const std::string& path) {
-    const size_t separator = path.find_last_of("\\:");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
-}
 
 bool RunDownloadDialog(ui::Window owner) {
     DownloadState state;

@@ -12,6 +12,7 @@
 #include "dtmrepo/window/brondel_messages.h"
 #include "dtmrepo/window/commands.h"
 #include "dtmrepo/window/shown_text.h"
+#include "parsers/file_name.h"
 #include "platform/ansi_path.h"
 #include "toolshell/open_file_dialog.h"
 
@@ -21,12 +22,6 @@ namespace ui = platform::ui;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The chosen path up to and including its last folder separator.
-std::string folderOf(const std::string& path) {
-    const size_t last = path.find_last_of("\\/");
-    return last == std::string::npos ? std::string() : path.substr(0, last + 1);
-}
 
 std::optional<std::string> missingDirection(const std::vector<std::string>& lines) {
     const auto holds = [&lines](const std::string& heading) {
@@ -54,7 +49,9 @@ void rebuildCommand(BrondelState& state) {
         showOutcome(state, 14);
         return;
     }
-    const std::string folder = folderOf(state.currentFile);
+    // The description is written where the export lies: the folder part keeps its separator,
+    // and the name is appended to it as it stands.
+    const std::string folder = parsers::FolderOf(state.currentFile);
     state.reportText = "\r\n  sourcepath= " + folder;
     std::ifstream xsy(platform::PathFromAnsi(state.currentFile), std::ios::binary);
     if (!xsy) {

@@ -4,6 +4,7 @@
 
 #include "extractor/project/line_text.h"
 #include "extractor/project/topo_address.h"
+#include "parsers/file_name.h"
 
 namespace extractor {
 
@@ -120,9 +121,11 @@ std::vector<std::string> serviceFileLines(const std::vector<uint16_t>& words) {
 }
 
 std::string plainServiceFileName(std::string_view storedName) {
-    const std::size_t separator = storedName.find_last_of("\\/");
+    // ":" is no separator here: in a stored name it may follow a drive ("C:Line1.svc") or open a
+    // stream of a file ("Line1.svc:x"), so what follows it is not surely the file's name, and the
+    // character check below refuses such a name whole.
     const std::string_view name =
-        separator == std::string_view::npos ? storedName : storedName.substr(separator + 1);
+        storedName.substr(parsers::FileNameStart(storedName, parsers::PathSeparators::FoldersOnly));
     if (name.empty() || name == "." || name == "..") {
         return {};
     }

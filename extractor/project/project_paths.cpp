@@ -1,16 +1,9 @@
 #include "extractor/project/project_paths.h"
 
+#include "parsers/file_name.h"
 #include "platform/ansi_path.h"
 
 namespace extractor {
-
-namespace {
-
-std::size_t lastSeparator(std::string_view text) {
-    return text.find_last_of("\\/");
-}
-
-}  // namespace
 
 char pathSeparator() {
     return static_cast<char>(std::filesystem::path::preferred_separator);
@@ -19,17 +12,20 @@ char pathSeparator() {
 ProjectPaths splitProjectPath(std::string_view fileName) {
     ProjectPaths paths;
     paths.fileName = std::string(fileName);
-    const std::size_t separator = lastSeparator(fileName);
+    // A drive's ":" does not end the folder here: the folder is joined to the names beside the
+    // archive with a separator of its own, and "C:" joined so would be C's root folder, not the
+    // folder that "C:line.zef" lies in.
+    const std::size_t nameStart =
+        parsers::FileNameStart(fileName, parsers::PathSeparators::FoldersOnly);
     const std::size_t dot = fileName.rfind('.');
-    const bool dotInName =
-        dot != std::string_view::npos && (separator == std::string_view::npos || dot > separator);
+    const bool dotInName = dot != std::string_view::npos && dot >= nameStart;
     paths.zeffilename = std::string(dotInName ? fileName.substr(0, dot) : fileName);
-    if (separator == std::string_view::npos) {
+    if (nameStart == 0) {
         paths.zeffileroot = paths.zeffilename;
         paths.zeffilepath.assign(1, '.');
     } else {
-        paths.zeffileroot = paths.zeffilename.substr(separator + 1);
-        paths.zeffilepath = paths.zeffilename.substr(0, separator);
+        paths.zeffileroot = paths.zeffilename.substr(nameStart);
+        paths.zeffilepath = paths.zeffilename.substr(0, nameStart - 1);
     }
     return paths;
 }

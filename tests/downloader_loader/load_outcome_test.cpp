@@ -536,10 +536,10 @@ TEST_F(LoadOutcomeTest, HaltQuestionBelongsToTheProgressDialog) {
     const std::string question =
         std::string(kStillRunning) + "\n\r\n\rErase application space 1 under the running program?";
     const std::string transcript = Transcript();
-    EXPECT_NE(transcript.find("msgbox \"File loader\" " + loader_test::Quoted(question) +
-                              " icon warning default No over \"" + TempPath("object.vxo") +
-                              " - Downloading File\" -> Yes"),
-              std::string::npos)
+    EXPECT_NE(
+        transcript.find("msgbox \"File loader\" " + loader_test::Quoted(question) +
+                        " icon warning default No over \"object.vxo - Downloading File\" -> Yes"),
+        std::string::npos)
         << transcript;
     EXPECT_EQ(TranscriptLines("msgbox").back(),
               MessageBoxLine("VEXIM Error",
