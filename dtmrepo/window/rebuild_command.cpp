@@ -50,8 +50,11 @@ void rebuildCommand(BrondelState& state) {
         return;
     }
     // The description is written where the export lies: the folder part keeps its separator,
-    // and the name is appended to it as it stands.
-    const std::string folder = parsers::FolderOf(state.currentFile);
+    // and the name is appended to it as it stands. The open dialog gives the whole path, so a
+    // ":" after the last folder is part of the export's own name (as a POSIX name may hold
+    // one), never a drive to cut at.
+    const std::string folder =
+        parsers::FolderOf(state.currentFile, parsers::PathSeparators::FoldersOnly);
     state.reportText = "\r\n  sourcepath= " + folder;
     std::ifstream xsy(platform::PathFromAnsi(state.currentFile), std::ios::binary);
     if (!xsy) {

@@ -179,18 +179,23 @@ TEST(DtmRebuild, TheRebuiltFileInstalls) {
         std::string name;
         bool typesFirst;
         std::vector<dtmrepo_test::XsyMember> inputs;
+        // The export's file name; a ":" in it (which a POSIX file name may hold) is part of the
+        // name, not the end of a drive, so the description still goes beside it.
+        std::string exportName = "pump.xsy";
     };
     auto withCommas = dtmrepo_test::pumpInputs();
     withCommas[1].comment = "Flow, l/min";
     withCommas[0].comment = "Status, bit 15 = run, bit 0 = error";
-    const std::vector<Case> cases = {{"usual", false, dtmrepo_test::pumpInputs()},
-                                     {"as unity writes it", true, withCommas}};
+    const std::vector<Case> cases = {
+        {"usual", false, dtmrepo_test::pumpInputs()},
+        {"as unity writes it", true, withCommas},
+        {"a colon in the export's name", false, dtmrepo_test::pumpInputs(), "ex:port.xsy"}};
     for (const Case& c : cases) {
         const std::string root = dtmrepo_test::freshFolder("rebuild");
         const std::string unity = (fs::path(root) / "unity").string();
         dtmrepo_test::makeRepository(unity);
         const std::string sources = (fs::path(root) / "sources").string();
-        const std::string xsy = (fs::path(sources) / "pump.xsy").string();
+        const std::string xsy = (fs::path(sources) / c.exportName).string();
         std::string text = dtmrepo_test::xsyExport("PME_KRT_0300_Pump_A", "2.10", c.inputs,
                                                    dtmrepo_test::pumpOutputs());
         if (c.typesFirst) {
