@@ -3,10 +3,13 @@
 // in place of an earlier good one.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <fstream>
+#include <tuple>
 
-#include "svc/svc_staged_file.h"
+#include "open_files_left.h"
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
 
@@ -175,16 +178,18 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
         std::string::npos)
         << cut.transcript;
 
-    for (const auto& [suffix, site] :
-         {std::pair<const char*, int>{"_parse.txt", 2}, {"_LOAD.xst", 15}}) {
+    // The service file takes one open file, the listing the next, the load file the last.
+    for (const auto& [suffix, site, free] :
+         {std::tuple<const char*, int, int>{"_parse.txt", 2, 1}, {"_LOAD.xst", 15, 2}}) {
         SCOPED_TRACE(suffix);
         const fs::path sample = writeSvc("blocked.SVC", tamselSampleRecords());
         fs::path output = folder() / "blocked";
         output += suffix;
-        const fs::path blocker = svc::SvcStagedFile::stagingPathFor(output);
-        fs::create_directory(blocker);
-        const Converted blocked = convertFile(sample);
-        fs::remove(blocker);
+        Converted blocked;
+        {
+            const test_common::OpenFilesLeft left(free);
+            blocked = convertFile(sample);
+        }
         EXPECT_FALSE(blocked.result.finished);
         EXPECT_NE(blocked.transcript.find("msgbox \"OK\" \"(" + std::to_string(site) +
                                           ") Unable to open " + output.string() + " Err = "),
@@ -195,9 +200,22 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
     EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"blocked.SVC", "cut.SVC"}));
 }
 
-// A load file that cannot take its place leaves both earlier files as they were, in place: the
-// listing already moved aside is put back.
+// A load file that cannot be written in full leaves both earlier files as they were, in place:
+// the listing written in full does not take its place alone.
 TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
+    // The sizes this run's listing and load file have, learnt from a run of their own.
+    const Converted probe = convert("probe", tamselSampleRecords());
+    ASSERT_TRUE(probe.result.finished);
+    const std::size_t listingSize = probe.output("_parse.txt").size();
+    const std::size_t loadSize = probe.output("_LOAD.xst").size();
+    ASSERT_LT(listingSize, loadSize);
+    for (const char* suffix : {"_parse.txt", "_LOAD.xst"}) {
+        fs::path made = probe.root;
+        made += suffix;
+        fs::remove(made);
+    }
+    fs::remove(folder() / "probe.SVC");
+
     const Converted first =
         convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
     ASSERT_TRUE(first.result.finished);
@@ -205,14 +223,18 @@ TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
     const std::string load = first.output("_LOAD.xst");
     fs::path loadPath = first.root;
     loadPath += "_LOAD.xst";
-    // The place the earlier load file is kept at during the move holds a folder: it cannot go
-    // there, so the new pair cannot move in.
-    const fs::path blocker = svc::SvcStagedFile::keptAsidePathFor(loadPath);
-    fs::create_directory(blocker);
-    std::ofstream(blocker / "inside") << "x";
-
+    // A file size limit between the two sizes, as a disk that fills while the load file is
+    // written: the listing fits, the load file does not.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = (listingSize + loadSize) / 2;
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
     const Converted second = convert("plant", tamselSampleRecords());
-    fs::remove_all(blocker);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
     EXPECT_FALSE(second.result.finished);
     EXPECT_NE(second.transcript.find("msgbox \"OK\" \"(15) Unable to write " + loadPath.string() +
                                      " Err = "),
