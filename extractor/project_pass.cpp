@@ -159,7 +159,8 @@ class ProjectPass {
     }
     fs::path xefRead() const { return unpacked_ / projectEntry; }
     bool takenInIntermediateFolder(const fs::path& name) const;
-    fs::path xefWrite() const { return folder_.path() / "unitpro_IBY.xef"; }
+    // The rewritten project: the staging file that replaces the unpacked one (project_).
+    fs::path xefWrite() const { return platform::PathFromAnsi(project_->StagingName()); }
     // The project file as the user knows it: an entry of the archive. The work folder's random
     // name would tell the user nothing, and is gone when the message is read.
     std::string xefReadText() const { return std::string(projectEntry) + " of " + paths_.fileName; }
@@ -216,6 +217,8 @@ class ProjectPass {
     // The new archive in its staging file until published, then with the earlier run's archive
     // kept aside in it until handed over.
     std::unique_ptr<platform::StagedOutput> archive_;
+    // The rewritten project, until it takes the unpacked one's place.
+    std::unique_ptr<platform::StagedOutput> project_;
     fs::path serviceFile_;
     OutputPlacement placement_{folder_};
     bool madeIntermediateFolder_ = false;
@@ -391,6 +394,14 @@ bool ProjectPass::searchModulesAndTakeCensus() {
 
 bool ProjectPass::runConversionLoop() {
     trace(" ----------------  Open the source and target files  ---------------------");
+    // The rewritten project is written into a staging file beside the unpacked one and takes its
+    // place in one step once complete (putRewrittenProjectInPlace). The box names the file as
+    // the user has always been told it.
+    project_ = std::make_unique<platform::StagedOutput>(shown(xefRead()));
+    if (!project_->Reserve()) {
+        return fail(
+            openFailure(3, temporaryText("unitpro_IBY.xef"), project_->Error().value(), "OK"));
+    }
     struct Channel {
         LineWriter writer;
         fs::path path;
@@ -532,9 +543,11 @@ bool ProjectPass::warnLeftReferences() {
 }
 
 bool ProjectPass::putRewrittenProjectInPlace() {
-    std::string error;
-    if (!moveOver(xefWrite(), xefRead(), error)) {
-        return fail({error, "ERROR"});
+    // Both are files of the work folder, which goes with the run: what was written needs no
+    // flush to the disk before the move.
+    if (!project_->Commit()) {
+        return fail(
+            {"Can't write " + shown(xefRead()) + ": " + project_->Error().message(), "ERROR"});
     }
     return true;
 }

@@ -14,10 +14,6 @@
 
 namespace extractor {
 
-// Moves `from` to `to`, replacing a file there (some systems refuse to rename over one).
-bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to,
-              std::string& error);
-
 // Moves a finished output over `target`, keeping the earlier run's file there aside in it (see
 // StagedOutput::KeepReplaced): the failure's text when either cannot be done, the target then
 // as it was. Only a file is kept aside: whatever else stands in the way stops it.
