@@ -62,6 +62,11 @@ SvcStagedFile::SvcStagedFile(fs::path finalPath)
 // The staging file that was not committed goes with output_.
 SvcStagedFile::~SvcStagedFile() = default;
 
+fs::path SvcStagedFile::stagingPath() const {
+    return output_.StagingName().empty() ? fs::path()
+                                         : platform::PathFromAnsi(output_.StagingName());
+}
+
 void SvcStagedFile::noteFailure() {
     const std::error_code error = output_.Error();
     errorNumber_ = error ? error.value() : EIO;

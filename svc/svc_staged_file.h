@@ -39,6 +39,8 @@ class SvcStagedFile {
     static bool commitTogether(const std::vector<SvcStagedFile*>& files, SvcStagedFile*& failed);
 
     const std::filesystem::path& finalPath() const { return finalPath_; }
+    // The staging file while it exists (after open, until committed or removed), else empty.
+    std::filesystem::path stagingPath() const;
     int errorNumber() const { return errorNumber_; }
     // After a failed open: the folder refused the new staging file (no permission, a read-only
     // medium), so no file can be made there, whether the final file is writable or not.

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 #include <tuple>
 
 #include "open_files_left.h"
+#include "platform/staged_output.h"
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
 
@@ -44,6 +47,21 @@ int mapEntries(const std::vector<std::string>& load) {
 
 class TamselFaults : public TamselTest {
   protected:
+    // A size between those of the sample's listing and load file (the larger), learnt from a
+    // run of its own that leaves nothing; 0 when the load file is not the larger.
+    std::size_t sizeBetweenTheSamplesOutputs() {
+        const Converted probe = convert("probe", tamselSampleRecords());
+        const std::size_t listingSize = probe.output("_parse.txt").size();
+        const std::size_t loadSize = probe.output("_LOAD.xst").size();
+        for (const char* suffix : {"_parse.txt", "_LOAD.xst"}) {
+            fs::path made = probe.root;
+            made += suffix;
+            fs::remove(made);
+        }
+        fs::remove(folder() / "probe.SVC");
+        return probe.result.finished && listingSize < loadSize ? (listingSize + loadSize) / 2 : 0;
+    }
+
     // A refused run leaves the pair of files that the earlier run made, and nothing else.
     void expectEarlierPairKept(const Converted& refused, const std::string& listing,
                                const std::string& load) const {
@@ -178,9 +196,10 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
         std::string::npos)
         << cut.transcript;
 
-    // The service file takes one open file, the listing the next, the load file the last.
+    // The service file takes one open file, the lock of the run's work folder the next, the
+    // listing the next, the load file the last.
     for (const auto& [suffix, site, free] :
-         {std::tuple<const char*, int, int>{"_parse.txt", 2, 1}, {"_LOAD.xst", 15, 2}}) {
+         {std::tuple<const char*, int, int>{"_parse.txt", 2, 2}, {"_LOAD.xst", 15, 3}}) {
         SCOPED_TRACE(suffix);
         const fs::path sample = writeSvc("blocked.SVC", tamselSampleRecords());
         fs::path output = folder() / "blocked";
@@ -203,19 +222,8 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
 // A load file that cannot be written in full leaves both earlier files as they were, in place:
 // the listing written in full does not take its place alone.
 TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
-    // The sizes this run's listing and load file have, learnt from a run of their own.
-    const Converted probe = convert("probe", tamselSampleRecords());
-    ASSERT_TRUE(probe.result.finished);
-    const std::size_t listingSize = probe.output("_parse.txt").size();
-    const std::size_t loadSize = probe.output("_LOAD.xst").size();
-    ASSERT_LT(listingSize, loadSize);
-    for (const char* suffix : {"_parse.txt", "_LOAD.xst"}) {
-        fs::path made = probe.root;
-        made += suffix;
-        fs::remove(made);
-    }
-    fs::remove(folder() / "probe.SVC");
-
+    const std::size_t limit = sizeBetweenTheSamplesOutputs();
+    ASSERT_NE(limit, 0u);
     const Converted first =
         convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
     ASSERT_TRUE(first.result.finished);
@@ -228,7 +236,7 @@ TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     rlimit limited = saved;
-    limited.rlim_cur = (listingSize + loadSize) / 2;
+    limited.rlim_cur = limit;
     void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
     setrlimit(RLIMIT_FSIZE, &limited);
     const Converted second = convert("plant", tamselSampleRecords());
@@ -243,6 +251,52 @@ TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
     EXPECT_EQ(second.transcript.find("Finished"), std::string::npos);
     EXPECT_EQ(second.output("_parse.txt"), listing);
     EXPECT_EQ(second.output("_LOAD.xst"), load);
+    EXPECT_EQ(filesIn(folder()),
+              (std::vector<std::string>{"plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
+}
+
+// A run killed while it writes its outputs (here by a file size limit, as by a disk that fills;
+// as by the task manager) leaves its staging files beside them and the earlier pair in place;
+// the next run removes the staging files.
+TEST_F(TamselFaults, AKilledRunsStagingFilesGoAtTheNextRun) {
+    const std::size_t limit = sizeBetweenTheSamplesOutputs();
+    ASSERT_NE(limit, 0u);
+    const Converted first =
+        convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
+    ASSERT_TRUE(first.result.finished);
+    const std::string listing = first.output("_parse.txt");
+    const std::string load = first.output("_LOAD.xst");
+    const fs::path sample = writeSvc("plant.SVC", tamselSampleRecords());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limited{};
+        getrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        convertFile(sample);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "not killed: " << status;
+    const auto stagingFiles = [this] {
+        std::vector<std::string> found;
+        for (const std::string& name : filesIn(folder())) {
+            if (platform::IsStagingName(name)) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(stagingFiles().size(), 2u);
+    EXPECT_EQ(first.output("_parse.txt"), listing);
+    EXPECT_EQ(first.output("_LOAD.xst"), load);
+
+    const Converted next = convertFile(sample);
+    EXPECT_TRUE(next.result.finished) << next.transcript;
+    EXPECT_EQ(stagingFiles(), std::vector<std::string>{});
     EXPECT_EQ(filesIn(folder()),
               (std::vector<std::string>{"plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
 }
