@@ -47,6 +47,19 @@ int mapEntries(const std::vector<std::string>& load) {
 
 class TamselFaults : public TamselTest {
   protected:
+    // The pair of files an earlier run left (one device configured), and their text.
+    struct EarlierPair {
+        Converted run;
+        std::string listing;
+        std::string load;
+    };
+    EarlierPair convertEarlierPair() {
+        const Converted first =
+            convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
+        EXPECT_TRUE(first.result.finished);
+        return {first, first.output("_parse.txt"), first.output("_LOAD.xst")};
+    }
+
     // A size between those of the sample's listing and load file (the larger), learnt from a
     // run of its own that leaves nothing; 0 when the load file is not the larger.
     std::size_t sizeBetweenTheSamplesOutputs() {
@@ -224,11 +237,7 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
 TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
     const std::size_t limit = sizeBetweenTheSamplesOutputs();
     ASSERT_NE(limit, 0u);
-    const Converted first =
-        convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
-    ASSERT_TRUE(first.result.finished);
-    const std::string listing = first.output("_parse.txt");
-    const std::string load = first.output("_LOAD.xst");
+    const auto [first, listing, load] = convertEarlierPair();
     fs::path loadPath = first.root;
     loadPath += "_LOAD.xst";
     // A file size limit between the two sizes, as a disk that fills while the load file is
@@ -261,11 +270,7 @@ TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
 TEST_F(TamselFaults, AKilledRunsStagingFilesGoAtTheNextRun) {
     const std::size_t limit = sizeBetweenTheSamplesOutputs();
     ASSERT_NE(limit, 0u);
-    const Converted first =
-        convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
-    ASSERT_TRUE(first.result.finished);
-    const std::string listing = first.output("_parse.txt");
-    const std::string load = first.output("_LOAD.xst");
+    const auto [first, listing, load] = convertEarlierPair();
     const fs::path sample = writeSvc("plant.SVC", tamselSampleRecords());
 
     const pid_t child = ::fork();
