@@ -26,10 +26,14 @@ struct ConversionOptions {
     platform::ui::Window owner = nullptr;
     // Shows the report text as it stands, before a final box (the report window).
     std::function<void(const std::string& reportText)> showReport;
+    // Runs as the new archive is about to be packed, before anything is made for it: a test's
+    // moment to change the disk under the run.
+    std::function<void()> beforePacking;
     // Packs the new archive; the platform's archive backend unless a test puts its own in the way.
+    // (platform::RepackArchive into the new archive's reserved staging file)
     std::function<platform::ArchiveResult(
         const std::filesystem::path& input, const std::filesystem::path& folder,
-        const std::vector<std::string>& changedEntries, const std::filesystem::path& output)>
+        const std::vector<std::string>& changedEntries, platform::StagedOutput& output)>
         repack;
 };
 

@@ -1,7 +1,7 @@
 #include "extractor/project_pass.h"
 
 #include <iostream>
-#include <random>
+#include <memory>
 #include <system_error>
 
 #include "extractor/loop/conversion_loop.h"
@@ -159,7 +159,8 @@ class ProjectPass {
     }
     fs::path xefRead() const { return unpacked_ / projectEntry; }
     bool takenInIntermediateFolder(const fs::path& name) const;
-    fs::path xefWrite() const { return folder_.path() / "unitpro_IBY.xef"; }
+    // The rewritten project: the staging file that replaces the unpacked one (project_).
+    fs::path xefWrite() const { return platform::PathFromAnsi(project_->StagingName()); }
     // The project file as the user knows it: an entry of the archive. The work folder's random
     // name would tell the user nothing, and is gone when the message is read.
     std::string xefReadText() const { return std::string(projectEntry) + " of " + paths_.fileName; }
@@ -194,9 +195,6 @@ class ProjectPass {
     // keeps them or takes them back when the whole run is known to have succeeded or failed.
     void handOverPlacedOutputs();
     bool publishArchive();
-    // The new archive under its temporary name, and whatever the archive backend left beside it
-    // when it failed without tidying up.
-    void removeArchiveBackendLeftovers();
     // An archive-backend message with the work folder's private paths put as the user knows them.
     std::string replaceWorkFolder(std::string text) const;
 
@@ -216,10 +214,13 @@ class ProjectPass {
     int moduleSlot_ = 0;
     std::vector<std::string> ioddtVariables_;  // the module's, retyped by the pass
     fs::path createdArchive_;
-    fs::path packedArchive_;  // the new archive under its temporary name, until published
+    // The new archive in its staging file until published, then with the earlier run's archive
+    // kept aside in it until handed over.
+    std::unique_ptr<platform::StagedOutput> archive_;
+    // The rewritten project, until it takes the unpacked one's place.
+    std::unique_ptr<platform::StagedOutput> project_;
     fs::path serviceFile_;
     OutputPlacement placement_{folder_};
-    fs::path keptArchive_;  // the earlier run's archive, moved aside for the new one
     bool madeIntermediateFolder_ = false;
 };
 
@@ -246,7 +247,8 @@ PassOutcome ProjectPass::run() {
             }
         }
     }
-    removeArchiveBackendLeftovers();
+    // A new archive not handed over goes now, with whatever the archive backend made for it.
+    archive_.reset();
     return std::move(outcome_);
 }
 
@@ -288,8 +290,8 @@ bool ProjectPass::unpack() {
 
 std::string ProjectPass::replaceWorkFolder(std::string text) const {
     PrivatePaths privatePaths;
-    if (!packedArchive_.empty()) {
-        privatePaths.packedArchive = shown(packedArchive_);
+    if (archive_ != nullptr && !archive_->StagingName().empty()) {
+        privatePaths.packedArchive = archive_->StagingName();
         privatePaths.createdArchive = shown(createdArchive_);
     }
     if (!unpacked_.empty()) {
@@ -392,6 +394,14 @@ bool ProjectPass::searchModulesAndTakeCensus() {
 
 bool ProjectPass::runConversionLoop() {
     trace(" ----------------  Open the source and target files  ---------------------");
+    // The rewritten project is written into a staging file beside the unpacked one and takes its
+    // place in one step once complete (putRewrittenProjectInPlace). The box names the file as
+    // the user has always been told it.
+    project_ = std::make_unique<platform::StagedOutput>(shown(xefRead()));
+    if (!project_->Reserve()) {
+        return fail(
+            openFailure(3, temporaryText("unitpro_IBY.xef"), project_->Error().value(), "OK"));
+    }
     struct Channel {
         LineWriter writer;
         fs::path path;
@@ -533,9 +543,11 @@ bool ProjectPass::warnLeftReferences() {
 }
 
 bool ProjectPass::putRewrittenProjectInPlace() {
-    std::string error;
-    if (!moveOver(xefWrite(), xefRead(), error)) {
-        return fail({error, "ERROR"});
+    // Both are files of the work folder, which goes with the run: what was written needs no
+    // flush to the disk before the move.
+    if (!project_->Commit()) {
+        return fail(
+            {"Can't write " + shown(xefRead()) + ": " + project_->Error().message(), "ERROR"});
     }
     return true;
 }
@@ -549,65 +561,35 @@ bool ProjectPass::pack() {
             {"Can't write " + shown(createdArchive_) + ": a folder of that name is in the way",
              "ERROR"});
     }
-    // Beside the final name, so the last step is a rename on the same volume.
-    packedArchive_ = paths_.beside("_IBY.zef");
-    packedArchive_.replace_filename(".~" + platform::AnsiFromPath(packedArchive_.filename()) + "." +
-                                    decimal(static_cast<long long>(std::random_device{}())) +
-                                    ".tmp");
-    folder_.noteStray(toolshell::WorkFolder::Stray::File, packedArchive_);
-    // The archive backend writes its own temporary file beside the one it is given.
-    fs::path backendTemporary = packedArchive_;
-    backendTemporary.replace_filename(".~" + shown(packedArchive_.filename()) + ".");
-    folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, backendTemporary);
-    const auto repack = options_.repack ? options_.repack : platform::RepackArchive;
+    // Written into a staging file beside the final name, so the last step is a rename on the
+    // same volume; the staging file and the backend's own files beside it (its name + ".") are
+    // listed as soon as it exists, for the sweep after a killed run.
+    if (options_.beforePacking) {
+        options_.beforePacking();
+    }
+    archive_ = std::make_unique<platform::StagedOutput>(shown(createdArchive_));
+    if (archive_->Reserve()) {
+        folder_.noteStray(toolshell::WorkFolder::Stray::File,
+                          platform::PathFromAnsi(archive_->StagingName()));
+        folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith,
+                          platform::PathFromAnsi(archive_->StagingName() + "."));
+    }
     const platform::ArchiveResult packed =
-        repack(paths_.archive(), unpacked_, {projectEntry}, packedArchive_);
+        options_.repack
+            ? options_.repack(paths_.archive(), unpacked_, {projectEntry}, *archive_)
+            : platform::RepackArchive(paths_.archive(), unpacked_, {projectEntry}, *archive_);
     if (!packed.ok) {
         return fail({packed.error, "ERROR"});
     }
     return true;
 }
 
-void ProjectPass::removeArchiveBackendLeftovers() {
-    if (packedArchive_.empty()) {
-        return;
-    }
-    std::error_code ignored;
-    fs::remove(packedArchive_, ignored);
-    const std::string start = ".~" + shown(packedArchive_.filename()) + ".";
-    for (fs::directory_iterator it(packedArchive_.parent_path(), ignored), end;
-         !ignored && it != end; it.increment(ignored)) {
-        std::error_code failed;
-        if (shown(it->path().filename()).rfind(start, 0) == 0 && it->is_regular_file(failed)) {
-            fs::remove(it->path(), failed);
-        }
-    }
-}
-
 bool ProjectPass::publishArchive() {
-    std::error_code failed;
-    if (fs::is_regular_file(fs::symlink_status(createdArchive_, failed))) {
-        // The earlier run's archive is moved aside, not overwritten: a run that fails later
-        // (in its second pass) puts it back.
-        fs::path kept = createdArchive_;
-        kept.replace_filename(".~" + shown(createdArchive_.filename()) + "." +
-                              decimal(static_cast<long long>(std::random_device{}())) + ".kept");
-        fs::rename(createdArchive_, kept, failed);
-        if (failed) {
-            return fail(
-                {"Can't replace " + shown(createdArchive_) + ": " + failed.message(), "ERROR"});
-        }
-        keptArchive_ = kept;
+    // The earlier run's archive is kept aside, not overwritten: a run that fails later (in its
+    // second pass) puts it back.
+    if (const std::optional<std::string> error = placeKeepingReplaced(*archive_, createdArchive_)) {
+        return fail({*error, "ERROR"});
     }
-    std::string error;
-    if (!moveOver(packedArchive_, createdArchive_, error)) {
-        if (!keptArchive_.empty()) {
-            std::string ignored;
-            moveOver(keptArchive_, createdArchive_, ignored);
-        }
-        return fail({error, "ERROR"});
-    }
-    packedArchive_.clear();
     return true;
 }
 
@@ -652,7 +634,7 @@ void ProjectPass::handOverPlacedOutputs() {
     for (OutputPlacement::PlacedFile& placed : placement_.handOver()) {
         outcome_.placed.placed(std::move(placed));
     }
-    outcome_.placed.placed(createdArchive_, keptArchive_);
+    outcome_.placed.placed({createdArchive_, std::move(archive_)});
 }
 
 // The outputs go to their places together (see OutputPlacement): the project file and the

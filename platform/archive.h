@@ -3,11 +3,14 @@
 // Project archives (.ZEF files are ZIP archives). Linux reads and writes them with libzip;
 // Windows hands the work to PowerShell's archive cmdlets, as the engineers' machines have them.
 // Callers work in a private folder: they unpack there, rewrite files in the unpacked tree and
-// ask for a new archive, which appears under its final name only when it is complete.
+// ask for a new archive, which appears under its final name only when it is complete: it is
+// written as a staged output (staged_output.h).
 
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "platform/staged_output.h"
 
 namespace platform {
 
@@ -33,14 +36,26 @@ ArchiveResult UnpackArchiveEntries(const std::filesystem::path& archive,
                                    const std::filesystem::path& folder,
                                    const std::vector<std::string>& entries);
 
-// Writes `output` as the archive `input` with the entries named in `changedEntries` (names as
-// they stand in the archive) taken from their rewritten files in the unpacked `folder`.
+// Writes the archive `input` with the entries named in `changedEntries` (names as they stand
+// in the archive) taken from their rewritten files in the unpacked `folder`, into the staging
+// file of `output`, which the caller has reserved (StagedOutput::Reserve) and listed for the
+// start-up sweep, with the files the backend makes beside it (its staging name + "."); when
+// the reservation failed, the backend says so in its own words:
 //  - libzip: every other entry is copied as it is, byte for byte, in the same order; a changed
 //    entry the archive lacks is added at the end. Changed entries are deflated at a fast level,
 //    reading each file once with memory that does not grow with it.
 //  - PowerShell: the whole unpacked folder is compressed anew (Compress-Archive).
-// The archive is written under a temporary name in `output`'s folder and renamed into place;
-// on failure `output` is as it was and no temporary file is left.
+// The archive is flushed to the disk and waits for PlaceArchive (or the caller's own Commit);
+// the messages name output.Target(). On failure the output is abandoned: its target is as it
+// was, and neither the staging file nor a file of the backend's is left.
+ArchiveResult RepackArchive(const std::filesystem::path& input, const std::filesystem::path& folder,
+                            const std::vector<std::string>& changedEntries, StagedOutput& output);
+
+// Moves the archive RepackArchive wrote over its target (StagedOutput::Commit), with the
+// backend's words for a failure.
+ArchiveResult PlaceArchive(StagedOutput& output);
+
+// RepackArchive and PlaceArchive into `output`, for a caller that lists nothing for a sweep.
 ArchiveResult RepackArchive(const std::filesystem::path& input, const std::filesystem::path& folder,
                             const std::vector<std::string>& changedEntries,
                             const std::filesystem::path& output);

@@ -58,6 +58,44 @@ bool StagedOutput::Open() {
     return file_ != nullptr;
 }
 
+bool StagedOutput::Reserve() {
+    if (!Open()) {
+        return false;
+    }
+    errno = 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) {
+        Failed();
+        Abandon();
+        return false;
+    }
+    writersFiles_ = staging_ + ".";
+    return true;
+}
+
+bool StagedOutput::FinishWritten() {
+    if (file_ != nullptr || failed_ || staging_.empty() || committed_) {
+        return false;
+    }
+    errno = 0;
+    // Opened for update: nothing the writer wrote is changed, and a file that is gone is not made
+    // anew.
+    std::FILE* written = std::fopen(staging_.c_str(), "r+b");
+    bool done = written != nullptr && FlushToDisk(written);
+    if (!done) {
+        Failed();
+    }
+    if (written != nullptr && std::fclose(written) != 0 && done) {
+        Failed();
+        done = false;
+    }
+    if (!done) {
+        Abandon();
+    }
+    return done;
+}
+
 bool StagedOutput::Write(const void* bytes, std::size_t size) {
     if (file_ == nullptr || failed_) {
         return false;
@@ -164,7 +202,35 @@ bool StagedOutput::PutBack() {
     return true;
 }
 
+// The files a writer handed the staging name made beside it and left, cut short. Only while the
+// staging name is still this output's: once it is free, another output may take it, and its
+// writer make files of the same names.
+void StagedOutput::RemoveWritersFiles() {
+    if (writersFiles_.empty() || staging_.empty() || committed_) {
+        return;
+    }
+    const fs::path start = PathFromAnsi(writersFiles_);
+    const std::string startName = AnsiFromPath(start.filename());
+    std::error_code error;
+    std::vector<fs::path> made;
+    for (fs::directory_iterator
+             it(start.parent_path().empty() ? fs::path(".") : start.parent_path(), error),
+         end;
+         !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (AnsiFromPath(it->path().filename()).rfind(startName, 0) == 0 &&
+            !it->is_symlink(ignored) && it->is_regular_file(ignored)) {
+            made.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : made) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
 void StagedOutput::Abandon() {
+    RemoveWritersFiles();
     if (file_ != nullptr) {
         std::fclose(file_);
         file_ = nullptr;
@@ -200,6 +266,13 @@ bool IsStagingName(std::string_view name) {
     const std::string_view digits = name.substr(3, name.size() - 7);
     return (start == "stg" || start == "STG") && (extension == ".tmp" || extension == ".TMP") &&
            !digits.empty() && digits.find_first_not_of(kHex) == std::string_view::npos;
+}
+
+bool IsWritersName(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    const std::size_t end = dot == std::string_view::npos ? dot : dot + 4;
+    return end != std::string_view::npos && name.size() > end && name[end] == '.' &&
+           IsStagingName(name.substr(0, end));
 }
 
 void RemoveStagingFiles(const fs::path& folder) {

@@ -40,6 +40,17 @@ class StagedOutput {
     // Creates the staging file beside the target, exclusively. False when none could be made
     // (no such folder, a folder that takes no new file).
     bool Open();
+    // For a writer that makes the file itself (an archive library, another program): creates
+    // the staging file exclusively, as Open does, and closes it again, so that the name is this
+    // output's. The writer then writes under StagingName(), over the empty file; files of its
+    // own it makes beside it are named StagingName() + "." + more (libzip's temporary,
+    // PowerShell's ".zip"), and go with the staging file when the output is abandoned (list
+    // them by that prefix for the start-up sweep). FinishWritten, then Commit.
+    bool Reserve();
+    // The writer is done: what it wrote under StagingName() is flushed through to the disk.
+    // False when that failed or nothing is there; the staging file is then removed.
+    bool FinishWritten();
+
     // The open staging file, for callers that write with stdio themselves; null before Open.
     std::FILE* File() const { return file_; }
     // Appends bytes; false (and the output failed) when the system refuses them.
@@ -83,9 +94,11 @@ class StagedOutput {
     std::FILE* file_ = nullptr;
     bool failed_ = false;
     bool committed_ = false;
+    std::string writersFiles_;  // after Reserve: the start of the names of the writer's files
     std::error_code error_;
 
     void Failed();  // notes errno as the reason
+    void RemoveWritersFiles();
 };
 
 // Writes `bytes` to a staging file beside `target` and moves it over `target` (Open, Write,
@@ -95,6 +108,10 @@ bool ReplaceFileWith(const std::string& target, std::string_view bytes);
 // A staging file's name (the file name alone): "stg" or "STG", one or more hexadecimal
 // digits, ".tmp" or ".TMP".
 bool IsStagingName(std::string_view fileName);
+
+// A file that a writer handed a staging name made beside it (see Reserve): a staging name, "."
+// and whatever follows. Such a name + "." alone is the start by which callers list them.
+bool IsWritersName(std::string_view fileName);
 
 // The start-up sweep: removes the plain files in `folder` (not below it) whose names are
 // staging names, left by a run that was killed. Nothing else is touched.

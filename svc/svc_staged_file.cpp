@@ -5,100 +5,116 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/ansi_path.h"
+
 namespace svc {
 
-// A short name of its own in the final file's folder, so that a final name that fits the file
-// system is never refused because its staging name is longer. It is named by a hash of the
-// final name (FNV-1a), so the outputs of one run never share one.
-std::filesystem::path SvcStagedFile::stagingPathFor(const std::filesystem::path& finalPath) {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Earlier versions staged each output as "~" + eight hexadecimal digits (FNV-1a of the final
+// file's name) + ".tmp" and opened over that name on the next run, so what a killed run left
+// went then. The next run still removes it, and only the one of this output's name.
+void removeEarlierVersionsStagingFile(const fs::path& finalPath) {
     uint32_t hash = 2166136261u;
     for (unsigned char c : finalPath.filename().string()) {
         hash = (hash ^ c) * 16777619u;
     }
     char name[16];
     std::snprintf(name, sizeof name, "~%08X.tmp", static_cast<unsigned>(hash));
-    return finalPath.parent_path() / name;
+    const fs::path leftover = finalPath.parent_path() / name;
+    std::error_code ignored;
+    if (fs::is_regular_file(fs::symlink_status(leftover, ignored))) {
+        fs::remove(leftover, ignored);
+    }
 }
 
-std::filesystem::path SvcStagedFile::keptAsidePathFor(const std::filesystem::path& finalPath) {
-    return std::filesystem::path(stagingPathFor(finalPath)).replace_extension(".old");
+}  // namespace
+
+SvcStagedFile::Buffer::Buffer(platform::StagedOutput& output) : output_(output) {
+    setp(block_.data(), block_.data() + block_.size());
 }
 
-SvcStagedFile::SvcStagedFile(std::filesystem::path finalPath)
-    : finalPath_(std::move(finalPath)), stagingPath_(stagingPathFor(finalPath_)) {}
+SvcStagedFile::Buffer::int_type SvcStagedFile::Buffer::overflow(int_type c) {
+    if (sync() != 0) {
+        return traits_type::eof();
+    }
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
 
-SvcStagedFile::~SvcStagedFile() {
-    if (stream_.is_open()) {
-        stream_.close();
-    }
-    if (!committed_) {
-        std::error_code ignored;
-        std::filesystem::remove(stagingPath_, ignored);
-    }
+int SvcStagedFile::Buffer::sync() {
+    const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+    setp(block_.data(), block_.data() + block_.size());
+    return output_.Write(block_.data(), size) ? 0 : -1;
+}
+
+SvcStagedFile::SvcStagedFile(fs::path finalPath)
+    : finalPath_(std::move(finalPath)),
+      output_(platform::AnsiFromPath(finalPath_)),
+      buffer_(output_),
+      stream_(&buffer_) {}
+
+// The staging file that was not committed goes with output_.
+SvcStagedFile::~SvcStagedFile() = default;
+
+fs::path SvcStagedFile::stagingPath() const {
+    return output_.StagingName().empty() ? fs::path()
+                                         : platform::PathFromAnsi(output_.StagingName());
+}
+
+void SvcStagedFile::noteFailure() {
+    const std::error_code error = output_.Error();
+    errorNumber_ = error ? error.value() : EIO;
 }
 
 bool SvcStagedFile::open() {
     // A final file the user made read-only is refused, as opening it for output would be: the
-    // move into place would replace it (and on Windows leave it behind under its ".old" name,
-    // since a read-only file cannot be deleted).
+    // move into place would replace it (and on Windows fail, leaving the earlier file kept
+    // aside, since a read-only file cannot be replaced).
     std::error_code unknown;
-    const std::filesystem::perms writable = std::filesystem::perms::owner_write |
-                                            std::filesystem::perms::group_write |
-                                            std::filesystem::perms::others_write;
-    const std::filesystem::file_status earlier = std::filesystem::status(finalPath_, unknown);
-    if (std::filesystem::is_regular_file(earlier) &&
-        (earlier.permissions() & writable) == std::filesystem::perms::none) {
+    const fs::perms writable =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    const fs::file_status earlier = fs::status(finalPath_, unknown);
+    if (fs::is_regular_file(earlier) && (earlier.permissions() & writable) == fs::perms::none) {
         errorNumber_ = EACCES;
         return false;
     }
-    errno = 0;
-    // Binary, so that the CR LF line ends are written as they are on every platform.
-    stream_.open(stagingPath_, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!stream_.is_open()) {
-        errorNumber_ = errno != 0 ? errno : EIO;
-        // A stale temporary file of that name that cannot be replaced is not the folder's doing.
-        std::error_code ignored;
-        folderRefused_ =
-            (errorNumber_ == EACCES || errorNumber_ == EPERM || errorNumber_ == EROFS) &&
-            !std::filesystem::exists(std::filesystem::symlink_status(stagingPath_, ignored));
+    removeEarlierVersionsStagingFile(finalPath_);
+    if (!output_.Open()) {
+        noteFailure();
+        // The staging file is made under a name no file has, so a refusal is the folder's.
+        folderRefused_ = errorNumber_ == EACCES || errorNumber_ == EPERM || errorNumber_ == EROFS;
         return false;
     }
     return true;
 }
 
 bool SvcStagedFile::close() {
-    errno = 0;
     stream_.flush();
     const bool written = static_cast<bool>(stream_);
-    stream_.close();
-    if (!written || stream_.fail()) {
-        errorNumber_ = errno != 0 ? errno : EIO;
+    if (!output_.Finish() || !written) {
+        noteFailure();
+        output_.Abandon();
         return false;
     }
     return true;
 }
 
 bool SvcStagedFile::commit() {
-    std::error_code error;
-    std::filesystem::rename(stagingPath_, finalPath_, error);
-    if (error) {
-        // Some platforms refuse to rename over an existing file.
-        std::error_code ignored;
-        std::filesystem::remove(finalPath_, ignored);
-        error.clear();
-        std::filesystem::rename(stagingPath_, finalPath_, error);
-    }
-    if (error) {
-        errorNumber_ = error.value();
+    if (!output_.Commit()) {
+        noteFailure();
         return false;
     }
-    committed_ = true;
     return true;
 }
 
 bool SvcStagedFile::commitTogether(const std::vector<SvcStagedFile*>& files,
                                    SvcStagedFile*& failed) {
-    namespace fs = std::filesystem;
     std::error_code error;
     for (SvcStagedFile* file : files) {
         const fs::file_status status = fs::symlink_status(file->finalPath_, error);
@@ -108,53 +124,21 @@ bool SvcStagedFile::commitTogether(const std::vector<SvcStagedFile*>& files,
             return false;
         }
     }
-    // The earlier files wait beside their final names until every new one is in place.
-    struct Move {
-        SvcStagedFile* file;
-        fs::path keptAside;  // empty: there was no earlier file
-        bool moved = false;
-    };
-    std::vector<Move> moves;
-    const auto undo = [&moves] {
-        std::error_code ignored;
-        for (Move& move : moves) {
-            if (move.moved) {
-                fs::rename(move.file->finalPath_, move.file->stagingPath_, ignored);
-            }
-            if (!move.keptAside.empty()) {
-                fs::rename(move.keptAside, move.file->finalPath_, ignored);
-            }
-        }
-    };
+    // The earlier files stay kept aside until every new one is in place.
+    std::vector<SvcStagedFile*> placed;
     for (SvcStagedFile* file : files) {
-        Move move{file, {}};
-        if (fs::exists(file->finalPath_, error)) {
-            move.keptAside = keptAsidePathFor(file->finalPath_);
-            fs::rename(file->finalPath_, move.keptAside, error);
-            if (error) {
-                file->errorNumber_ = error.value();
-                failed = file;
-                undo();
-                return false;
+        if (!file->output_.CommitKeepingReplaced()) {
+            file->noteFailure();
+            failed = file;
+            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+                (*it)->output_.PutBack();
             }
-        }
-        moves.push_back(move);
-    }
-    for (Move& move : moves) {
-        fs::rename(move.file->stagingPath_, move.file->finalPath_, error);
-        if (error) {
-            move.file->errorNumber_ = error.value();
-            failed = move.file;
-            undo();
             return false;
         }
-        move.moved = true;
+        placed.push_back(file);
     }
-    for (Move& move : moves) {
-        move.file->committed_ = true;
-        if (!move.keptAside.empty()) {
-            fs::remove(move.keptAside, error);
-        }
+    for (SvcStagedFile* file : placed) {
+        file->output_.DropKept();
     }
     return true;
 }

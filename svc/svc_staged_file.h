@@ -1,12 +1,18 @@
 #pragma once
 
-// An output file written under a temporary name beside its final one and renamed into place
-// only when the whole job has succeeded, so that a failed run never leaves a half-written file
-// under the final name.
+// An output file of a service-file conversion, written under a staging name beside its final
+// one and moved into place only when the whole job has succeeded, so that a failed run never
+// leaves a half-written file under the final name. The staging, keeping aside and putting back
+// are platform::StagedOutput's; this class gives the decoders a stream to write to and the
+// error numbers their boxes show.
 
+#include <array>
 #include <filesystem>
-#include <fstream>
+#include <ostream>
+#include <streambuf>
 #include <vector>
+
+#include "platform/staged_output.h"
 
 namespace svc {
 
@@ -17,11 +23,11 @@ class SvcStagedFile {
     SvcStagedFile(const SvcStagedFile&) = delete;
     SvcStagedFile& operator=(const SvcStagedFile&) = delete;
 
-    // Creates the temporary file; on failure errorNumber() holds the run-time error number. An
+    // Creates the staging file; on failure errorNumber() holds the run-time error number. An
     // earlier final file that is read-only is refused (EACCES), as opening it would be.
     bool open();
     std::ostream& stream() { return stream_; }
-    // Flushes and closes; false when a write failed.
+    // Flushes to the disk and closes; false when a write failed.
     bool close();
     // Moves the finished file to its final name, replacing an earlier one.
     bool commit();
@@ -33,23 +39,36 @@ class SvcStagedFile {
     static bool commitTogether(const std::vector<SvcStagedFile*>& files, SvcStagedFile*& failed);
 
     const std::filesystem::path& finalPath() const { return finalPath_; }
-    // "~" + eight hexadecimal digits + ".tmp" in the final file's folder.
-    static std::filesystem::path stagingPathFor(const std::filesystem::path& finalPath);
-    // Where commitTogether keeps an earlier final file until every new one is in place: the
-    // staging name with ".old".
-    static std::filesystem::path keptAsidePathFor(const std::filesystem::path& finalPath);
+    // The staging file while it exists (after open, until committed or removed), else empty.
+    std::filesystem::path stagingPath() const;
     int errorNumber() const { return errorNumber_; }
-    // After a failed open: the folder refused the new temporary file (no permission, a
-    // read-only medium), so no file can be made there, whether the final file is writable or not.
+    // After a failed open: the folder refused the new staging file (no permission, a read-only
+    // medium), so no file can be made there, whether the final file is writable or not.
     bool folderRefusedNewFile() const { return folderRefused_; }
 
   private:
+    // Hands what the stream writes to the staging file in blocks.
+    class Buffer : public std::streambuf {
+      public:
+        explicit Buffer(platform::StagedOutput& output);
+
+      protected:
+        int_type overflow(int_type c) override;
+        int sync() override;
+
+      private:
+        platform::StagedOutput& output_;
+        std::array<char, 1 << 16> block_;
+    };
+
     std::filesystem::path finalPath_;
-    std::filesystem::path stagingPath_;
-    std::ofstream stream_;
-    bool committed_ = false;
+    platform::StagedOutput output_;
+    Buffer buffer_;
+    std::ostream stream_;
     int errorNumber_ = 0;
     bool folderRefused_ = false;
+
+    void noteFailure();  // takes the service's reason
 };
 
 }  // namespace svc

@@ -37,11 +37,17 @@ std::unique_ptr<platform::FileLock> tryLock(const fs::path& lock,
 }
 
 // A name this tool gives to what it makes beside the user's files: only such are removed.
-// ".~" names are the tools' own; "stg" + hexadecimal digits + ".tmp" the staging files of
-// platform/staged_output.h.
+// ".~" names are the tools' own (and those of earlier versions' archive backends);
+// "stg" + hexadecimal digits + ".tmp" the staging files of platform/staged_output.h.
 bool isStagingName(const fs::path& path) {
     return path.filename().u8string().rfind(u8".~", 0) == 0 ||
            platform::IsStagingName(platform::AnsiFromPath(path.filename()));
+}
+
+// The start of the names of files removed together: a ".~" text, or a staging name + "." for
+// the files an archive writer made beside the staging file it was handed.
+bool isStrayStart(const fs::path& path) {
+    return isStagingName(path) || platform::IsWritersName(platform::AnsiFromPath(path.filename()));
 }
 
 void removeStrays(const fs::path& folder) {
@@ -60,7 +66,7 @@ void removeStrays(const fs::path& folder) {
                 }
                 break;
             case 'P': {
-                if (!isStagingName(path)) {
+                if (!isStrayStart(path)) {
                     break;
                 }
                 const std::u8string start = path.filename().u8string();

@@ -41,7 +41,8 @@ class WorkFolder {
     // What this run is about to make outside its folder, so that a killed run's next run
     // removes it: a file (its name starts with ".~", or is a staging name of
     // platform/staged_output.h), every file in a folder whose name starts
-    // with a given ".~" text, or a folder that goes when it is empty.
+    // with a given ".~" text or staging name + "." (an archive writer's files beside its
+    // staging file), or a folder that goes when it is empty.
     enum class Stray { File, FilesStartingWith, FolderIfEmpty };
     void noteStray(Stray kind, const std::filesystem::path& path);
 

@@ -316,14 +316,21 @@ bool Conversion::pack() {
     const fs::path output = names_.outputArchive();
     const std::string shownOutput = names_.orig_zeffilename + "_IBS.zef";
     log_.say(" pack " + shownOutput);
-    // The archive backend writes ".~<name>.<n>..." beside the new archive and renames it in; a run
-    // killed meanwhile leaves it, and the next run removes it.
-    fs::path backendTemporary = output.parent_path() / ".~";
-    backendTemporary += output.filename();
-    backendTemporary += ".";
-    work_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith, backendTemporary);
-    const platform::ArchiveResult packed =
-        platform::RepackArchive(names_.archive, unpacked_, {std::string(projectEntry)}, output);
+    // The archive backend writes the new archive into a staging file beside it (and files of its
+    // own named by it), moved over the target once complete; a run killed meanwhile leaves them,
+    // and the next run removes them.
+    platform::StagedOutput archive(platform::AnsiFromPath(output));
+    if (archive.Reserve()) {
+        const fs::path staging = platform::PathFromAnsi(archive.StagingName());
+        work_.noteStray(toolshell::WorkFolder::Stray::File, staging);
+        work_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith,
+                        platform::PathFromAnsi(archive.StagingName() + "."));
+    }
+    platform::ArchiveResult packed =
+        platform::RepackArchive(names_.archive, unpacked_, {std::string(projectEntry)}, archive);
+    if (packed.ok) {
+        packed = platform::PlaceArchive(archive);
+    }
     std::error_code ignored;
     if (!packed.ok || !fs::is_regular_file(output, ignored)) {
         showError("  ERROR: " + (packed.ok ? shownOutput + " was not created" : packed.error));

@@ -12,21 +12,15 @@ namespace extractor {
 
 namespace fs = std::filesystem;
 
-bool moveOver(const fs::path& from, const fs::path& to, std::string& error) {
-    std::error_code failed;
-    fs::rename(from, to, failed);
-    if (failed && fs::is_regular_file(to)) {
-        failed.clear();
-        fs::remove(to, failed);
-        if (!failed) {
-            fs::rename(from, to, failed);
-        }
+std::optional<std::string> placeKeepingReplaced(platform::StagedOutput& output,
+                                                const fs::path& target) {
+    if (!output.KeepReplaced()) {
+        return "Can't replace " + platform::AnsiFromPath(target) + ": " + output.Error().message();
     }
-    if (failed) {
-        error = "Can't write " + platform::AnsiFromPath(to) + ": " + failed.message();
-        return false;
+    if (!output.Commit()) {
+        return "Can't write " + platform::AnsiFromPath(target) + ": " + output.Error().message();
     }
-    return true;
+    return std::nullopt;
 }
 
 std::optional<std::string> OutputPlacement::stage(const fs::path& from, const fs::path& to) {
@@ -68,13 +62,9 @@ std::optional<std::string> OutputPlacement::place() {
         // puts it back, and the folder is as the run found it. Only a file is kept aside:
         // whatever else stands in the way stops the run below. (Its name is not one the sweep
         // removes: a killed run leaves it for the user rather than lose it.)
-        if (!staged.output->KeepReplaced()) {
-            return "Can't replace " + platform::AnsiFromPath(staged.target) + ": " +
-                   staged.output->Error().message();
-        }
-        if (!staged.output->Commit()) {
-            return "Can't write " + platform::AnsiFromPath(staged.target) + ": " +
-                   staged.output->Error().message();
+        if (std::optional<std::string> error =
+                placeKeepingReplaced(*staged.output, staged.target)) {
+            return error;
         }
         staged.placed = true;
     }
@@ -104,12 +94,8 @@ std::vector<OutputPlacement::PlacedFile> OutputPlacement::handOver() {
     return placed;
 }
 
-void PlacedOutputs::placed(const fs::path& target, const fs::path& kept) {
-    placed_.push_back({target, kept, nullptr});
-}
-
 void PlacedOutputs::placed(OutputPlacement::PlacedFile file) {
-    placed_.push_back({file.target, {}, std::move(file.output)});
+    placed_.push_back({file.target, std::move(file.output)});
 }
 
 void PlacedOutputs::madeFolder(const fs::path& folder) {
@@ -118,12 +104,7 @@ void PlacedOutputs::madeFolder(const fs::path& folder) {
 
 void PlacedOutputs::keep() {
     for (const Placed& placed : placed_) {
-        if (placed.output != nullptr) {
-            placed.output->DropKept();
-        } else if (!placed.kept.empty()) {
-            std::error_code ignored;
-            fs::remove(placed.kept, ignored);
-        }
+        placed.output->DropKept();
     }
     placed_.clear();
     madeFolders_.clear();
@@ -133,32 +114,15 @@ std::vector<std::string> PlacedOutputs::takeBack() {
     std::vector<std::string> problems;
     // Last placed first, so a file placed twice ends as the run found it.
     for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
-        std::string error;
-        if (it->output != nullptr) {
-            if (it->output->PutBack()) {
-                continue;
-            }
-            const std::string shownTarget = platform::AnsiFromPath(it->target);
-            const std::string reason = it->output->Error().message();
-            problems.push_back(it->output->KeptName().empty()
-                                   ? "Can't remove " + shownTarget + ": " + reason
-                                   : "Can't write " + shownTarget + ": " + reason +
-                                         " (the earlier file is " + it->output->KeptName() + ")");
+        if (it->output->PutBack()) {
             continue;
         }
-        if (!it->kept.empty()) {
-            if (!moveOver(it->kept, it->target, error)) {
-                problems.push_back(error + " (the earlier file is " +
-                                   platform::AnsiFromPath(it->kept) + ")");
-            }
-            continue;
-        }
-        std::error_code failed;
-        fs::remove(it->target, failed);
-        if (failed) {
-            problems.push_back("Can't remove " + platform::AnsiFromPath(it->target) + ": " +
-                               failed.message());
-        }
+        const std::string shownTarget = platform::AnsiFromPath(it->target);
+        const std::string reason = it->output->Error().message();
+        problems.push_back(it->output->KeptName().empty()
+                               ? "Can't remove " + shownTarget + ": " + reason
+                               : "Can't write " + shownTarget + ": " + reason +
+                                     " (the earlier file is " + it->output->KeptName() + ")");
     }
     for (const fs::path& folder : madeFolders_) {
         std::error_code ignored;

@@ -14,9 +14,11 @@
 
 namespace extractor {
 
-// Moves `from` to `to`, replacing a file there (some systems refuse to rename over one).
-bool moveOver(const std::filesystem::path& from, const std::filesystem::path& to,
-              std::string& error);
+// Moves a finished output over `target`, keeping the earlier run's file there aside in it (see
+// StagedOutput::KeepReplaced): the failure's text when either cannot be done, the target then
+// as it was. Only a file is kept aside: whatever else stands in the way stops it.
+std::optional<std::string> placeKeepingReplaced(platform::StagedOutput& output,
+                                                const std::filesystem::path& target);
 
 // The outputs are copied beside their places under staging names first (through
 // platform::StagedOutput), so a full disk or a refused write stops the run before any is
@@ -59,13 +61,11 @@ class OutputPlacement {
     std::vector<Staged> staged_;
 };
 
-// What a conversion pass put beside the archive, with the earlier run's files it moved aside
+// What a conversion pass put beside the archive, with the earlier run's files it kept aside
 // for them. They stay moved aside until the whole run has succeeded, so that a run that fails
 // later (its second pass, say) can leave the folder as it found it.
 class PlacedOutputs {
   public:
-    // `kept` is where the earlier run's file was moved, or empty when none stood there.
-    void placed(const std::filesystem::path& target, const std::filesystem::path& kept);
     // An output placed through the staged-output service, what it replaced kept aside in it.
     void placed(OutputPlacement::PlacedFile file);
     // A folder the pass made for its outputs, removed with them when it is left empty.
@@ -79,8 +79,7 @@ class PlacedOutputs {
   private:
     struct Placed {
         std::filesystem::path target;
-        std::filesystem::path kept;
-        std::unique_ptr<platform::StagedOutput> output;  // when placed through the service
+        std::unique_ptr<platform::StagedOutput> output;  // what it replaced kept aside in it
     };
     std::vector<Placed> placed_;
     std::vector<std::filesystem::path> madeFolders_;

@@ -9,6 +9,7 @@
 #include "platform/ui.h"
 #include "svc/svc_failure_text.h"
 #include "svc/svc_staged_file.h"
+#include "toolshell/work_folder.h"
 
 namespace loadcode {
 namespace {
@@ -93,14 +94,19 @@ TamselConversionResult tamselConvertSvcFile(platform::ui::Window owner,
         return failedFile(owner, kServiceFileSite, "Unable to open ", svcPath,
                           errno != 0 ? errno : ENOENT);
     }
+    // A run killed while it writes leaves its staging files beside the outputs: they are listed
+    // in a work folder of the run's own, and the next run removes them.
+    toolshell::WorkFolder work("tamsel");
     svc::SvcStagedFile listing(withSuffix(root, "_parse.txt"));
     if (!listing.open()) {
         return failedToOpen(owner, kListingSite, listing);
     }
+    work.noteStray(toolshell::WorkFolder::Stray::File, listing.stagingPath());
     svc::SvcStagedFile loadFile(withSuffix(root, "_LOAD.xst"));
     if (!loadFile.open()) {
         return failedToOpen(owner, kLoadFileSite, loadFile);
     }
+    work.noteStray(toolshell::WorkFolder::Stray::File, loadFile.stagingPath());
 
     const TamselDecodeOutcome outcome =
         decodeTamselService(input, listing.stream(), loadFile.stream(), console, dtmName, pcpTags);

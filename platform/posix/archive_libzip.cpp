@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <system_error>
 
+#include "platform/ansi_path.h"
 #include "platform/archive.h"
 #include "platform/posix/deflated_file_source.h"
 
@@ -100,19 +100,6 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const fs::path& target, st
 // level 2 is as fast as level 1 and packs a sixth smaller.
 constexpr int kRewrittenEntryLevel = 2;
 
-fs::path TemporaryNameBeside(const fs::path& output) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    const fs::path folder = output.parent_path().empty() ? fs::path(".") : output.parent_path();
-    for (;;) {
-        const fs::path candidate = folder / (".~" + output.filename().string() + "." +
-                                             std::to_string(random() % 1000000000) + ".tmp");
-        std::error_code ignored;
-        if (!fs::exists(candidate, ignored))
-            return candidate;
-    }
-}
-
 }  // namespace
 
 namespace {
@@ -175,25 +162,29 @@ ArchiveResult UnpackArchiveEntries(const fs::path& archive, const fs::path& fold
 }
 
 ArchiveResult RepackArchive(const fs::path& input, const fs::path& folder,
-                            const std::vector<std::string>& changedEntries,
-                            const fs::path& output) {
-    const fs::path temporary = TemporaryNameBeside(output);
-    auto discardTemporary = [&] {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    };
+                            const std::vector<std::string>& changedEntries, StagedOutput& output) {
+    // The copy goes over the reserved, empty staging file; libzip then writes its result under
+    // a temporary name of its own, the staging name + "." + six characters, and moves it over
+    // the copy: a file of the writer's that the output removes if it is cut short.
+    const fs::path staging = PathFromAnsi(output.StagingName());
+    const std::string& shownOutput = output.Target();
     std::error_code copied;
-    if (!fs::copy_file(input, temporary, copied)) {
+    if (output.StagingName().empty()) {
+        // No staging file could be made: the copy could not begin.
+        return Failure("Can't copy " + input.string() + " to " + shownOutput + ": " +
+                       output.Error().message());
+    }
+    if (!fs::copy_file(input, staging, fs::copy_options::overwrite_existing, copied)) {
         // A copy cut short (a full disk) leaves its part; the message names the user's files.
-        discardTemporary();
-        return Failure("Can't copy " + input.string() + " to " + output.string() + ": " +
+        output.Abandon();
+        return Failure("Can't copy " + input.string() + " to " + shownOutput + ": " +
                        copied.message());
     }
 
     int code = 0;
-    zip_t* archive = zip_open(temporary.c_str(), ZIP_CHECKCONS, &code);
+    zip_t* archive = zip_open(staging.c_str(), ZIP_CHECKCONS, &code);
     if (archive == nullptr) {
-        discardTemporary();
+        output.Abandon();
         return Failure("Can't open archive " + input.string() + ": " + ZipErrorText(code));
     }
     for (const std::string& entry : changedEntries) {
@@ -213,21 +204,25 @@ ArchiveResult RepackArchive(const fs::path& input, const fs::path& folder,
                 zip_source_free(data);
             }
             zip_discard(archive);
-            discardTemporary();
-            return Failure("Can't put " + entry + " into " + output.string() + ": " + why);
+            output.Abandon();
+            return Failure("Can't put " + entry + " into " + shownOutput + ": " + why);
         }
     }
     if (zip_close(archive) != 0) {
         const std::string why = ArchiveErrorText(archive);
         zip_discard(archive);
-        discardTemporary();
-        return Failure("Can't write archive " + output.string() + ": " + why);
+        output.Abandon();
+        return Failure("Can't write archive " + shownOutput + ": " + why);
     }
-    std::error_code moved;
-    fs::rename(temporary, output, moved);
-    if (moved) {
-        discardTemporary();
-        return Failure("Can't write archive " + output.string() + ": " + moved.message());
+    if (!output.FinishWritten()) {
+        return Failure("Can't write archive " + shownOutput + ": " + output.Error().message());
+    }
+    return ArchiveResult{true, {}};
+}
+
+ArchiveResult PlaceArchive(StagedOutput& output) {
+    if (!output.Commit()) {
+        return Failure("Can't write archive " + output.Target() + ": " + output.Error().message());
     }
     return ArchiveResult{true, {}};
 }

@@ -1,14 +1,14 @@
 // Archives through Windows PowerShell's cmdlets. Expand-Archive takes only names ending in
 // ".zip", so the archive is first copied under such a name into a private folder; its entry
 // names are listed and checked before anything is expanded. The new archive is compressed
-// under a ".zip" name beside the output and moved into place. The scripts hold no path: the
+// under the staging name reserved for it + ".zip" (Compress-Archive writes only a ".zip" name
+// that does not exist yet) and moved over the staging file. The scripts hold no path: the
 // paths reach PowerShell as environment variables of the child process.
 
 #include <windows.h>
 
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "parsers/zip_directory.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
+#include "platform/file_replace.h"
 #include "platform/win32/run_wide.h"
 
 namespace platform {
@@ -31,19 +32,6 @@ ArchiveResult Failure(std::string what) {
 
 std::string Shown(const fs::path& path) {
     return AnsiFromPath(path);
-}
-
-fs::path TemporaryZipBeside(const fs::path& output) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    const fs::path folder = output.parent_path().empty() ? fs::path(L".") : output.parent_path();
-    for (;;) {
-        fs::path candidate = folder / (L".~" + output.filename().wstring() + L"." +
-                                       std::to_wstring(random() % 1000000000u) + L".zip");
-        std::error_code ignored;
-        if (!fs::exists(candidate, ignored))
-            return candidate;
-    }
 }
 
 using Environment = std::vector<std::pair<const char*, fs::path>>;
@@ -123,18 +111,32 @@ ArchiveResult UnpackArchiveEntries(const fs::path& archive, const fs::path& fold
 }
 
 ArchiveResult RepackArchive(const fs::path&, const fs::path& folder,
-                            const std::vector<std::string>&, const fs::path& output) {
-    const fs::path zip = TemporaryZipBeside(output);
+                            const std::vector<std::string>&, StagedOutput& output) {
+    const auto couldNotPack = [&] {
+        output.Abandon();  // the ".zip" beside the staging file goes with it
+        return Failure("PowerShell could not pack " + Shown(folder) + " into " + output.Target());
+    };
+    if (output.StagingName().empty()) {
+        return couldNotPack();
+    }
+    const std::string zip = output.StagingName() + ".zip";
     std::error_code probed;
     if (!RunScript(CompressArchiveScript<wchar_t>(),
-                   {{kArchiveVariable, zip}, {kFolderVariable, folder}}) ||
-        !fs::is_regular_file(zip, probed)) {
-        DeleteFileW(zip.c_str());
-        return Failure("PowerShell could not pack " + Shown(folder) + " into " + Shown(output));
+                   {{kArchiveVariable, PathFromAnsi(zip)}, {kFolderVariable, folder}}) ||
+        !fs::is_regular_file(PathFromAnsi(zip), probed)) {
+        return couldNotPack();
     }
-    if (!MoveFileExW(zip.c_str(), output.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileW(zip.c_str());
-        return Failure("Can't write archive " + Shown(output));
+    // MoveFileOver leaves the reason in errno, as the service reads it.
+    if (!MoveFileOver(zip, output.StagingName()) || !output.FinishWritten()) {
+        output.Abandon();
+        return Failure("Can't write archive " + output.Target());
+    }
+    return ArchiveResult{true, {}};
+}
+
+ArchiveResult PlaceArchive(StagedOutput& output) {
+    if (!output.Commit()) {
+        return Failure("Can't write archive " + output.Target());
     }
     return ArchiveResult{true, {}};
 }

@@ -12,6 +12,7 @@
 
 #include "extractor/iby_template_set.h"
 #include "platform/ui_headless.h"
+#include "staging_names.h"
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"
 #include "toolshell/work_folder.h"
@@ -431,9 +432,10 @@ TEST_F(Conversion, AFailedFirstCopyOfTheArchiveLeavesNoPartBesideIt) {
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back().rfind("ERROR|", 0), 0u) << boxes().back();
     EXPECT_EQ(boxes().back().find(".~"), std::string::npos) << boxes().back();
+    EXPECT_EQ(boxes().back().find(".tmp"), std::string::npos) << boxes().back();
     EXPECT_NE(boxes().back().find(input.string()), std::string::npos) << boxes().back();
     for (const std::string& name : converter_test::folderContent(folder())) {
-        EXPECT_EQ(name.find(".~"), std::string::npos) << name;
+        EXPECT_FALSE(test_common::isStagingLeftover(fs::path(name).filename().string())) << name;
     }
     EXPECT_FALSE(fs::exists(folder() / "plant_IBS.zef"));
     EXPECT_EQ(report.find("Created:"), std::string::npos);

@@ -15,6 +15,7 @@
 
 #include "converter/window/vornick_menu.h"
 #include "parsers/ui_resource_script.h"
+#include "staging_names.h"
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"
 
@@ -115,7 +116,7 @@ TEST_F(VornickProgram, AKilledRunsLeftoversGoAtTheNextStart) {
     const auto staging = [&] {
         std::vector<std::string> found;
         for (const std::string& name : namesIn(folder())) {
-            if (name.rfind(".~", 0) == 0) {
+            if (test_common::isStagingLeftover(name)) {
                 found.push_back(name);
             }
         }

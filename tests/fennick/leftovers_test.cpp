@@ -137,10 +137,10 @@ TEST_F(Leftovers, KilledRunsAreSweptAtTheNextStart) {
 
 struct PackFailure {
     const char* what;
-    // Runs before the archive backend packs; false skips the row (with the reason given).
+    // Runs before the new archive is packed; false skips the row (with the reason given).
     std::function<bool(Leftovers&, std::string& skip)> prepare;
     std::function<platform::ArchiveResult(const fs::path&, const fs::path&,
-                                          const std::vector<std::string>&, const fs::path&)>
+                                          const std::vector<std::string>&, platform::StagedOutput&)>
         repack;
     const char* boxText;  // a text the failure box holds besides the new archive's name
 };
@@ -161,9 +161,9 @@ TEST_P(PackFailures, AnArchiveThatCannotBePackedLeavesNothing) {
     bool prepared = true;
     extractor::ConversionOptions options;
     options.fileName = archive.string();
+    options.beforePacking = [&] { prepared = failure.prepare(*this, skip); };
     options.repack = [&](const fs::path& input, const fs::path& folder,
-                         const std::vector<std::string>& entries, const fs::path& output) {
-        prepared = failure.prepare(*this, skip);
+                         const std::vector<std::string>& entries, platform::StagedOutput& output) {
         return failure.repack ? failure.repack(input, folder, entries, output)
                               : platform::RepackArchive(input, folder, entries, output);
     };
@@ -186,21 +186,22 @@ TEST_P(PackFailures, AnArchiveThatCannotBePackedLeavesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Leftovers, PackFailures,
-    ::testing::Values(PackFailure{"AFullDisk", [](Leftovers&, std::string&) { return true; },
-                                  [](const fs::path& input, const fs::path&,
-                                     const std::vector<std::string>&, const fs::path& output) {
-                                      // As the backend fails when the disk fills: part of its copy
-                                      // is written.
-                                      fs::path part = output;
-                                      part.replace_filename(".~" + output.filename().string() +
-                                                            ".1234.tmp");
-                                      std::ofstream(part, std::ios::binary)
-                                          << "PK\x03\x04 cut short";
-                                      return platform::ArchiveResult{
-                                          false, "Can't copy " + input.string() + " to " +
-                                                     output.string() + ": No space left on device"};
-                                  },
-                                  "No space left on device"},
+    ::testing::Values(PackFailure{
+                          "AFullDisk", [](Leftovers&, std::string&) { return true; },
+                          [](const fs::path& input, const fs::path&,
+                             const std::vector<std::string>&, platform::StagedOutput& output) {
+                              // As the backend fails when the disk fills: part of its copy
+                              // is written, in its staging file and in a file of its own
+                              // beside it.
+                              for (const std::string& part :
+                                   {output.StagingName(), output.StagingName() + ".k3X9aZ"}) {
+                                  std::ofstream(part, std::ios::binary) << "PK\x03\x04 cut short";
+                              }
+                              return platform::ArchiveResult{
+                                  false, "Can't copy " + input.string() + " to " + output.Target() +
+                                             ": No space left on device"};
+                          },
+                          "No space left on device"},
                       PackFailure{"TheArchivesFolderMadeReadOnlyBetweenThePasses",
                                   [](Leftovers& test, std::string& skip) {
                                       fs::permissions(test.folder(),

@@ -3,10 +3,16 @@
 // in place of an earlier good one.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <tuple>
 
-#include "svc/svc_staged_file.h"
+#include "open_files_left.h"
+#include "platform/staged_output.h"
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
 
@@ -41,6 +47,34 @@ int mapEntries(const std::vector<std::string>& load) {
 
 class TamselFaults : public TamselTest {
   protected:
+    // The pair of files an earlier run left (one device configured), and their text.
+    struct EarlierPair {
+        Converted run;
+        std::string listing;
+        std::string load;
+    };
+    EarlierPair convertEarlierPair() {
+        const Converted first =
+            convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
+        EXPECT_TRUE(first.result.finished);
+        return {first, first.output("_parse.txt"), first.output("_LOAD.xst")};
+    }
+
+    // A size between those of the sample's listing and load file (the larger), learnt from a
+    // run of its own that leaves nothing; 0 when the load file is not the larger.
+    std::size_t sizeBetweenTheSamplesOutputs() {
+        const Converted probe = convert("probe", tamselSampleRecords());
+        const std::size_t listingSize = probe.output("_parse.txt").size();
+        const std::size_t loadSize = probe.output("_LOAD.xst").size();
+        for (const char* suffix : {"_parse.txt", "_LOAD.xst"}) {
+            fs::path made = probe.root;
+            made += suffix;
+            fs::remove(made);
+        }
+        fs::remove(folder() / "probe.SVC");
+        return probe.result.finished && listingSize < loadSize ? (listingSize + loadSize) / 2 : 0;
+    }
+
     // A refused run leaves the pair of files that the earlier run made, and nothing else.
     void expectEarlierPairKept(const Converted& refused, const std::string& listing,
                                const std::string& load) const {
@@ -175,16 +209,19 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
         std::string::npos)
         << cut.transcript;
 
-    for (const auto& [suffix, site] :
-         {std::pair<const char*, int>{"_parse.txt", 2}, {"_LOAD.xst", 15}}) {
+    // The service file takes one open file, the lock of the run's work folder the next, the
+    // listing the next, the load file the last.
+    for (const auto& [suffix, site, free] :
+         {std::tuple<const char*, int, int>{"_parse.txt", 2, 2}, {"_LOAD.xst", 15, 3}}) {
         SCOPED_TRACE(suffix);
         const fs::path sample = writeSvc("blocked.SVC", tamselSampleRecords());
         fs::path output = folder() / "blocked";
         output += suffix;
-        const fs::path blocker = svc::SvcStagedFile::stagingPathFor(output);
-        fs::create_directory(blocker);
-        const Converted blocked = convertFile(sample);
-        fs::remove(blocker);
+        Converted blocked;
+        {
+            const test_common::OpenFilesLeft left(free);
+            blocked = convertFile(sample);
+        }
         EXPECT_FALSE(blocked.result.finished);
         EXPECT_NE(blocked.transcript.find("msgbox \"OK\" \"(" + std::to_string(site) +
                                           ") Unable to open " + output.string() + " Err = "),
@@ -195,24 +232,26 @@ TEST_F(TamselFaults, FilesThatCannotBeOpenedOrReadEndWithTheirSite) {
     EXPECT_EQ(filesIn(folder()), (std::vector<std::string>{"blocked.SVC", "cut.SVC"}));
 }
 
-// A load file that cannot take its place leaves both earlier files as they were, in place: the
-// listing already moved aside is put back.
+// A load file that cannot be written in full leaves both earlier files as they were, in place:
+// the listing written in full does not take its place alone.
 TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
-    const Converted first =
-        convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
-    ASSERT_TRUE(first.result.finished);
-    const std::string listing = first.output("_parse.txt");
-    const std::string load = first.output("_LOAD.xst");
+    const std::size_t limit = sizeBetweenTheSamplesOutputs();
+    ASSERT_NE(limit, 0u);
+    const auto [first, listing, load] = convertEarlierPair();
     fs::path loadPath = first.root;
     loadPath += "_LOAD.xst";
-    // The place the earlier load file is kept at during the move holds a folder: it cannot go
-    // there, so the new pair cannot move in.
-    const fs::path blocker = svc::SvcStagedFile::keptAsidePathFor(loadPath);
-    fs::create_directory(blocker);
-    std::ofstream(blocker / "inside") << "x";
-
+    // A file size limit between the two sizes, as a disk that fills while the load file is
+    // written: the listing fits, the load file does not.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = limit;
+    void (*savedSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
     const Converted second = convert("plant", tamselSampleRecords());
-    fs::remove_all(blocker);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
     EXPECT_FALSE(second.result.finished);
     EXPECT_NE(second.transcript.find("msgbox \"OK\" \"(15) Unable to write " + loadPath.string() +
                                      " Err = "),
@@ -221,6 +260,48 @@ TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
     EXPECT_EQ(second.transcript.find("Finished"), std::string::npos);
     EXPECT_EQ(second.output("_parse.txt"), listing);
     EXPECT_EQ(second.output("_LOAD.xst"), load);
+    EXPECT_EQ(filesIn(folder()),
+              (std::vector<std::string>{"plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
+}
+
+// A run killed while it writes its outputs (here by a file size limit, as by a disk that fills;
+// as by the task manager) leaves its staging files beside them and the earlier pair in place;
+// the next run removes the staging files.
+TEST_F(TamselFaults, AKilledRunsStagingFilesGoAtTheNextRun) {
+    const std::size_t limit = sizeBetweenTheSamplesOutputs();
+    ASSERT_NE(limit, 0u);
+    const auto [first, listing, load] = convertEarlierPair();
+    const fs::path sample = writeSvc("plant.SVC", tamselSampleRecords());
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limited{};
+        getrlimit(RLIMIT_FSIZE, &limited);
+        limited.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        convertFile(sample);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "not killed: " << status;
+    const auto stagingFiles = [this] {
+        std::vector<std::string> found;
+        for (const std::string& name : filesIn(folder())) {
+            if (platform::IsStagingName(name)) {
+                found.push_back(name);
+            }
+        }
+        return found;
+    };
+    EXPECT_EQ(stagingFiles().size(), 2u);
+    EXPECT_EQ(first.output("_parse.txt"), listing);
+    EXPECT_EQ(first.output("_LOAD.xst"), load);
+
+    const Converted next = convertFile(sample);
+    EXPECT_TRUE(next.result.finished) << next.transcript;
+    EXPECT_EQ(stagingFiles(), std::vector<std::string>{});
     EXPECT_EQ(filesIn(folder()),
               (std::vector<std::string>{"plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
 }

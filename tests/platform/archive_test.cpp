@@ -15,6 +15,7 @@
 
 #include "parsers/powershell_text.h"
 #include "scratch_folder.h"
+#include "staging_names.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(ArchiveTest, UnpacksAndRepacksKeepingOtherEntriesByteForByte) {
     ASSERT_TRUE(platform::UnpackArchive(output, check).ok);
     EXPECT_EQ(ReadFile(check / "unitpro.xef"), "<project>\r\nnew\r\n</project>\r\n");
     for (const auto& entry : fs::directory_iterator(root))
-        EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos)
+        EXPECT_FALSE(test_common::isStagingLeftover(entry.path().filename().string()))
             << "temporary left: " << entry.path();
 }
 
@@ -302,7 +303,7 @@ TEST_F(ArchiveTest, RewrittenEntriesAreDeflatedSoEveryReaderTakesThem) {
         EXPECT_EQ(OtherReadersProblems(output, c.entry, rewritten), "");
     }
     for (const auto& entry : fs::directory_iterator(root))
-        EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos)
+        EXPECT_FALSE(test_common::isStagingLeftover(entry.path().filename().string()))
             << "temporary left: " << entry.path();
 }
 
@@ -342,7 +343,7 @@ TEST_F(ArchiveTest, FailedRepackLeavesTheOldOutputInPlace) {
     EXPECT_FALSE(platform::UnpackArchive(root / "damaged.zef", root / "d").ok);
     size_t files = 0;
     for (const auto& entry : fs::directory_iterator(root))
-        files += entry.path().filename().string().rfind(".~", 0) == 0;
+        files += test_common::isStagingLeftover(entry.path().filename().string());
     EXPECT_EQ(files, 0u);
 }
 

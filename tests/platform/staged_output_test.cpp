@@ -69,7 +69,46 @@ struct Row {
     std::vector<std::string> others;
 };
 
+// A writer that makes the file itself, as libzip does: under a name of its own beside the
+// staging file it was handed (that name + "." + more), moved over it when done.
+bool writeAsAWriter(const platform::StagedOutput& out, const std::string& text) {
+    const std::string own = out.StagingName() + ".a1B2c3";
+    writeFile(own, text);
+    return std::rename(own.c_str(), out.StagingName().c_str()) == 0;
+}
+
 const Row kRows[] = {
+    {"ReservedForAWriterThenCommitted",
+     "earlier",
+     [](platform::StagedOutput& out, const fs::path&) {
+         return out.Reserve() && fs::is_empty(out.StagingName()) && writeAsAWriter(out, "new") &&
+                out.FinishWritten() && out.Commit();
+     },
+     true,
+     "new",
+     {}},
+    {"AWriterCutShortLeavesNothingOfItsOwn",
+     "earlier",
+     [](platform::StagedOutput& out, const fs::path&) {
+         if (!out.Reserve()) {
+             return true;
+         }
+         writeFile(out.StagingName() + ".a1B2c3", "part of the writer's");
+         writeFile(out.StagingName() + ".zip", "part of another writer's");
+         out.Abandon();
+         return false;
+     },
+     false,
+     "earlier",
+     {}},
+    {"FinishWrittenFailsWhenTheWritersFileIsGone",
+     "earlier",
+     [](platform::StagedOutput& out, const fs::path&) {
+         return out.Reserve() && fs::remove(out.StagingName()) && out.FinishWritten();
+     },
+     false,
+     "earlier",
+     {}},
     {"CommitReplacesTheTarget",
      "earlier",
      [](platform::StagedOutput& out, const fs::path&) {
@@ -339,6 +378,15 @@ TEST(StagedOutput, SweepRemovesOnlyItsOwnStagingFiles) {
     }
     for (const std::string& name : nearMisses) {
         EXPECT_FALSE(platform::IsStagingName(name)) << name;
+    }
+    // An archive writer's files beside its staging file are not staging files: the callers that
+    // hand out a staging name list them for their own sweep.
+    for (const char* name : {"stg12.tmp.1", "STG9F.TMP.zip", "stg0.tmp."}) {
+        EXPECT_TRUE(platform::IsWritersName(name)) << name;
+    }
+    for (const char* name : {"stg12.tmp", "stgnotes.tmp.zip", "stg12.tmpx.1", "x.stg12.tmp.1",
+                             ".~out.txt.12.kept", "stg12.zip"}) {
+        EXPECT_FALSE(platform::IsWritersName(name)) << name;
     }
 
     platform::RemoveStagingFiles(scratch.path());

@@ -8,7 +8,7 @@
 #include <optional>
 #include <sstream>
 
-#include "svc/svc_staged_file.h"
+#include "open_files_left.h"
 #include "svc_fixture.h"
 
 namespace svc::testing {
@@ -486,22 +486,26 @@ TEST(SvcFaults, UnwritableOutputFailsWithItsFileNumberAndLeavesNothingBehind) {
     std::filesystem::path earlierListing = root;
     earlierListing += "_parse.txt";
     std::ofstream(earlierListing) << "an earlier run";
-    // A folder where the map file's working copy would go makes it impossible to create.
-    std::filesystem::path mapFile = root;
-    mapFile += "_map.xsy";
-    const std::filesystem::path blocker = SvcStagedFile::stagingPathFor(mapFile);
-    std::filesystem::create_directory(blocker);
-
     std::ostringstream console;
     SvcDecodeOptions options;
     options.console = &console;
-    const SvcDecodeResult result = decodeSvcFile(root, options);
+    // The service file, the listing and the configuration take the open files left: the map
+    // file's cannot be made. The sanitizers open files of their own the first time their
+    // checks meet a type: a run in another folder has them meet every type first.
+    {
+        ScratchFolder other;
+        ASSERT_TRUE(decode(other, "other", busRecords()).result.ok);
+    }
+    SvcDecodeResult result;
+    {
+        const test_common::OpenFilesLeft left(3);
+        result = decodeSvcFile(root, options);
+    }
     EXPECT_FALSE(result.ok);
     std::filesystem::path mapPath = root;
     mapPath += "_map.xsy";
     EXPECT_EQ(result.errorText.rfind("(14) Unable to open " + mapPath.string() + " Err = ", 0), 0u)
         << result.errorText;
-    std::filesystem::remove(blocker);
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
         left.push_back(entry.path().filename().string());

@@ -108,7 +108,8 @@ TEST(WorkFolder, SweepsThisToolsFoldersOlderThanADay) {
 
 // A folder whose lock no run holds is a killed run's: it goes with the files it listed beside
 // the user's, but only those the tool names as its own (".~...", or a staging name of
-// platform/staged_output.h), and an empty folder it made.
+// platform/staged_output.h, alone or followed by "." for an archive writer's files), and an
+// empty folder it made.
 // A held folder stays whatever its age.
 TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
     const test_common::ScratchFolder scratch("work-folder-killed");
@@ -131,6 +132,9 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
         std::ofstream(base / "user" / "notes.txt") << "mine";
         std::ofstream(base / "user" / "stg1A2B3C.tmp") << "part";
         std::ofstream(base / "user" / "stgnotes.tmp") << "mine";
+        std::ofstream(base / "user" / "stg9D8E7F.tmp.a1B2c3") << "part";
+        std::ofstream(base / "user" / "stg9D8E7F.tmp.zip") << "part";
+        std::ofstream(base / "user" / "stgnotes.tmp.zip") << "mine";
         fs::create_directories(base / "user" / "Line_IBY_IntermediateFiles");
         fs::create_directories(base / "user" / "Kept_IBY_IntermediateFiles");
         std::ofstream(base / "user" / "Kept_IBY_IntermediateFiles" / "mine.txt") << "mine";
@@ -142,6 +146,8 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
                  << "F " << (base / "user" / "notes.txt").string() << "\n"
                  << "F " << (base / "user" / "stg1A2B3C.tmp").string() << "\n"
                  << "F " << (base / "user" / "stgnotes.tmp").string() << "\n"
+                 << "P " << (base / "user" / "stg9D8E7F.tmp.").string() << "\n"
+                 << "P " << (base / "user" / "stgnotes.tmp.").string() << "\n"
                  << "D " << (base / "user" / "Line_IBY_IntermediateFiles").string() << "\n"
                  << "D " << (base / "user" / "Kept_IBY_IntermediateFiles").string() << "\n";
         }
@@ -155,7 +161,7 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
         }
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, (std::vector<std::string>{"Kept_IBY_IntermediateFiles", "notes.txt",
-                                                  "stgnotes.tmp"}));
+                                                  "stgnotes.tmp", "stgnotes.tmp.zip"}));
     }
     EXPECT_FALSE(fs::exists(held));
     EXPECT_TRUE(fs::is_empty(base / "tmp"));
