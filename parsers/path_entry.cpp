@@ -1,6 +1,6 @@
 #include "parsers/path_entry.h"
 
-namespace platform {
+namespace parsers {
 
 std::string PathEntryRefusal(std::string_view path,
                              const std::function<bool(std::string_view)>& passes) {
@@ -24,4 +24,4 @@ std::string PathEntryRefusal(std::string_view path,
     return {};
 }
 
-}  // namespace platform
+}  // namespace parsers

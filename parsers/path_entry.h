@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace parsers {
 
 // The message that refuses UTF-8 `path` when `passes` refuses one of its parts: it names the
 // first folder, or else the file, that holds such characters. Empty when every part passes.
@@ -21,4 +21,4 @@ std::string PathEntryRefusal(std::string_view path,
 // The caption of the box that shows the refusal.
 inline constexpr std::string_view kPathEntryRefusalCaption = "Unsupported characters";
 
-}  // namespace platform
+}  // namespace parsers

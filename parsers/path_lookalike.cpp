@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace platform {
+namespace parsers {
 
 namespace {
 
@@ -120,4 +120,4 @@ bool HoldsPathLookAlike(std::string_view name) {
     return false;
 }
 
-}  // namespace platform
+}  // namespace parsers

@@ -8,11 +8,11 @@
 
 #include <string_view>
 
-namespace platform {
+namespace parsers {
 
 // True when UTF-8 `name` holds a character that the best-fit conversion of some Windows ANSI
 // code page turns into one of \ / : * ? " < > | or ".", or that reads as one of them. The same
 // answer on every system: it does not depend on the code page of the machine it runs on.
 bool HoldsPathLookAlike(std::string_view name);
 
-}  // namespace platform
+}  // namespace parsers

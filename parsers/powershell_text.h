@@ -13,7 +13,7 @@
 #include "parsers/hex_digit.h"
 #include "platform/archive.h"
 
-namespace platform {
+namespace parsers {
 
 namespace detail {
 
@@ -100,7 +100,7 @@ inline std::optional<std::string> RefusedListedEntry(std::string_view listing) {
         bool control = false;
         for (unsigned char c : name)
             control = control || c < 0x20;
-        if (!IsSafeEntryName(name) || control)
+        if (!platform::IsSafeEntryName(name) || control)
             return name;
     }
     return std::nullopt;
@@ -133,4 +133,4 @@ std::basic_string<Char> PowerShellCommandLine(std::basic_string_view<Char> scrip
            std::basic_string<Char>(script) + Widen<Char>("\"");
 }
 
-}  // namespace platform
+}  // namespace parsers

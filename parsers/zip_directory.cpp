@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace platform {
+namespace parsers {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::string ZipDirectoryProblemText(ZipDirectoryState state, const std::string& 
     return {};
 }
 
-}  // namespace platform
+}  // namespace parsers

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace parsers {
 
 enum class ZipDirectoryState {
     Sound,             // the directory of entries stands where the archive's end says
@@ -31,4 +31,4 @@ ZipDirectoryState CheckZipDirectory(const std::filesystem::path& archive);
 // The failure text for an archive that is not sound, naming it as `shown`; empty when sound.
 std::string ZipDirectoryProblemText(ZipDirectoryState state, const std::string& shown);
 
-}  // namespace platform
+}  // namespace parsers

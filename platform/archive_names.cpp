@@ -19,7 +19,7 @@ bool IsSafeEntryName(const std::string& name) {
             return false;
         start = end + 1;
     }
-    return name.find('\0') == std::string::npos && !HoldsPathLookAlike(name);
+    return name.find('\0') == std::string::npos && !parsers::HoldsPathLookAlike(name);
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 namespace platform {
 
 std::string PathEntryRefusal(std::string_view path) {
-    return PathEntryRefusal(path, ReachesProgramExactly);
+    return parsers::PathEntryRefusal(path, ReachesProgramExactly);
 }
 
 }  // namespace platform

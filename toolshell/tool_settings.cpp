@@ -70,7 +70,7 @@ void readToolSetting(const std::string& keyPath, const std::string& valueName, s
                 "The setting \"" + valueName +
                     "\" holds characters this Windows cannot pass to the program: \"" + text +
                     "\" is used this time, and the setting is kept.",
-                platform::kPathEntryRefusalCaption, platform::ui::Buttons::Ok,
+                parsers::kPathEntryRefusalCaption, platform::ui::Buttons::Ok,
                 platform::ui::Icon::Warning);
         } else if (read != SettingRead::TooLong) {
             writeRegistryString(keyPath, valueName, text);

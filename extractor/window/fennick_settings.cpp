@@ -78,8 +78,8 @@ bool powerShellVersionPasses(int major, int minor) {
 
 std::string powerShellProbeCommand(const std::string& versionFile) {
     const std::string script = "Get-Host | Select-Object Version | Out-File -LiteralPath " +
-                               platform::PowerShellQuote<char>(versionFile);
-    return platform::PowerShellCommandLine<char>(script);
+                               parsers::PowerShellQuote<char>(versionFile);
+    return parsers::PowerShellCommandLine<char>(script);
 }
 
 std::string powerShellProbeFailure(const std::string& versionFile, int errorNumber, bool answered) {

@@ -32,7 +32,7 @@ std::string ProgramArguments(int argc, char** argv, const ArgumentSplit& split) 
     // ($CALVENTO_ANSI_CODE_PAGE, platform/path_entry.h).
     const std::string refusal = CommandLineRefusal(line, split);
     if (!refusal.empty()) {
-        ui::ShowMessageBox(nullptr, refusal, kPathEntryRefusalCaption, ui::Buttons::Ok,
+        ui::ShowMessageBox(nullptr, refusal, parsers::kPathEntryRefusalCaption, ui::Buttons::Ok,
                            ui::Icon::Stop);
         ui::ExitProgram(1);
     }

@@ -81,7 +81,8 @@ std::optional<std::string> FileDialog(Window owner, const FileDialogOptions& opt
         }
         const std::string refusal = PathEntryRefusal(*chosen);
         if (!refusal.empty()) {
-            ShowMessageBox(owner, refusal, kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
+            ShowMessageBox(owner, refusal, parsers::kPathEntryRefusalCaption, Buttons::Ok,
+                           Icon::Stop);
             continue;
         }
         if (!options.keepDirectory) {
@@ -176,7 +177,8 @@ std::string HelpFilePath(std::string_view name) {
     // no help path it can pass on (platform/path_entry.h).
     const std::string refusal = PathEntryRefusal(helpPath);
     if (!refusal.empty()) {
-        ShowMessageBox(nullptr, refusal, kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
+        ShowMessageBox(nullptr, refusal, parsers::kPathEntryRefusalCaption, Buttons::Ok,
+                       Icon::Stop);
         return {};
     }
     return helpPath;

@@ -113,7 +113,7 @@ void PlayText(const ScriptEvent& event, WindowObject* target) {
     if (refusal.empty()) {
         control->text = event.text;
     } else {
-        ShowMessageBox(target, refusal, kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
+        ShowMessageBox(target, refusal, parsers::kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
     }
     if (control->kind == ControlKind::Combo) {
         control->selected = -1;

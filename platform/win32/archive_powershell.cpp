@@ -40,25 +40,27 @@ using Environment = std::vector<std::pair<const char*, fs::path>>;
 // and clears them again.
 bool RunScript(const std::wstring& script, const Environment& environment) {
     for (const auto& [name, value] : environment)
-        SetEnvironmentVariableW(Widen<wchar_t>(name).c_str(), value.c_str());
-    const CommandOutcome outcome = win32::RunWideCommand(PowerShellCommandLine<wchar_t>(script));
+        SetEnvironmentVariableW(parsers::Widen<wchar_t>(name).c_str(), value.c_str());
+    const CommandOutcome outcome =
+        win32::RunWideCommand(parsers::PowerShellCommandLine<wchar_t>(script));
     for (const auto& [name, value] : environment)
-        SetEnvironmentVariableW(Widen<wchar_t>(name).c_str(), nullptr);
+        SetEnvironmentVariableW(parsers::Widen<wchar_t>(name).c_str(), nullptr);
     return outcome.started && outcome.exitCode == 0;
 }
 
 // The entry names checked before anything is written; empty when all may be unpacked.
 std::string RefusedEntry(const fs::path& zip, const fs::path& archive, const fs::path& folder) {
     const fs::path listing = folder / L".~entries.txt";
-    const bool listed = RunScript(ListArchiveScript<wchar_t>(),
-                                  {{kArchiveVariable, zip}, {kListingVariable, listing}});
+    const bool listed =
+        RunScript(parsers::ListArchiveScript<wchar_t>(),
+                  {{parsers::kArchiveVariable, zip}, {parsers::kListingVariable, listing}});
     std::ifstream in(listing, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     in.close();
     DeleteFileW(listing.c_str());
     if (!listed)
         return "PowerShell could not read the entries of " + Shown(archive);
-    if (const auto refused = RefusedListedEntry(text))
+    if (const auto refused = parsers::RefusedListedEntry(text))
         return Shown(archive) + " holds an entry that would leave its folder: " + *refused;
     return {};
 }
@@ -67,7 +69,8 @@ std::string RefusedEntry(const fs::path& zip, const fs::path& archive, const fs:
 
 ArchiveResult UnpackArchive(const fs::path& archive, const fs::path& folder) {
     // A damaged archive is said to be one, not taken for a PowerShell that failed.
-    const std::string damaged = ZipDirectoryProblemText(CheckZipDirectory(archive), Shown(archive));
+    const std::string damaged =
+        parsers::ZipDirectoryProblemText(parsers::CheckZipDirectory(archive), Shown(archive));
     if (!damaged.empty())
         return Failure(damaged);
     std::error_code made;
@@ -82,8 +85,9 @@ ArchiveResult UnpackArchive(const fs::path& archive, const fs::path& folder) {
         return Failure(refused);
     }
     const fs::path content = folder / L".~unpacked";
-    const bool expanded = RunScript(ExpandArchiveScript<wchar_t>(),
-                                    {{kArchiveVariable, zip}, {kFolderVariable, content}});
+    const bool expanded =
+        RunScript(parsers::ExpandArchiveScript<wchar_t>(),
+                  {{parsers::kArchiveVariable, zip}, {parsers::kFolderVariable, content}});
     DeleteFileW(zip.c_str());
     // A PowerShell that ends well but leaves no folder (a stand-in without the archive
     // cmdlets) has not unpacked anything either.
@@ -121,8 +125,9 @@ ArchiveResult RepackArchive(const fs::path&, const fs::path& folder,
     }
     const std::string zip = output.StagingName() + ".zip";
     std::error_code probed;
-    if (!RunScript(CompressArchiveScript<wchar_t>(),
-                   {{kArchiveVariable, PathFromAnsi(zip)}, {kFolderVariable, folder}}) ||
+    if (!RunScript(
+            parsers::CompressArchiveScript<wchar_t>(),
+            {{parsers::kArchiveVariable, PathFromAnsi(zip)}, {parsers::kFolderVariable, folder}}) ||
         !fs::is_regular_file(PathFromAnsi(zip), probed)) {
         return couldNotPack();
     }

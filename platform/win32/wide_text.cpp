@@ -30,9 +30,10 @@ std::wstring WideFromAnsi(std::string_view text) {
 }
 
 void ShowPathRefusal(HWND owner, const std::string& utf8Text) {
-    ShowWideMessageBox(owner, platform::win32::WideFromUtf8(utf8Text),
-                       platform::win32::WideFromUtf8(std::string(kPathEntryRefusalCaption)),
-                       MB_OK | MB_ICONSTOP);
+    ShowWideMessageBox(
+        owner, platform::win32::WideFromUtf8(utf8Text),
+        platform::win32::WideFromUtf8(std::string(parsers::kPathEntryRefusalCaption)),
+        MB_OK | MB_ICONSTOP);
 }
 
 }  // namespace platform::ui::win32

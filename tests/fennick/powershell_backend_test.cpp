@@ -77,7 +77,7 @@ std::vector<std::string> pathsWithEachQuote() {
 TEST(PowerShellBackend, AQuotedPathReachesTheCmdletAsOneLiteral) {
     for (const std::string& path : pathsWithEachQuote()) {
         SCOPED_TRACE(path);
-        const std::string quoted = platform::PowerShellQuote<char>(path);
+        const std::string quoted = parsers::PowerShellQuote<char>(path);
         const auto literal = readLiteral(quoted, 0);
         ASSERT_TRUE(literal);
         EXPECT_EQ(literal->first, path);
@@ -97,10 +97,10 @@ TEST(PowerShellBackend, AQuotedPathReachesTheCmdletAsOneLiteral) {
 
 TEST(PowerShellBackend, ArchiveScriptsHoldNoPath) {
     const std::pair<std::string, std::vector<const char*>> scripts[] = {
-        {platform::ListArchiveScript<char>(), {"$env:CALVENTO_ARCHIVE", "$env:CALVENTO_LISTING"}},
-        {platform::ExpandArchiveScript<char>(),
+        {parsers::ListArchiveScript<char>(), {"$env:CALVENTO_ARCHIVE", "$env:CALVENTO_LISTING"}},
+        {parsers::ExpandArchiveScript<char>(),
          {"-LiteralPath $env:CALVENTO_ARCHIVE", "-DestinationPath $env:CALVENTO_FOLDER"}},
-        {platform::CompressArchiveScript<char>(),
+        {parsers::CompressArchiveScript<char>(),
          {"-LiteralPath $env:CALVENTO_FOLDER", "-DestinationPath $env:CALVENTO_ARCHIVE"}},
     };
     for (const auto& [script, reads] : scripts) {
@@ -137,8 +137,8 @@ std::string listing(const std::vector<std::string>& names) {
 TEST(PowerShellBackend, EntryNamesAreCheckedBeforeAnythingIsWritten) {
     const std::vector<std::string> fine = {"unitpro.xef", "Extra/AppData.bin", "DTM\\catalog.xml",
                                            "Plant\xE2\x80\x99s notes.txt"};
-    EXPECT_EQ(platform::RefusedListedEntry(listing(fine)), std::nullopt);
-    EXPECT_EQ(platform::RefusedListedEntry(""), std::nullopt);
+    EXPECT_EQ(parsers::RefusedListedEntry(listing(fine)), std::nullopt);
+    EXPECT_EQ(parsers::RefusedListedEntry(""), std::nullopt);
 
     const std::pair<std::vector<std::string>, std::string> refused[] = {
         {{"unitpro.xef", "../evil.bat"}, "../evil.bat"},
@@ -152,27 +152,27 @@ TEST(PowerShellBackend, EntryNamesAreCheckedBeforeAnythingIsWritten) {
     };
     for (const auto& [names, first] : refused) {
         SCOPED_TRACE(first);
-        const auto decision = platform::RefusedListedEntry(listing(names));
+        const auto decision = parsers::RefusedListedEntry(listing(names));
         ASSERT_TRUE(decision);
         EXPECT_EQ(*decision, first);
     }
     // A listing that is not what the script writes refuses the archive too.
     for (const char* broken : {"zz\r\n", "41-4\r\n", "414243\r\n"}) {
         SCOPED_TRACE(broken);
-        EXPECT_TRUE(platform::RefusedListedEntry(broken));
+        EXPECT_TRUE(parsers::RefusedListedEntry(broken));
     }
 }
 
 struct ArchiveShape {
     const char* what;
     std::function<std::string(const std::string& archive)> shape;  // the file's bytes
-    platform::ZipDirectoryState state;
+    parsers::ZipDirectoryState state;
 };
 
 // A damaged archive is told from a PowerShell that fails: its end says whether it is a ZIP
 // archive at all and whether its directory of entries stands where the end says.
 TEST(PowerShellBackend, DamagedArchivesAreToldApart) {
-    using State = platform::ZipDirectoryState;
+    using State = parsers::ZipDirectoryState;
     const test_common::ScratchFolder folder("zip-directory");
     ASSERT_TRUE(
         fennick_test::writeArchive(folder / "sound.zef", fennick_test::sampleExtraEntries()));
@@ -211,7 +211,7 @@ TEST(PowerShellBackend, DamagedArchivesAreToldApart) {
         SCOPED_TRACE(shape.what);
         const fs::path file = folder / "shaped.zef";
         std::ofstream(file, std::ios::binary | std::ios::trunc) << shape.shape(sound);
-        EXPECT_EQ(platform::CheckZipDirectory(file), shape.state);
+        EXPECT_EQ(parsers::CheckZipDirectory(file), shape.state);
     }
     // An archive whose count of entries needs the ZIP64 end record, written by Python's zipfile.
     const fs::path many = folder / "many.zip";
@@ -221,9 +221,9 @@ TEST(PowerShellBackend, DamagedArchivesAreToldApart) {
         "    [z.writestr(str(i), b\"\") for i in range(70000)]' '" +
         many.string() + "'";
     ASSERT_EQ(std::system(python.c_str()), 0);
-    EXPECT_EQ(platform::CheckZipDirectory(many), State::Sound);
-    EXPECT_EQ(platform::CheckZipDirectory(folder / "missing.zef"), State::Unreadable);
-    EXPECT_EQ(platform::ZipDirectoryProblemText(State::DamagedDirectory, "D:\\Line.zef"),
+    EXPECT_EQ(parsers::CheckZipDirectory(many), State::Sound);
+    EXPECT_EQ(parsers::CheckZipDirectory(folder / "missing.zef"), State::Unreadable);
+    EXPECT_EQ(parsers::ZipDirectoryProblemText(State::DamagedDirectory, "D:\\Line.zef"),
               "Can't open archive D:\\Line.zef: its directory of entries is damaged");
 }
 

@@ -42,7 +42,7 @@ bool acceptable(std::string_view name) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     // The input as a listing, whatever it holds: no crash, and a refusal names something.
-    (void)platform::RefusedListedEntry(text);
+    (void)parsers::RefusedListedEntry(text);
     // The input as names, one per line as the script lists them.
     std::string listing;
     bool allAcceptable = true;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         allAcceptable = allAcceptable && acceptable(name);
         start = end + 1;
     }
-    if (platform::RefusedListedEntry(listing).has_value() == allAcceptable) {
+    if (parsers::RefusedListedEntry(listing).has_value() == allAcceptable) {
         std::abort();
     }
     return 0;

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const platform::ZipDirectoryState state = platform::CheckZipDirectory(
+    const parsers::ZipDirectoryState state = parsers::CheckZipDirectory(
         bytes.size(), [&](std::uint64_t offset, std::size_t length, std::string& out) {
             if (offset > bytes.size() || length > bytes.size() - offset) {
                 __builtin_trap();  // the check asked past the end of the file
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                          ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error)
                          : nullptr;
     if (archive != nullptr) {
-        if (state == platform::ZipDirectoryState::NotAnArchive && !bytes.empty()) {
+        if (state == parsers::ZipDirectoryState::NotAnArchive && !bytes.empty()) {
             __builtin_trap();
         }
         zip_discard(archive);

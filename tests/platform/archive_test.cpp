@@ -363,19 +363,19 @@ TEST_F(ArchiveTest, UnpackingOntoAFullDiskSaysSo) {
 }
 
 TEST(PowerShellText, QuotesPathsSoNothingExpands) {
-    using platform::PowerShellQuote;
+    using parsers::PowerShellQuote;
     EXPECT_EQ(PowerShellQuote<char>("C:\\a b\\x.zip"), "'C:\\a b\\x.zip'");
     EXPECT_EQ(PowerShellQuote<char>("D:\\O'Brien\\$env:x`y[1].zip"),
               "'D:\\O''Brien\\$env:x`y[1].zip'");
     // The archive scripts take their paths from the environment, never as text.
-    EXPECT_EQ(platform::ExpandArchiveScript<char>(),
+    EXPECT_EQ(parsers::ExpandArchiveScript<char>(),
               "Expand-Archive -Force -LiteralPath $env:CALVENTO_ARCHIVE -DestinationPath "
               "$env:CALVENTO_FOLDER");
-    EXPECT_EQ(platform::CompressArchiveScript<char>(),
+    EXPECT_EQ(parsers::CompressArchiveScript<char>(),
               "Compress-Archive -CompressionLevel Fastest -LiteralPath (Get-ChildItem -Force "
               "-LiteralPath $env:CALVENTO_FOLDER | ForEach-Object { $_.FullName }) "
               "-DestinationPath $env:CALVENTO_ARCHIVE");
-    EXPECT_EQ(platform::PowerShellCommandLine<char>("Get-Host"),
+    EXPECT_EQ(parsers::PowerShellCommandLine<char>("Get-Host"),
               "powershell.exe -NoProfile -NonInteractive -Command \"$ErrorActionPreference = "
               "'Stop'; Get-Host\"");
 }

@@ -67,7 +67,7 @@ TEST(PathLookAlike, CharactersABestFitTurnsIntoPathCharactersAreRefused) {
                              "a\uFF3Cb",
                              "a\uFF5Cb"};
     for (const char* name : refused) {
-        EXPECT_TRUE(platform::HoldsPathLookAlike(name)) << name;
+        EXPECT_TRUE(parsers::HoldsPathLookAlike(name)) << name;
         EXPECT_FALSE(platform::ReachesFileCallsUnchanged(name)) << name;
     }
 }
@@ -90,7 +90,7 @@ TEST(PathLookAlike, NamesOfEveryLanguagePass) {
         "\xE0\x80\x80",
     };
     for (const char* name : accepted) {
-        EXPECT_FALSE(platform::HoldsPathLookAlike(name)) << name;
+        EXPECT_FALSE(parsers::HoldsPathLookAlike(name)) << name;
         EXPECT_TRUE(platform::ReachesFileCallsUnchanged(name)) << name;
     }
 }
