@@ -32,6 +32,7 @@ std::vector<std::string> Converted::lines(const char* suffix) const {
 void TamselTest::SetUp() {
     storePath_ = folder() / "settings.reg";
     setenv("CALVENTO_REGISTRY", storePath_.c_str(), 1);
+    temporaryFolder_.emplace(temporary_.path());
     toolshell::popupMenuTable.fill(nullptr);
     startDir_ = fs::current_path();
 }
@@ -40,6 +41,7 @@ void TamselTest::TearDown() {
     // The open dialog makes the chosen file's folder the current directory.
     fs::current_path(startDir_);
     unsetenv("CALVENTO_REGISTRY");
+    temporaryFolder_.reset();
 }
 
 fs::path TamselTest::writeSvc(const std::string& fileName,

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "loadcode/decoding/tamsel_conversion.h"
 #include "scratch_folder.h"
 #include "svc_fixture.h"
+#include "temporary_folder_at.h"
 
 namespace loadcode::testing {
 
@@ -57,6 +59,10 @@ class TamselTest : public ::testing::Test {
 
   private:
     test_common::ScratchFolder folder_{"tamsel"};
+    // The temporary folder of the test's runs: their work folders, and the sweep of a killed
+    // run's staging files, stay with the test.
+    test_common::ScratchFolder temporary_{"tamsel-tmp"};
+    std::optional<test_common::TemporaryFolderAt> temporaryFolder_;
     std::filesystem::path storePath_;
     std::filesystem::path startDir_;
 };

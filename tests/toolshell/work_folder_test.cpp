@@ -1,44 +1,21 @@
 #include "toolshell/work_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "scratch_folder.h"
+#include "temporary_folder_at.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// $TMPDIR pointed at a test's own folder, where the work folders are made and swept, for as long
-// as the object lives; the run's own value comes back also after a failed assertion.
-class TemporaryFolderAt {
-  public:
-    explicit TemporaryFolderAt(const fs::path& folder) {
-        if (const char* old = getenv("TMPDIR")) {
-            saved_ = old;
-        }
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~TemporaryFolderAt() {
-        if (saved_) {
-            setenv("TMPDIR", saved_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-    TemporaryFolderAt(const TemporaryFolderAt&) = delete;
-    TemporaryFolderAt& operator=(const TemporaryFolderAt&) = delete;
-
-  private:
-    std::optional<std::string> saved_;
-};
+using test_common::TemporaryFolderAt;
 
 TEST(WorkFolder, IsFreshPrivateAndGoesWithItsContent) {
     const test_common::ScratchFolder scratch("work-folder-test");
