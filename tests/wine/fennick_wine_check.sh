@@ -52,20 +52,21 @@ SESSION
 chmod +x "$work/session.sh"
 on_display timeout -k 10 "$run_limit" "$work/session.sh" || true
 
-code=$(cat "$work/batch_exit_code.txt" 2>/dev/null || echo none)
-[ "$code" = 1 ] || fail "Fennick.exe exit code $code, not 1"
-grep -qF 'box "ERROR": PowerShell could not unpack Plant Line.zef' "$work/batch_box.txt" ||
-  fail "the box does not say that PowerShell could not unpack the archive"
-cmp -s "$folder/Plant Line.zef" "$work/original.zef" || fail "the input archive changed"
-left=$(ls -A "$folder")
-[ "$left" = "Plant Line.zef" ] || fail "files left beside the archive: $(echo $left)"
-code=$(cat "$work/drive_exit_code.txt" 2>/dev/null || echo none)
-[ "$code" = 1 ] || fail "Fennick.exe C:line.zef: exit code $code, not 1"
-grep -qF 'box "ERROR": PowerShell could not unpack C:\drive\line.zef' "$work/drive_box.txt" ||
-  fail "Fennick.exe C:line.zef did not work on the whole path C:\drive\line.zef"
-cmp -s "$drive_folder/line.zef" "$work/original.zef" || fail "C:line.zef changed"
-left=$(ls -A "$drive_folder")
-[ "$left" = "line.zef" ] || fail "files left beside C:line.zef: $(echo $left)"
+# unpack_failed NAME FOLDER ARCHIVE SHOWN: the run NAME ended with exit code 1 and a box saying
+# that PowerShell could not unpack SHOWN, and left ARCHIVE in FOLDER as it was, alone there.
+unpack_failed() {
+  local code left
+  code=$(cat "$work/$1_exit_code.txt" 2>/dev/null || echo none)
+  [ "$code" = 1 ] || fail "$1: Fennick.exe exit code $code, not 1"
+  grep -qF "box \"ERROR\": PowerShell could not unpack $4" "$work/$1_box.txt" ||
+    fail "$1: the box does not say that PowerShell could not unpack $4"
+  cmp -s "$2/$3" "$work/original.zef" || fail "$1: the input archive changed"
+  left=$(ls -A "$2")
+  [ "$left" = "$3" ] || fail "$1: files left beside the archive: $(echo $left)"
+}
+unpack_failed batch "$folder" "Plant Line.zef" "Plant Line.zef"
+# C:line.zef is worked on as its whole path, and no file "C" holds the outputs as its streams.
+unpack_failed drive "$drive_folder" line.zef 'C:\drive\line.zef'
 [ ! -e "$drive_folder/C" ] && [ ! -e "$WINEPREFIX/drive_c/C" ] || fail "a file named C appeared"
 temp_after=$(find "$WINEPREFIX/drive_c/users" -path '*Temp*' 2>/dev/null | sort)
 [ "$temp_after" = "$temp_before" ] || fail "work files left in the temporary folder"
