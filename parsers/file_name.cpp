@@ -16,4 +16,13 @@ std::string FolderOf(std::string_view path, PathSeparators separators) {
     return std::string(path.substr(0, FileNameStart(path, separators)));
 }
 
+bool IsDriveRelative(std::string_view path) {
+    if (path.size() < 2 || path[1] != ':') {
+        return false;
+    }
+    const char drive = path[0];
+    const bool letter = (drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z');
+    return letter && (path.size() == 2 || (path[2] != '\\' && path[2] != '/'));
+}
+
 }  // namespace parsers

@@ -35,4 +35,9 @@ std::string FileNameOf(std::string_view path,
 std::string FolderOf(std::string_view path,
                      PathSeparators separators = PathSeparators::FoldersAndDrive);
 
+// A path relative to a drive's current folder: a drive letter and ":" with no "\" or "/" after
+// them ("C:line.zef"). Windows keeps a current folder for each drive, so only the system can say
+// which folder that is; the drive cannot be cut off, nor the path joined to another folder.
+bool IsDriveRelative(std::string_view path);
+
 }  // namespace parsers

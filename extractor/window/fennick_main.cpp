@@ -7,6 +7,7 @@
 #include "extractor/window/fennick_window.h"
 #include "platform/command_line.h"
 #include "platform/ui.h"
+#include "platform/whole_path.h"
 #include "toolshell/ascii_case.h"
 #include "toolshell/tool_window.h"
 #include "toolshell/work_folder.h"
@@ -76,7 +77,9 @@ int fennickMain(int argc, char** argv) {
         // Archives dropped on the program together are converted one after the other.
         bool converted = true;
         for (const std::string& archive : archives) {
-            values.fileName = archive;
+            // The names beside the archive are made from its folder as a text, which a path
+            // relative to a drive's current folder does not give.
+            values.fileName = platform::WholePath(archive);
             extractor::ConversionOptions options;
             options.fileName = values.fileName;
             options.debugLevel = values.debugLevel;

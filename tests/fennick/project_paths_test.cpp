@@ -20,6 +20,16 @@ TEST(ProjectPaths, NamesComeFromTheArchivePath) {
         {"/home/eng/Plant B/line.ZEF", "/home/eng/Plant B/line", "/home/eng/Plant B", "line"},
         {"C:\\mixed/dir\\x.y.zef", "C:\\mixed/dir\\x.y", "C:\\mixed/dir", "x.y"},
         {"D:\\work.d\\noext", "D:\\work.d\\noext", "D:\\work.d", "noext"},
+        // A ":" is cut at no more than a blank is: on POSIX it is part of the name. Windows
+        // makes a drive-relative path whole before it comes here (platform/whole_path.h).
+        {"C:line.zef", "C:line", ".", "C:line"},
+        {"Plant Line.zef", "Plant Line", ".", "Plant Line"},
+        {"/home/eng/C:line.zef", "/home/eng/C:line", "/home/eng", "C:line"},
+        {"plant:2.zef", "plant:2", ".", "plant:2"},
+        {"C:\\work\\line.zef", "C:\\work\\line", "C:\\work", "line"},
+        {".\\x.zef", ".\\x", ".", "x"},
+        {"sub\\x.zef", "sub\\x", "sub", "x"},
+        {"\\\\server\\share\\x.zef", "\\\\server\\share\\x", "\\\\server\\share", "x"},
     };
     for (const PathCase& c : cases) {
         SCOPED_TRACE(c.fileName);

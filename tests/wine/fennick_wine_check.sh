@@ -4,6 +4,9 @@
 # cmdlets), so the archive cannot be unpacked and the version probe gets no answer:
 # - a batch conversion, `Fennick.exe "Plant Line.zef"`, says so in its box, ends with exit code
 #   1, leaves the input archive as it was and nothing beside it or in the temporary folder;
+# - a batch conversion of a path relative to drive C's current folder, `Fennick.exe C:line.zef`
+#   started in C:\drive, works on the whole path C:\drive\line.zef (its box names it so) and
+#   leaves no file "C", which the names beside the archive would otherwise be streams of;
 # - a first start with the window (no settings yet) makes the install folder for the probe's
 #   answer before it asks PowerShell, then shows the probe's box and ends.
 # A small Windows program reads each box and presses OK. Bounded, so a window that waits fails
@@ -25,34 +28,46 @@ mkdir -p "$folder"
 cp "$win_build/extractor/Fennick.exe" "$work/"
 "$linux_build/tests/fennick/make_sample_project" "$folder/Plant Line.zef" >/dev/null
 cp "$folder/Plant Line.zef" "$work/original.zef"
+drive_folder="$WINEPREFIX/drive_c/drive"
+mkdir -p "$drive_folder"
+cp "$work/original.zef" "$drive_folder/line.zef"
 temp_before=$(find "$WINEPREFIX/drive_c/users" -path '*Temp*' 2>/dev/null | sort)
 
 cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
-cd "$folder"
-"$wine_loader" "$work/Fennick.exe" "Plant Line.zef" >"$work/trace.txt" 2>&1 &
-fennick=\$!
-"$wine_loader" "$work/fennick_driver.exe" ERROR >"$work/batch_box.txt" 2>&1 || true
-code=0
-wait "\$fennick" || code=\$?
-echo "\$code" >"$work/exit_code.txt"
-"$wine_loader" "$work/Fennick.exe" >"$work/window_trace.txt" 2>&1 &
-fennick=\$!
-"$wine_loader" "$work/fennick_driver.exe" OK >"$work/window_box.txt" 2>&1 || true
-code=0
-wait "\$fennick" || code=\$?
-echo "\$code" >"$work/window_exit_code.txt"
+# run NAME FOLDER CAPTION [ARGUMENT]: Fennick.exe started in FOLDER, its box with CAPTION read
+# and pressed; NAME_trace.txt, NAME_box.txt and NAME_exit_code.txt keep what it did.
+run() {
+  cd "\$2"
+  "$wine_loader" "$work/Fennick.exe" "\${@:4}" >"$work/\$1_trace.txt" 2>&1 &
+  local fennick=\$! code=0
+  "$wine_loader" "$work/fennick_driver.exe" "\$3" >"$work/\$1_box.txt" 2>&1 || true
+  wait "\$fennick" || code=\$?
+  echo "\$code" >"$work/\$1_exit_code.txt"
+}
+run batch "$folder" ERROR "Plant Line.zef"
+run drive "$drive_folder" ERROR "C:line.zef"
+run window "$folder" OK
 SESSION
 chmod +x "$work/session.sh"
 on_display timeout -k 10 "$run_limit" "$work/session.sh" || true
 
-code=$(cat "$work/exit_code.txt" 2>/dev/null || echo none)
-[ "$code" = 1 ] || fail "Fennick.exe exit code $code, not 1"
-grep -qF 'box "ERROR": PowerShell could not unpack Plant Line.zef' "$work/batch_box.txt" ||
-  fail "the box does not say that PowerShell could not unpack the archive"
-cmp -s "$folder/Plant Line.zef" "$work/original.zef" || fail "the input archive changed"
-left=$(ls -A "$folder")
-[ "$left" = "Plant Line.zef" ] || fail "files left beside the archive: $(echo $left)"
+# unpack_failed NAME FOLDER ARCHIVE SHOWN: the run NAME ended with exit code 1 and a box saying
+# that PowerShell could not unpack SHOWN, and left ARCHIVE in FOLDER as it was, alone there.
+unpack_failed() {
+  local code left
+  code=$(cat "$work/$1_exit_code.txt" 2>/dev/null || echo none)
+  [ "$code" = 1 ] || fail "$1: Fennick.exe exit code $code, not 1"
+  grep -qF "box \"ERROR\": PowerShell could not unpack $4" "$work/$1_box.txt" ||
+    fail "$1: the box does not say that PowerShell could not unpack $4"
+  cmp -s "$2/$3" "$work/original.zef" || fail "$1: the input archive changed"
+  left=$(ls -A "$2")
+  [ "$left" = "$3" ] || fail "$1: files left beside the archive: $(echo $left)"
+}
+unpack_failed batch "$folder" "Plant Line.zef" "Plant Line.zef"
+# C:line.zef is worked on as its whole path, and no file "C" holds the outputs as its streams.
+unpack_failed drive "$drive_folder" line.zef 'C:\drive\line.zef'
+[ ! -e "$drive_folder/C" ] && [ ! -e "$WINEPREFIX/drive_c/C" ] || fail "a file named C appeared"
 temp_after=$(find "$WINEPREFIX/drive_c/users" -path '*Temp*' 2>/dev/null | sort)
 [ "$temp_after" = "$temp_before" ] || fail "work files left in the temporary folder"
 code=$(cat "$work/window_exit_code.txt" 2>/dev/null || echo none)
@@ -61,9 +76,9 @@ code=$(cat "$work/window_exit_code.txt" 2>/dev/null || echo none)
 grep -qF 'box "OK": FENNICK ERROR(0) Unable to open c:\Calvento\PMEDWL\powershellver.txt' \
   "$work/window_box.txt" || fail "the window start did not show the probe's box"
 if [ "$failures" -ne 0 ]; then
-  for output in batch_box trace window_box window_trace; do
+  for output in batch_box batch_trace drive_box drive_trace window_box window_trace; do
     echo "--- $output"; cat "$work/$output.txt" || true
   done
   exit 1
 fi
-echo "Fennick.exe ($wine_bits-bit) under wine: batch conversion and first start without PowerShell checked"
+echo "Fennick.exe ($wine_bits-bit) under wine: batch conversions and first start without PowerShell checked"
