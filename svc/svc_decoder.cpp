@@ -1,11 +1,13 @@
 #include "svc/svc_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 #include "svc/svc_decode_tables.h"
 #include "svc/svc_exchange_files.h"
@@ -110,13 +112,15 @@ SvcDecodeResult decodeSvcFile(const std::filesystem::path& rootPath,
     writeSvcSpreadsheet(&outputs[4]->stream(), &console, *svcDeviceTable, options.module);
     console.flush();
 
-    for (std::size_t i = 0; i < kOutputCount; ++i) {
-        if (!outputs[i]->close()) {
-            return failed(
-                rootPath,
-                svcFailureText(kFirstOutputFileNumber + static_cast<int>(i), "Unable to write ",
-                               outputs[i]->finalPath().string(), outputs[i]->errorNumber()));
-        }
+    std::vector<SvcStagedFile*> files;
+    for (const auto& output : outputs) {
+        files.push_back(output.get());
+    }
+    if (SvcStagedFile* unwritten = SvcStagedFile::closeAll(files)) {
+        const auto number = std::find(files.begin(), files.end(), unwritten) - files.begin();
+        return failed(rootPath, svcFailureText(kFirstOutputFileNumber + static_cast<int>(number),
+                                               "Unable to write ", unwritten->finalPath().string(),
+                                               unwritten->errorNumber()));
     }
     for (std::size_t i = 0; i < kOutputCount; ++i) {
         if (!outputs[i]->commit()) {

@@ -1,5 +1,6 @@
 #include "svc/svc_staged_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -103,6 +104,18 @@ bool SvcStagedFile::close() {
         return false;
     }
     return true;
+}
+
+SvcStagedFile* SvcStagedFile::closeAll(const std::vector<SvcStagedFile*>& files) {
+    std::vector<SvcStagedFile*> inOrder = files;
+    std::stable_partition(inOrder.begin(), inOrder.end(),
+                          [](const SvcStagedFile* file) { return file->stream_.bad(); });
+    for (SvcStagedFile* file : inOrder) {
+        if (!file->close()) {
+            return file;
+        }
+    }
+    return nullptr;
 }
 
 bool SvcStagedFile::commit() {

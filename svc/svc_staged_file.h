@@ -32,6 +32,12 @@ class SvcStagedFile {
     // Moves the finished file to its final name, replacing an earlier one.
     bool commit();
 
+    // Closes every file; the first that failed, or null when all were written. A file whose
+    // writes the system has refused already (a full disk) is taken first, so that the box names
+    // the file the disk refused rather than one whose smaller last block then found the space
+    // taken by it.
+    static SvcStagedFile* closeAll(const std::vector<SvcStagedFile*>& files);
+
     // Moves every finished file to its final name, or none of them: a final name that holds
     // anything but a file stops it before a file moves, and the earlier files under the final
     // names are put back when a move fails. On failure `failed` is the file whose move failed

@@ -135,11 +135,9 @@ TamselConversionResult tamselConvertSvcFile(platform::ui::Window owner,
     TamselConversionResult result;
     result.warnings = outcome.warnings;
 
-    for (svc::SvcStagedFile* file : {&listing, &loadFile}) {
-        if (!file->close()) {
-            return failedFile(owner, file == &listing ? kListingSite : kLoadFileSite,
-                              "Unable to write ", file->finalPath(), file->errorNumber());
-        }
+    if (svc::SvcStagedFile* unwritten = svc::SvcStagedFile::closeAll({&listing, &loadFile})) {
+        return failedFile(owner, unwritten == &listing ? kListingSite : kLoadFileSite,
+                          "Unable to write ", unwritten->finalPath(), unwritten->errorNumber());
     }
     svc::SvcStagedFile* unmoved = nullptr;
     if (!svc::SvcStagedFile::commitTogether({&listing, &loadFile}, unmoved)) {

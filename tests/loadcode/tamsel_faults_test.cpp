@@ -13,6 +13,7 @@
 
 #include "open_files_left.h"
 #include "platform/staged_output.h"
+#include "small_disk.h"
 #include "tamsel_fixture.h"
 #include "tamsel_sample.h"
 
@@ -262,6 +263,41 @@ TEST_F(TamselFaults, FailedRunKeepsTheEarlierPairOfFiles) {
     EXPECT_EQ(second.output("_LOAD.xst"), load);
     EXPECT_EQ(filesIn(folder()),
               (std::vector<std::string>{"plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
+}
+
+// A disk that fills while the outputs are written, with room for the listing but not for the
+// load file: the box names the load file, which the disk refused first, with the system's reason,
+// not the listing that then found no room left; the earlier pair stays and nothing else is left.
+TEST_F(TamselFaults, AFullDiskNamesTheFileItRefused) {
+    const test_common::SmallDisk disk(folder() / "disk", "400k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this user cannot mount a small file system to fill";
+    }
+    const fs::path svcPath = disk.path() / "plant.SVC";
+    std::ofstream(svcPath, std::ios::binary)
+        << svc::testing::svcText({svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
+    const Converted first = convertFile(svcPath);
+    ASSERT_TRUE(first.result.finished) << first.transcript;
+    const std::string listing = first.output("_parse.txt");
+    const std::string load = first.output("_LOAD.xst");
+    std::ofstream(svcPath, std::ios::binary | std::ios::trunc)
+        << svc::testing::svcText(tamselSampleRecords());
+    // Room for the sample's listing (some 8 KiB), not for its load file (some 70 KiB).
+    disk.FillLeaving(24 << 10);
+
+    const Converted second = convertFile(svcPath);
+    EXPECT_FALSE(second.result.finished);
+    fs::path loadPath = second.root;
+    loadPath += "_LOAD.xst";
+    EXPECT_NE(second.transcript.find("msgbox \"OK\" \"(15) Unable to write " + loadPath.string() +
+                                     " Err = 28\""),
+              std::string::npos)
+        << second.transcript;
+    EXPECT_EQ(second.output("_parse.txt"), listing);
+    EXPECT_EQ(second.output("_LOAD.xst"), load);
+    EXPECT_EQ(
+        filesIn(disk.path()),
+        (std::vector<std::string>{"filler", "plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
 }
 
 // A run killed while it writes its outputs (here by a file size limit, as by a disk that fills;
