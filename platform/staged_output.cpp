@@ -32,6 +32,23 @@ bool Exists(const std::string& name) {
     return fs::exists(fs::symlink_status(PathFromAnsi(name), ignored));
 }
 
+// What stands beside `start` with a name that begins with its file name.
+std::vector<fs::path> EntriesStartingWith(const std::string& start) {
+    const fs::path startPath = PathFromAnsi(start);
+    const std::string startName = AnsiFromPath(startPath.filename());
+    std::error_code error;
+    std::vector<fs::path> found;
+    for (fs::directory_iterator
+             it(startPath.parent_path().empty() ? fs::path(".") : startPath.parent_path(), error),
+         end;
+         !error && it != end; it.increment(error)) {
+        if (AnsiFromPath(it->path().filename()).rfind(startName, 0) == 0) {
+            found.push_back(it->path());
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 StagedOutput::StagedOutput(std::string target) : target_(std::move(target)) {}
@@ -59,8 +76,25 @@ bool StagedOutput::Open() {
 }
 
 bool StagedOutput::Reserve() {
-    if (!Open()) {
-        return false;
+    // The writer makes files of the staging name + "." beside it, and an output abandoned removes
+    // them: a name with such files beside it already (a user's, however unlikely) is not taken.
+    constexpr int kAttempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        if (!Open()) {
+            return false;
+        }
+        if (EntriesStartingWith(staging_ + ".").empty()) {
+            break;
+        }
+        std::fclose(file_);
+        file_ = nullptr;
+        RemoveQuietly(staging_);
+        staging_.clear();
+        if (attempt == kAttempts) {
+            error_ = std::make_error_code(std::errc::file_exists);
+            failed_ = true;
+            return false;
+        }
     }
     errno = 0;
     const bool closed = std::fclose(file_) == 0;
@@ -209,23 +243,11 @@ void StagedOutput::RemoveWritersFiles() {
     if (writersFiles_.empty() || staging_.empty() || committed_) {
         return;
     }
-    const fs::path start = PathFromAnsi(writersFiles_);
-    const std::string startName = AnsiFromPath(start.filename());
-    std::error_code error;
-    std::vector<fs::path> made;
-    for (fs::directory_iterator
-             it(start.parent_path().empty() ? fs::path(".") : start.parent_path(), error),
-         end;
-         !error && it != end; it.increment(error)) {
+    for (const fs::path& entry : EntriesStartingWith(writersFiles_)) {
         std::error_code ignored;
-        if (AnsiFromPath(it->path().filename()).rfind(startName, 0) == 0 &&
-            !it->is_symlink(ignored) && it->is_regular_file(ignored)) {
-            made.push_back(it->path());
+        if (fs::is_regular_file(fs::symlink_status(entry, ignored))) {
+            fs::remove(entry, ignored);
         }
-    }
-    for (const fs::path& file : made) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
     }
 }
 

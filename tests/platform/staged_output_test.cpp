@@ -318,6 +318,43 @@ TEST(StagedOutput, NeverTakesAnExistingFileOfTheStagingName) {
     EXPECT_EQ(readFile(target), "new");
 }
 
+// A writer's files are the staging name + "." + more, and an abandoned output removes them: a
+// name with a file of that form beside it already (a user's) is not reserved, so the file stays.
+TEST(StagedOutput, NeverReservesANameWhoseWritersFilesStandAlready) {
+    test_common::ScratchFolder scratch("staged-output");
+    const fs::path target = scratch.path() / "plant_IBS.zef";
+
+    std::string first;
+    {
+        platform::SeedNextStagingName(13);
+        platform::StagedOutput probe(target.string());
+        ASSERT_TRUE(probe.Reserve());
+        first = probe.StagingName();
+    }
+    ASSERT_FALSE(fs::exists(first));
+    for (const char* suffix : {".zip", ".notes"}) {
+        writeFile(first + suffix, "the user's");
+    }
+
+    {
+        platform::SeedNextStagingName(13);
+        platform::StagedOutput output(target.string());
+        ASSERT_TRUE(output.Reserve());
+        EXPECT_NE(output.StagingName(), first);
+        writeFile(output.StagingName() + ".part", "the writer's, cut short");
+    }
+    for (const char* suffix : {".zip", ".notes"}) {
+        EXPECT_EQ(readFile(first + suffix), "the user's") << suffix;
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        left.push_back(entry.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    const std::string firstName = fs::path(first).filename().string();
+    EXPECT_EQ(left, (std::vector<std::string>{firstName + ".notes", firstName + ".zip"}));
+}
+
 // No folder, no staging file: Open fails and nothing is made.
 TEST(StagedOutput, OpenFailsWhereTheFolderIsMissing) {
     test_common::ScratchFolder scratch("staged-output");
