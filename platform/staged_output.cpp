@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -32,8 +33,25 @@ bool Exists(const std::string& name) {
     return fs::exists(fs::symlink_status(PathFromAnsi(name), ignored));
 }
 
-// What stands beside `start` with a name that begins with its file name.
-std::vector<fs::path> EntriesStartingWith(const std::string& start) {
+// Whether `name` begins with `start`, letters A to Z in either case when `anyCase`.
+bool StartsWith(std::string_view name, std::string_view start, bool anyCase) {
+    if (name.size() < start.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < start.size(); ++i) {
+        const char a = name[i];
+        const char b = start[i];
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (anyCase ? lower(a) != lower(b) : a != b) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What stands beside `start` with a name that begins with its file name; in any letter case
+// when `anyCase`, as a Windows folder finds names.
+std::vector<fs::path> EntriesStartingWith(const std::string& start, bool anyCase = false) {
     const fs::path startPath = PathFromAnsi(start);
     const std::string startName = AnsiFromPath(startPath.filename());
     std::error_code error;
@@ -42,7 +60,7 @@ std::vector<fs::path> EntriesStartingWith(const std::string& start) {
              it(startPath.parent_path().empty() ? fs::path(".") : startPath.parent_path(), error),
          end;
          !error && it != end; it.increment(error)) {
-        if (AnsiFromPath(it->path().filename()).rfind(startName, 0) == 0) {
+        if (StartsWith(AnsiFromPath(it->path().filename()), startName, anyCase)) {
             found.push_back(it->path());
         }
     }
@@ -83,7 +101,8 @@ bool StagedOutput::Reserve() {
         if (!Open()) {
             return false;
         }
-        if (EntriesStartingWith(staging_ + ".").empty()) {
+        // In any case: on Windows "STG1A.TMP.zip" is the writer's "stg1A.tmp.zip" as well.
+        if (EntriesStartingWith(staging_ + ".", true).empty()) {
             break;
         }
         std::fclose(file_);

@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -320,39 +321,58 @@ TEST(StagedOutput, NeverTakesAnExistingFileOfTheStagingName) {
 
 // A writer's files are the staging name + "." + more, and an abandoned output removes them: a
 // name with a file of that form beside it already (a user's) is not reserved, so the file stays.
+// In any letter case, as a Windows folder finds names: there "STG1A.TMP.ZIP" is "stg1A.tmp.zip".
 TEST(StagedOutput, NeverReservesANameWhoseWritersFilesStandAlready) {
-    test_common::ScratchFolder scratch("staged-output");
-    const fs::path target = scratch.path() / "plant_IBS.zef";
+    const auto upper = [](std::string text) {
+        for (char& c : text) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    const struct {
+        const char* what;
+        bool upperCase;
+        std::vector<std::string> suffixes;
+    } cases[] = {
+        {"the same letters", false, {".zip", ".notes"}},
+        {"other letter case", true, {".ZIP"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_common::ScratchFolder scratch("staged-output");
+        const fs::path target = scratch.path() / "plant_IBS.zef";
 
-    std::string first;
-    {
-        platform::SeedNextStagingName(13);
-        platform::StagedOutput probe(target.string());
-        ASSERT_TRUE(probe.Reserve());
-        first = probe.StagingName();
-    }
-    ASSERT_FALSE(fs::exists(first));
-    for (const char* suffix : {".zip", ".notes"}) {
-        writeFile(first + suffix, "the user's");
-    }
+        std::string first;
+        {
+            platform::SeedNextStagingName(13);
+            platform::StagedOutput probe(target.string());
+            ASSERT_TRUE(probe.Reserve());
+            first = probe.StagingName();
+        }
+        ASSERT_FALSE(fs::exists(first));
+        const std::string firstName = fs::path(first).filename().string();
+        std::vector<std::string> users;
+        for (const std::string& suffix : c.suffixes) {
+            users.push_back((c.upperCase ? upper(firstName) : firstName) + suffix);
+            writeFile(scratch.path() / users.back(), "the user's");
+        }
 
-    {
-        platform::SeedNextStagingName(13);
-        platform::StagedOutput output(target.string());
-        ASSERT_TRUE(output.Reserve());
-        EXPECT_NE(output.StagingName(), first);
-        writeFile(output.StagingName() + ".part", "the writer's, cut short");
+        {
+            platform::SeedNextStagingName(13);
+            platform::StagedOutput output(target.string());
+            ASSERT_TRUE(output.Reserve());
+            EXPECT_NE(output.StagingName(), first);
+            writeFile(output.StagingName() + ".part", "the writer's, cut short");
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(scratch.path())) {
+            left.push_back(entry.path().filename().string());
+            EXPECT_EQ(readFile(entry.path()), "the user's") << left.back();
+        }
+        std::sort(left.begin(), left.end());
+        std::sort(users.begin(), users.end());
+        EXPECT_EQ(left, users);
     }
-    for (const char* suffix : {".zip", ".notes"}) {
-        EXPECT_EQ(readFile(first + suffix), "the user's") << suffix;
-    }
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(scratch.path())) {
-        left.push_back(entry.path().filename().string());
-    }
-    std::sort(left.begin(), left.end());
-    const std::string firstName = fs::path(first).filename().string();
-    EXPECT_EQ(left, (std::vector<std::string>{firstName + ".notes", firstName + ".zip"}));
 }
 
 // No folder, no staging file: Open fails and nothing is made.
