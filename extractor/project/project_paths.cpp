@@ -41,12 +41,9 @@ std::string ProjectPaths::besideText(std::string_view suffix) const {
 std::filesystem::path ProjectPaths::beside(std::string_view suffix) const {
     std::string name = zeffileroot;
     name.append(suffix.data(), suffix.size());
-    // A folder named by "/" alone keeps its root: "/x.zef" lies in "/", not in "".
-    std::filesystem::path folder = platform::PathFromAnsi(zeffilepath);
-    if (zeffilepath.empty()) {
-        folder = std::filesystem::path(
-            std::filesystem::path::string_type(1, std::filesystem::path::preferred_separator));
-    }
+    // The folder keeps the separator it was cut at: "/x.zef" lies in "/", not in "", and
+    // "C:\x.zef" in C's root, where "C:" joined to a name would be C's current folder.
+    const std::filesystem::path folder = platform::PathFromAnsi(zeffilepath + pathSeparator());
     return folder / platform::PathFromAnsi(name);
 }
 
