@@ -184,11 +184,18 @@ void EnterInFields(HWND main) {
     }
 }
 
-void EscDuringDownload(HWND main) {
+// Clicks Start Download and waits for the progress dialog; null (and the check failed) when
+// none opens.
+HWND StartDownload(HWND main) {
     Click(main, kStartDownload);
     HWND progress = nullptr;
     Expect(WaitFor([&] { return (progress = ProgressDialog()) != nullptr; }, 10000),
            "Start Download opens the progress dialog");
+    return progress;
+}
+
+void EscDuringDownload(HWND main) {
+    const HWND progress = StartDownload(main);
     if (progress == nullptr)
         return;
     // Once the transfer is under way, so that the cancel has a download to stop.
@@ -290,10 +297,7 @@ std::string TitleOf(HWND window) {
 }
 
 void QuestionInDownload(HWND main) {
-    Click(main, kStartDownload);
-    HWND progress = nullptr;
-    Expect(WaitFor([&] { return (progress = ProgressDialog()) != nullptr; }, 10000),
-           "Start Download opens the progress dialog");
+    const HWND progress = StartDownload(main);
     if (progress == nullptr)
         return;
     HWND box = nullptr;
