@@ -12,7 +12,7 @@
 #include "fdr/ftp/ftp_session.h"
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_resource.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "scratch_folder.h"
 #include "tests/fdr/fdr_peer.h"
 #include "tests/fdr/prm_builder.h"
