@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "parsers/archive_entry_name.h"
 #include "parsers/hex_digit.h"
-#include "platform/archive.h"
 
 namespace parsers {
 
@@ -100,7 +100,7 @@ inline std::optional<std::string> RefusedListedEntry(std::string_view listing) {
         bool control = false;
         for (unsigned char c : name)
             control = control || c < 0x20;
-        if (!platform::IsSafeEntryName(name) || control)
+        if (!parsers::IsSafeEntryName(name) || control)
             return name;
     }
     return std::nullopt;

@@ -68,7 +68,4 @@ std::string ArchiveEngineName();
 // PowerShell version it found rather than the engine.
 bool ArchiveEngineIsPowerShell();
 
-// True when an entry name stays inside the folder it is unpacked into.
-bool IsSafeEntryName(const std::string& name);
-
 }  // namespace platform

@@ -32,6 +32,11 @@ bool MoveFileOver(const std::string& from, const std::string& to);
 // done; the target is then as it was.
 bool KeepAside(const std::string& target, std::string& keptName);
 
+// For tests: KeepAside moves the target aside (true) as it must where the file system takes no
+// second link to a file (FAT, and every folder on Windows, whose backend always moves it), so
+// that the way a run keeps and puts back files there is tested on every system too.
+void KeepAsideByMovingOnly(bool moveOnly);
+
 // For tests: the next staging or kept-aside name is drawn from `seed` instead of a random
 // seed, so that a test can put a file under the name the next call will try first. Once only.
 // (The Windows backend's staging names come from GetTempFileNameA, which it does not reach.)

@@ -28,8 +28,4 @@ int toolWinMain(const ToolWindowSpec& spec) {
     return ui::RunMessageLoop();
 }
 
-void toolMainEnd() {
-    ui::ExitProgram(0);
-}
-
 }  // namespace toolshell

@@ -30,7 +30,4 @@ std::string toolWindowTitle(std::string_view programName, std::string_view revis
 // code, or 0 when the class cannot be registered.
 int toolWinMain(const ToolWindowSpec& spec);
 
-// The last step of a tool program's main routine: the program ends with exit code 0.
-[[noreturn]] void toolMainEnd();
-
 }  // namespace toolshell

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/ansi_path.h"
 #include "platform/file_lock.h"
@@ -50,16 +52,117 @@ bool isStrayStart(const fs::path& path) {
     return isStagingName(path) || platform::IsWritersName(platform::AnsiFromPath(path.filename()));
 }
 
+// One output of a killed run, as its journal lists it: the earlier file kept aside (if any) and
+// the output committed over it (if the run got that far).
+struct JournalOutput {
+    fs::path kept;
+    fs::path target;
+    bool committed = false;
+    platform::FileStamp stamp;
+};
+
+bool isKeptName(const fs::path& path) {
+    const std::u8string name = path.filename().u8string();
+    return name.rfind(u8".~", 0) == 0 && name.size() > 7 &&
+           name.compare(name.size() - 5, 5, u8".kept") == 0;
+}
+
+bool holdsStamp(const fs::path& target, const platform::FileStamp& stamp) {
+    platform::FileStamp now;
+    return platform::StampOf(platform::AnsiFromPath(target), now) && now == stamp;
+}
+
+// Takes a killed run's outputs back as its journal lists them, the last first: the earlier file
+// goes back over the output that replaced it, an output that replaced nothing goes. A target that
+// no longer holds what the run put there (rewritten since, or removed) is left, with its kept
+// file, to the user. Once the run had succeeded only the kept files go.
+void takeBackOutputs(const std::vector<JournalOutput>& outputs, bool runKept) {
+    for (auto it = outputs.rbegin(); it != outputs.rend(); ++it) {
+        std::error_code ignored;
+        const bool kept = !it->kept.empty() && isKeptName(it->kept) &&
+                          fs::is_regular_file(fs::symlink_status(it->kept, ignored));
+        if (runKept) {
+            if (kept) {
+                fs::remove(it->kept, ignored);
+            }
+            continue;
+        }
+        if (it->committed) {
+            if (!holdsStamp(it->target, it->stamp)) {
+                continue;
+            }
+            if (kept) {
+                fs::rename(it->kept, it->target, ignored);
+            } else if (it->kept.empty()) {
+                fs::remove(it->target, ignored);
+            }
+            continue;
+        }
+        // Killed between keeping the earlier file aside and moving the output over it: the
+        // target is the earlier file still (a second link to it) or gone (moved aside).
+        if (!kept) {
+            continue;
+        }
+        const fs::file_status target = fs::symlink_status(it->target, ignored);
+        if (!fs::exists(target)) {
+            fs::rename(it->kept, it->target, ignored);
+        } else if (fs::equivalent(it->kept, it->target, ignored)) {
+            fs::remove(it->kept, ignored);
+        }
+    }
+}
+
 void removeStrays(const fs::path& folder) {
     std::ifstream list(folder / strayList, std::ios::binary);
     std::string line;
+    std::vector<JournalOutput> outputs;
+    bool runKept = false;
+    std::vector<std::string> strays;
     while (std::getline(list, line)) {
+        if (line == "C") {
+            runKept = true;
+            continue;
+        }
         if (line.size() < 3 || line[1] != ' ') {
             continue;
         }
         const fs::path path(std::u8string(line.begin() + 2, line.end()));
-        std::error_code ignored;
         switch (line[0]) {
+            case 'K':  // a kept file; its target follows on a 'T' line
+                outputs.push_back({path, {}, false, {}});
+                break;
+            case 'T':
+                if (!outputs.empty() && outputs.back().target.empty()) {
+                    outputs.back().target = path;
+                }
+                break;
+            case 'M':  // an output committed; its stamp follows on an 'S' line
+                if (outputs.empty() || outputs.back().target != path || outputs.back().committed) {
+                    outputs.push_back({{}, path, false, {}});
+                }
+                break;
+            case 'S': {
+                platform::FileStamp stamp;
+                std::istringstream numbers(line.substr(2));
+                if (!outputs.empty() && !outputs.back().committed &&
+                    numbers >> stamp.size >> stamp.written) {
+                    outputs.back().committed = true;
+                    outputs.back().stamp = stamp;
+                }
+                break;
+            }
+            default:
+                strays.push_back(line);
+                break;
+        }
+    }
+    // A kept file listed without its target (a run killed between the two lines) is left.
+    std::erase_if(outputs, [](const JournalOutput& output) { return output.target.empty(); });
+    takeBackOutputs(outputs, runKept);
+    for (const std::string& stray : strays) {
+        const fs::path path(std::u8string(stray.begin() + 2, stray.end()));
+        std::error_code ignored;
+        switch (stray[0]) {
             case 'F':
                 if (isStagingName(path) && fs::is_regular_file(fs::symlink_status(path, ignored))) {
                     fs::remove(path, ignored);
@@ -209,17 +312,50 @@ WorkFolder::~WorkFolder() {
     lock_.reset();  // the folder goes first, then its lock
 }
 
-void WorkFolder::noteStray(Stray kind, const fs::path& path) {
+void WorkFolder::note(char tag, const std::string& text) {
     if (!made()) {
         return;
     }
-    const char tag = kind == Stray::File ? 'F' : kind == Stray::FilesStartingWith ? 'P' : 'D';
     std::ofstream list(path_ / strayList, std::ios::binary | std::ios::app);
+    list << tag;
+    if (!text.empty()) {
+        list << ' ' << text;
+    }
+    list << '\n';
+    // Closed here, so the line is on the disk before the step it announces is taken.
+}
+
+void WorkFolder::notePath(char tag, const fs::path& path) {
     std::error_code failed;
     const fs::path whole = fs::absolute(path, failed);
     const std::u8string text = (failed ? path : whole).u8string();
-    list << tag << ' ' << std::string(text.begin(), text.end()) << '\n';
-    // Closed here, so the line is on the disk before the file is made.
+    note(tag, std::string(text.begin(), text.end()));
+}
+
+void WorkFolder::noteStray(Stray kind, const fs::path& path) {
+    notePath(kind == Stray::File ? 'F' : kind == Stray::FilesStartingWith ? 'P' : 'D', path);
+}
+
+void WorkFolder::StagingFile(const std::string& name) {
+    notePath('F', platform::PathFromAnsi(name));
+}
+
+void WorkFolder::WritersFiles(const std::string& start) {
+    notePath('P', platform::PathFromAnsi(start));
+}
+
+void WorkFolder::KeptAside(const std::string& kept, const std::string& target) {
+    notePath('K', platform::PathFromAnsi(kept));
+    notePath('T', platform::PathFromAnsi(target));
+}
+
+void WorkFolder::Committed(const std::string& target, const platform::FileStamp& stamp) {
+    notePath('M', platform::PathFromAnsi(target));
+    note('S', std::to_string(stamp.size) + " " + std::to_string(stamp.written));
+}
+
+void WorkFolder::RunKept() {
+    note('C', "");
 }
 
 }  // namespace toolshell

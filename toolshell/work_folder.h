@@ -11,11 +11,19 @@
 // they are made; the next run of the tool (or the next start) removes the folders no run holds
 // any more, with the files they list. A folder of the tool's name but without the tool's mark
 // inside (a user's, or another program's) is never removed.
+//
+// The folder is also its run's journal (platform::RunJournal): the files the run's outputs
+// replaced and kept aside, and the outputs it committed. A run killed before it succeeded is
+// taken back from that list: each earlier file goes back over the output that replaced it, and
+// an output that replaced nothing goes, as long as the target still holds what the run put
+// there. A run killed once it had succeeded leaves its outputs, and only its kept files go.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/output_run.h"
 
 namespace platform {
 class FileLock;
@@ -26,11 +34,11 @@ namespace toolshell {
 // The file in every work folder that marks it as the tool's own: it holds the tool's prefix.
 inline constexpr std::string_view workFolderMark = ".work-folder";
 
-class WorkFolder {
+class WorkFolder : public platform::RunJournal {
   public:
     // Makes "<prefix>-<number>" in the temporary folder, after sweeping what killed runs left.
     explicit WorkFolder(std::string_view prefix);
-    ~WorkFolder();
+    ~WorkFolder() override;
     WorkFolder(const WorkFolder&) = delete;
     WorkFolder& operator=(const WorkFolder&) = delete;
 
@@ -46,11 +54,21 @@ class WorkFolder {
     enum class Stray { File, FilesStartingWith, FolderIfEmpty };
     void noteStray(Stray kind, const std::filesystem::path& path);
 
+    // platform::RunJournal: what an OutputRun of this run does beside the user's files.
+    void StagingFile(const std::string& name) override;
+    void WritersFiles(const std::string& start) override;
+    void KeptAside(const std::string& kept, const std::string& target) override;
+    void Committed(const std::string& target, const platform::FileStamp& stamp) override;
+    void RunKept() override;
+
     // Removes the folders of runs of the tool that ended without tidying up, and what they
     // listed; folders of runs still going stay.
     static void sweepLeftovers(std::string_view prefix);
 
   private:
+    void note(char tag, const std::string& text);
+    void notePath(char tag, const std::filesystem::path& path);
+
     std::filesystem::path path_;
     std::string error_;
     std::unique_ptr<platform::FileLock> lock_;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "parsers/archive_entry_name.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
 #include "platform/posix/deflated_file_source.h"
@@ -116,7 +117,7 @@ ArchiveResult Unpack(const fs::path& archivePath, const fs::path& folder,
     std::vector<std::string> names;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), 0);
-        if (name == nullptr || !IsSafeEntryName(name))
+        if (name == nullptr || !parsers::IsSafeEntryName(name))
             return Failure("Archive " + archivePath.string() +
                            " holds an unsafe entry name: " + (name != nullptr ? name : "?"));
         names.push_back(SlashName(name));

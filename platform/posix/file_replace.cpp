@@ -16,6 +16,8 @@ namespace {
 
 // SeedNextStagingName's seed, 0 when none is waiting.
 unsigned nextSeed = 0;
+// KeepAsideByMovingOnly's choice.
+bool moveAsideOnly = false;
 
 unsigned TakeSeed() {
     const unsigned seed = nextSeed;
@@ -90,10 +92,12 @@ namespace {
 // A second name for the file, or where the file system has no links the file moved there;
 // neither ever takes a name that exists (link() and RENAME_NOREPLACE refuse it with EEXIST).
 bool LinkOrMoveNoReplace(const std::string& from, const std::string& to) {
-    if (::link(from.c_str(), to.c_str()) == 0)
-        return true;
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-        return false;
+    if (!moveAsideOnly) {
+        if (::link(from.c_str(), to.c_str()) == 0)
+            return true;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+            return false;
+    }
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS)
@@ -111,6 +115,10 @@ bool LinkOrMoveNoReplace(const std::string& from, const std::string& to) {
 
 void SeedNextStagingName(unsigned seed) {
     nextSeed = seed;
+}
+
+void KeepAsideByMovingOnly(bool moveOnly) {
+    moveAsideOnly = moveOnly;
 }
 
 bool KeepAside(const std::string& target, std::string& keptName) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "parsers/ui_script.h"
 #include "platform/ui.h"
+#include "platform/ui_script.h"
 
 namespace platform::ui {
 

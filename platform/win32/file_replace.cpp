@@ -107,6 +107,10 @@ void SeedNextStagingName(unsigned seed) {
     nextSeed = seed;
 }
 
+void KeepAsideByMovingOnly(bool) {
+    // Files are always moved aside here.
+}
+
 bool KeepAside(const std::string& target, std::string& keptName) {
     keptName.clear();
     std::mt19937 pick(TakeSeed());

@@ -14,7 +14,7 @@
 #include <random>
 
 #include "converter/window/vornick_menu.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "staging_names.h"
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"

@@ -8,7 +8,7 @@
 #include "dtmrepo/window/brondel_menu.h"
 #include "dtmrepo/window/brondel_messages.h"
 #include "dtmrepo/window/help_texts.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "platform/posix/ui_session.h"
 #include "platform/registry.h"
 #include "tests/dtmrepo/brondel_fixture.h"

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "tests/fdr/prm_builder.h"
@@ -60,7 +61,28 @@ bool FdrFtpServer::Start(const FileSet& files, const std::string& address, uint1
         return false;
     }
     port_ = static_cast<uint16_t>(std::stoi(said));
+    address_ = address;
     return true;
+}
+
+bool FdrFtpServer::StartOnOwnAddress(const FileSet& files, uint16_t port) {
+    std::random_device seed;
+    std::mt19937 draw(seed());
+    std::uniform_int_distribution<int> byte(0, 255), host(1, 254);
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        // 127.0.0.1 stays out: the machine's own services listen there.
+        const std::string address = "127." + std::to_string(byte(draw)) + "." +
+                                    std::to_string(byte(draw)) + "." + std::to_string(host(draw));
+        if (address == "127.0.0.1")
+            continue;
+        if (Start(files, address, port))
+            return true;
+        process_.Stop();
+        // Only an address someone else holds is worth another draw.
+        if (failure_.find("in use") == std::string::npos)
+            return false;
+    }
+    return false;
 }
 
 std::vector<std::string> FdrFtpServer::Commands() const {

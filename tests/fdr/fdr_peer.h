@@ -38,6 +38,12 @@ class FdrFtpServer {
     // Serves `files` from the FDR directory on `port` of `address` (0: a free one); false when
     // it did not start, with the reason in failure().
     bool Start(const FileSet& files, const std::string& address = kLoopback, uint16_t port = 0);
+    // Serves `files` on the fixed `port` (the FDR server's 21) of a loopback address of this
+    // run's own, drawn from 127.0.0.0/8, so another run of the suite or another FTP server on
+    // the loopback does not take it; the address is address(). False when no address would do,
+    // the reason in failure() (a user other than root may not bind port 21 at all).
+    bool StartOnOwnAddress(const FileSet& files, uint16_t port);
+    const std::string& address() const { return address_; }
     void Stop() { process_.Stop(); }
     uint16_t port() const { return port_; }
     const std::string& failure() const { return failure_; }
@@ -49,6 +55,7 @@ class FdrFtpServer {
     test_common::ScratchFolder root_{"halbrick_ftp_server"};
     ChildProcess process_;
     uint16_t port_ = 0;
+    std::string address_;
     std::string failure_;
 };
 

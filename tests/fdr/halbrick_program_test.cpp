@@ -1,6 +1,7 @@
 // The halbrick program as the user starts it: headless UI script and transcript, its own
-// settings store, the trace on standard output, a query of pyftpdlib on port 21 of 127.0.0.1
-// (the program has no other port); and its Windows resource script against the control tables.
+// settings store, the trace on standard output, a query of pyftpdlib on port 21 (the
+// program has no other port) of a loopback address of the run's own; and its Windows resource
+// script against the control tables.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +13,7 @@
 #include "fdr/ftp/ftp_session.h"
 #include "fdr/window/halbrick_controls.h"
 #include "fdr/window/halbrick_resource.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "scratch_folder.h"
 #include "tests/fdr/fdr_peer.h"
 #include "tests/fdr/prm_builder.h"
@@ -33,16 +34,16 @@ size_t LineWith(const std::vector<std::string>& lines, const std::string& text, 
 
 TEST(HalbrickProgram, AQueryFromTheWindowShowsTheThreeReportLevels) {
     fdr_test::FdrFtpServer server;
-    const std::string address = fdr_test::kLoopback;
     std::vector<uint8_t> damaged = prm_builder::build(prm_builder::sampleModuleFile("PMEKRT"));
     damaged[60] ^= 1;
-    // Port 21 is the machine's: a user other than root may not bind it, and another run of
-    // the suite, or a real FTP service, may hold it.
-    if (!server.Start(
+    // Port 21 is the machine's: a user other than root may not bind it. Another run of the
+    // suite, or a real FTP service, holds it on addresses of its own.
+    if (!server.StartOnOwnAddress(
             {{"r1_PMEKRT_s2.prm", prm_builder::build(prm_builder::sampleModuleFile("PMEKRT"))},
              {"r2_PMEKRT_s3.prm", damaged}},
-            address, fdr::fdrServerPort))
+            fdr::fdrServerPort))
         GTEST_SKIP() << "no FDR server on port 21 for the program to query: " << server.failure();
+    const std::string address = server.address();
     const test_common::ScratchFolder folder("halbrick_program");
     const auto file = [&folder](const char* name) { return (folder / name).string(); };
     std::ofstream(file("script.txt"))

@@ -12,7 +12,7 @@
 #include "extractor/window/fennick_settings.h"
 #include "extractor/window/fennick_texts.h"
 #include "fennick_fixture.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "platform/archive.h"
 #include "platform/ui_headless.h"
 #include "toolshell/tool_settings.h"

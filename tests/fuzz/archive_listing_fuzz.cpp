@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "parsers/archive_entry_name.h"
 #include "parsers/powershell_text.h"
-#include "platform/archive.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ bool acceptable(std::string_view name) {
             return false;
         }
     }
-    return platform::IsSafeEntryName(std::string(name));
+    return parsers::IsSafeEntryName(std::string(name));
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "parsers/ui_quote.h"
-#include "parsers/ui_script.h"
+#include "platform/ui_script.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
 

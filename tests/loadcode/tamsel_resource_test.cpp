@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "loadcode/window/tamsel_tables.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "platform/posix/ui_session.h"
 #include "tamsel_fixture.h"
 #include "toolshell/tool_menus.h"

@@ -325,7 +325,7 @@ TEST_F(ArchiveTest, RefusesEntriesThatClimbOutBeforeWritingAnything) {
     }
     for (const char* good : {"a..b.txt", "..x", "dir/.../f", "Station\\sub\\f.txt",
                              "Pr\u00FCfstand \u2013 Linie 2.txt", "\u30DD\u30F3\u30D7.txt"})
-        EXPECT_TRUE(platform::IsSafeEntryName(good)) << good;
+        EXPECT_TRUE(parsers::IsSafeEntryName(good)) << good;
 }
 
 TEST_F(ArchiveTest, FailedRepackLeavesTheOldOutputInPlace) {

@@ -3,8 +3,10 @@
 
 A unit is a header and its source (foo.h and foo.cpp). Unit A depends on unit B when a file of A
 includes a file of B. A circle means no unit of it can be read, built or tested without the
-others, so each layer must depend only on the ones below it. Tests, benchmarks and the build's
-own folders are not product code and are left out.
+others, so each layer must depend only on the ones below it. The same holds for the top folders,
+each a library of its own (parsers/ below platform/, platform/ below the programs): two folders
+that include each other are one layer in two places, even when no two files form a circle. Tests,
+benchmarks and the build's own folders are not product code and are left out.
 
     no_include_cycles.py <source dir>
 """
@@ -123,17 +125,36 @@ def one_circle(edges, group):
     return group
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else "."
-    edges = dependencies(root)
+def folder_dependencies(edges):
+    """The same dependencies between top folders, each edge with one include that makes it."""
+    folders = {}
+    for unit, targets in edges.items():
+        folder = unit.split("/")[0]
+        folder_targets = folders.setdefault(folder, {})
+        for target, where in sorted(targets.items()):
+            other = target.split("/")[0]
+            if other != folder:
+                folder_targets.setdefault(other, where)
+                folders.setdefault(other, {})
+    return folders
+
+
+def report(edges, what):
     groups = circles(edges)
     for group in groups:
-        print("units that include each other in a circle: " + ", ".join(group))
+        print(f"{what} that include each other in a circle: " + ", ".join(group))
         circle = one_circle(edges, group)
         for unit, following in zip(circle, circle[1:]):
             path, name = edges[unit][following]
             print(f'  {path} includes "{name}"')
-    return 1 if groups else 0
+    return len(groups)
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else "."
+    edges = dependencies(root)
+    found = report(edges, "units") + report(folder_dependencies(edges), "folders")
+    return 1 if found else 0
 
 
 if __name__ == "__main__":

@@ -1,13 +1,19 @@
 #include "toolshell/work_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/file_replace.h"
+#include "platform/output_run.h"
 #include "scratch_folder.h"
 #include "temporary_folder_at.h"
 
@@ -143,5 +149,139 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
     EXPECT_FALSE(fs::exists(held));
     EXPECT_TRUE(fs::is_empty(base / "tmp"));
 }
+
+// A run killed while its outputs are being committed, or after, is taken back from its journal
+// at the next start: each earlier file goes back over the output that replaced it and an output
+// that replaced nothing goes, so the folder is as the run found it and no kept file piles up.
+// A run killed once it had succeeded keeps its outputs; only its kept files go. What the user
+// changed since the kill stays.
+namespace killed_runs {
+
+enum class KilledAt {
+    BeforeTheCommit,           // the earlier file kept aside, the output not yet moved over it
+    AfterTheCommit,            // every output in place, the run not yet known to succeed
+    AfterTheSecondPass,        // a second pass committed over the first pass's output
+    OnceKept,                  // the run had succeeded and was dropping its kept files
+    AfterTheCommitUserEdited,  // then the user wrote to an output before the next start
+};
+
+struct Row {
+    const char* name;
+    KilledAt at;
+    bool moveAside;
+};
+
+void PrintTo(const Row& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const Row kRows[] = {
+    {"before the commit, linked", KilledAt::BeforeTheCommit, false},
+    {"before the commit, moved", KilledAt::BeforeTheCommit, true},
+    {"after the commit, linked", KilledAt::AfterTheCommit, false},
+    {"after the commit, moved", KilledAt::AfterTheCommit, true},
+    {"after the second pass, linked", KilledAt::AfterTheSecondPass, false},
+    {"after the second pass, moved", KilledAt::AfterTheSecondPass, true},
+    {"once kept, linked", KilledAt::OnceKept, false},
+    {"once kept, moved", KilledAt::OnceKept, true},
+    {"after the commit, user edited", KilledAt::AfterTheCommitUserEdited, false},
+};
+
+std::map<std::string, std::string> contentOf(const fs::path& folder) {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        found[entry.path().filename().string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return found;
+}
+
+void write(platform::StagedOutput* output, const std::string& text) {
+    if (output == nullptr || !output->Write(text) || !output->Finish()) {
+        _exit(3);
+    }
+}
+
+// The run, in a child process ended at `at` without a chance to tidy up.
+void runAndDie(const fs::path& folder, KilledAt at, bool moveAside) {
+    platform::KeepAsideByMovingOnly(moveAside);
+    toolshell::WorkFolder work("tool");
+    platform::OutputRun run(&work);
+    const std::string a = (folder / "a.txt").string();
+    if (at == KilledAt::BeforeTheCommit) {
+        platform::StagedOutput* output = run.Stage(a);
+        write(output, "new a");
+        // What Commit does for the output up to the move.
+        if (!output->KeepReplaced()) {
+            _exit(3);
+        }
+        work.KeptAside(output->KeptName(), a);
+        _exit(0);
+    }
+    write(run.Stage(a), "new a");
+    write(run.Stage((folder / "b.txt").string()), "new b");
+    if (!run.Commit()) {
+        _exit(3);
+    }
+    if (at == KilledAt::AfterTheSecondPass) {
+        write(run.Stage(a), "second a");
+        write(run.Stage((folder / "c.txt").string()), "new c");
+        if (!run.Commit()) {
+            _exit(3);
+        }
+    }
+    if (at == KilledAt::OnceKept) {
+        work.RunKept();
+    }
+    _exit(0);
+}
+
+class KilledRunRows : public ::testing::TestWithParam<Row> {};
+
+TEST_P(KilledRunRows, TheNextStartTakesTheRunBack) {
+    const Row& row = GetParam();
+    const test_common::ScratchFolder scratch("work-folder-journal");
+    const fs::path folder = scratch.path() / "user";
+    fs::create_directories(folder);
+    fs::create_directories(scratch.path() / "tmp");
+    const TemporaryFolderAt tmpdir(scratch.path() / "tmp");
+    std::ofstream(folder / "a.txt", std::ios::binary) << "earlier a";
+    std::ofstream(folder / "notes.txt", std::ios::binary) << "mine";
+    const std::map<std::string, std::string> before = contentOf(folder);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        runAndDie(folder, row.at, row.moveAside);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_NE(contentOf(folder), before);  // the killed run left its traces
+    if (row.at == KilledAt::AfterTheCommitUserEdited) {
+        std::ofstream(folder / "b.txt", std::ios::binary | std::ios::app) << " and the user's";
+    }
+
+    toolshell::WorkFolder::sweepLeftovers("tool");
+
+    std::map<std::string, std::string> expected = before;
+    if (row.at == KilledAt::OnceKept) {
+        expected = {{"a.txt", "new a"}, {"b.txt", "new b"}, {"notes.txt", "mine"}};
+    } else if (row.at == KilledAt::AfterTheCommitUserEdited) {
+        expected["b.txt"] = "new b and the user's";
+    }
+    EXPECT_EQ(contentOf(folder), expected);
+    EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KilledRunRows, ::testing::ValuesIn(kRows), [](const auto& info) {
+    std::string name = info.param.name;
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == ' ' || c == ','; }, '_');
+    return name;
+});
+
+}  // namespace killed_runs
 
 }  // namespace

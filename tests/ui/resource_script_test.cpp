@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 #include "scratch_folder.h"
 #include "tests/ui/ui_fixture.h"
 

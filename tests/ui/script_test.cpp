@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "parsers/ui_script.h"
+#include "platform/ui_script.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "downloader/dialogs/dialog_tables.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 
 namespace ui = platform::ui;
 

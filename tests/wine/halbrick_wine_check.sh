@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows check of Halbrick: runs the shipped Halbrick.exe (tests/wine/wine_prefix.sh says
 # which build) under wine on a virtual X display, against Debian's pyftpdlib serving sample device-replacement files on
-# port 21 of 127.0.8.202 (so it needs root). A small Windows program plays the user (Tab into the
+# port 21 (so it needs root) of a loopback address this run draws for itself, so that another run
+# of the suite or another FTP server on the loopback keeps its own. A small Windows program plays the user (Tab into the
 # address field, an address that is none and its box, then the address, query, detail button
 # twice, the close box); the check holds the field and the focus around the box, the title over
 # it, the server's commands, the three reports and the exit code. Bounded, so a window that waits fails the check instead of hanging.
@@ -11,7 +12,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 linux_build=${1:-build/linux}
-address=${HALBRICK_WINE_ADDRESS:-127.0.8.202}  # another loopback address when that one is taken
 run_limit=120
 
 source tests/wine/wine_prefix.sh
@@ -29,12 +29,23 @@ trap cleanup EXIT
 
 "$wine_cxx" -O1 -static -o "$work/halbrick_driver.exe" tests/wine/halbrick_driver.cpp
 "$linux_build/tests/fdr/make_prm_samples" "$work/root/RAM0/fdr"
-/usr/bin/python3 tests/fdr/fdr_ftp_server.py "$address" 21 "$work/root" "$work/commands.log" \
-  >"$work/server.out" 2>&1 &
-server_pid=$!
-for _ in $(seq 100); do
-  grep -q '^ready' "$work/server.out" 2>/dev/null && break
-  sleep 0.1
+# HALBRICK_WINE_ADDRESS names the address by hand; otherwise each attempt draws one of
+# 127.0.0.0/8 (not 127.0.0.1, where the machine's own services listen) and another is drawn while
+# the one drawn is in use.
+for attempt in $(seq 20); do
+  address=${HALBRICK_WINE_ADDRESS:-127.$((RANDOM % 256)).$((RANDOM % 256)).$((RANDOM % 254 + 1))}
+  [ "$address" = 127.0.0.1 ] && continue
+  /usr/bin/python3 tests/fdr/fdr_ftp_server.py "$address" 21 "$work/root" "$work/commands.log" \
+    >"$work/server.out" 2>&1 &
+  server_pid=$!
+  for _ in $(seq 100); do
+    grep -qE '^(ready|cannot listen)' "$work/server.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  grep -q '^ready' "$work/server.out" && break
+  wait "$server_pid" 2>/dev/null || true
+  server_pid=""
+  grep -q 'in use' "$work/server.out" && [ -z "${HALBRICK_WINE_ADDRESS:-}" ] || break
 done
 grep -q '^ready' "$work/server.out" || { echo "The FDR server did not start:"; cat "$work/server.out"; exit 1; }
 

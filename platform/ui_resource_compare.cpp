@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "parsers/ui_quote.h"
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 
 namespace platform::ui {
 

@@ -1,4 +1,4 @@
-#include "parsers/ui_script.h"
+#include "platform/ui_script.h"
 
 #include <cctype>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "parsers/ui_resource_script.h"
+#include "platform/ui_resource_script.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,9 +1,8 @@
-#include <string>
+#include "parsers/archive_entry_name.h"
 
-#include "platform/archive.h"
-#include "platform/path_lookalike.h"
+#include "parsers/path_lookalike.h"
 
-namespace platform {
+namespace parsers {
 
 bool IsSafeEntryName(const std::string& name) {
     if (name.empty() || name[0] == '/' || name[0] == '\\')
@@ -19,7 +18,7 @@ bool IsSafeEntryName(const std::string& name) {
             return false;
         start = end + 1;
     }
-    return name.find('\0') == std::string::npos && !parsers::HoldsPathLookAlike(name);
+    return name.find('\0') == std::string::npos && !HoldsPathLookAlike(name);
 }
 
-}  // namespace platform
+}  // namespace parsers

@@ -1,0 +1,148 @@
+#include "platform/output_run.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "platform/ansi_path.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+bool StampOf(const std::string& name, FileStamp& stamp) {
+    const fs::path path = PathFromAnsi(name);
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(path, error))) {
+        return false;
+    }
+    stamp.size = fs::file_size(path, error);
+    if (error) {
+        return false;
+    }
+    stamp.written = fs::last_write_time(path, error).time_since_epoch().count();
+    return !error;
+}
+
+OutputRun::OutputRun(RunJournal* journal) : journal_(journal) {}
+
+OutputRun::~OutputRun() {
+    if (state_ == State::Staging || state_ == State::Committed) {
+        TakeBack();
+    }
+}
+
+StagedOutput* OutputRun::Add(const std::string& target, bool forWriter) {
+    if (state_ != State::Staging && state_ != State::Committed) {
+        return nullptr;
+    }
+    auto staged = std::make_unique<StagedOutput>(target);
+    if (!(forWriter ? staged->Reserve() : staged->Open())) {
+        failedTarget_ = target;
+        error_ = staged->Error();
+        return nullptr;
+    }
+    if (journal_ != nullptr) {
+        journal_->StagingFile(staged->StagingName());
+        if (forWriter) {
+            journal_->WritersFiles(staged->StagingName() + ".");
+        }
+    }
+    outputs_.push_back({std::move(staged), false});
+    return outputs_.back().staged.get();
+}
+
+StagedOutput* OutputRun::Stage(const std::string& target) {
+    return Add(target, false);
+}
+
+StagedOutput* OutputRun::StageForWriter(const std::string& target) {
+    return Add(target, true);
+}
+
+bool OutputRun::Refuse(const Output& output, std::error_code error) {
+    failedTarget_ = output.staged->Target();
+    error_ = error ? error : std::make_error_code(std::errc::io_error);
+    TakeBack();
+    return false;
+}
+
+bool OutputRun::Commit() {
+    if (state_ != State::Staging && state_ != State::Committed) {
+        return false;
+    }
+    // Whatever stands at a target that is not a file (a folder, a link) stops the run before
+    // any output moves.
+    for (const Output& output : outputs_) {
+        if (output.committed) {
+            continue;
+        }
+        std::error_code unknown;
+        const fs::file_status there =
+            fs::symlink_status(PathFromAnsi(output.staged->Target()), unknown);
+        if (fs::exists(there) && !fs::is_regular_file(there)) {
+            return Refuse(output,
+                          std::make_error_code(fs::is_directory(there) ? std::errc::is_a_directory
+                                                                       : std::errc::file_exists));
+        }
+    }
+    for (Output& output : outputs_) {
+        if (output.committed) {
+            continue;
+        }
+        StagedOutput& staged = *output.staged;
+        if (!staged.KeepReplaced()) {
+            return Refuse(output, staged.Error());
+        }
+        if (journal_ != nullptr && !staged.KeptName().empty()) {
+            journal_->KeptAside(staged.KeptName(), staged.Target());
+        }
+        if (!staged.Commit()) {
+            return Refuse(output, staged.Error());
+        }
+        output.committed = true;
+        FileStamp stamp;
+        if (journal_ != nullptr && StampOf(staged.Target(), stamp)) {
+            journal_->Committed(staged.Target(), stamp);
+        }
+    }
+    state_ = State::Committed;
+    return true;
+}
+
+void OutputRun::Keep() {
+    if (state_ != State::Staging && state_ != State::Committed) {
+        return;
+    }
+    if (journal_ != nullptr) {
+        journal_->RunKept();
+    }
+    for (Output& output : outputs_) {
+        if (output.committed) {
+            output.staged->DropKept();
+        } else {
+            output.staged->Abandon();
+        }
+    }
+    outputs_.clear();
+    state_ = State::Kept;
+}
+
+bool OutputRun::TakeBack() {
+    if (state_ == State::Kept) {
+        return false;
+    }
+    // The last committed first, so that a target committed twice ends as the run found it.
+    for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
+        StagedOutput& staged = *it->staged;
+        if (!it->committed) {
+            staged.Abandon();
+        } else if (!staged.PutBack()) {
+            unrestored_.push_back({staged.Target(), staged.KeptName(), staged.Error()});
+        }
+    }
+    outputs_.clear();
+    state_ = State::TakenBack;
+    return unrestored_.empty();
+}
+
+}  // namespace platform
