@@ -35,6 +35,10 @@ struct Expected {
     // count, of a wordless service's record that holds words, of a "#CMD#" that ends the file;
     // the first line of words that make up records without their "#CMD#".
     std::set<long long> refusedLines;
+    // The "#CMD#" lines of the Initiate_ records of a configuration or a reference list: where a
+    // file that ends inside what they open, or configures fewer devices than announced, is
+    // refused (Tamsel).
+    std::set<long long> initiateLines;
 };
 
 inline bool IsCheckedService(std::string_view digits, uint16_t code) {
@@ -179,6 +183,9 @@ inline Expected Read(std::string_view text) {
                 break;
             case Code:
                 digits = std::string(wordDigits);
+                if (digits == "0306" || digits == "0324") {
+                    expected.initiateLines.insert(recordLine);
+                }
                 code = static_cast<uint16_t>(value);
                 lastRecordHasCode = true;
                 state = Count;
@@ -242,8 +249,16 @@ inline int DecodeSvcLines(const uint8_t* data, size_t size, const svc::SvcDecode
         (!mismatch || mismatch->recordLine > *expected.refusedLines.begin())) {
         __builtin_trap();
     }
-    // Any other refusal is a record cut inside an entry.
-    if (mismatch && !expected.refusedLines.contains(mismatch->recordLine) &&
+    // A file incomplete by its own records is refused at the Initiate_ of what is missing.
+    const bool unfinishedLoad =
+        mismatch && (mismatch->kind == svc::SvcMismatchKind::DevicesMissing ||
+                     mismatch->kind == svc::SvcMismatchKind::LoadNotTerminated);
+    if (unfinishedLoad && (!variant.refusesUnfinishedFile ||
+                           !expected.initiateLines.contains(mismatch->recordLine))) {
+        __builtin_trap();
+    }
+    // Any other refusal is a record cut inside an entry, or short of its words at the file's end.
+    if (mismatch && !unfinishedLoad && !expected.refusedLines.contains(mismatch->recordLine) &&
         (mismatch->kind != svc::SvcMismatchKind::WordCount ||
          mismatch->wordsRead >= mismatch->wordCount)) {
         __builtin_trap();
