@@ -153,4 +153,13 @@ std::string svcNoServiceText(int fileNumber, std::string_view fileName) {
     return text;
 }
 
+std::string svcUtf16Text(int fileNumber, std::string_view fileName) {
+    std::string text = numbered(fileNumber, "Unicode file ");
+    text += fileName;
+    text +=
+        ": it is saved as UTF-16 (Notepad's \"Unicode\"); save it again as ANSI or UTF-8 (in "
+        "Notepad: File, Save As, Encoding) and open that file";
+    return text;
+}
+
 }  // namespace svc

@@ -61,4 +61,9 @@ std::string svcStrayWordText(int fileNumber, std::string_view fileName, const Sv
 // file".
 std::string svcNoServiceText(int fileNumber, std::string_view fileName);
 
+// "(" + fileNumber + ") Unicode file " + the name + ": it is saved as UTF-16 (Notepad's
+// \"Unicode\"); save it again as ANSI or UTF-8 (in Notepad: File, Save As, Encoding) and open
+// that file".
+std::string svcUtf16Text(int fileNumber, std::string_view fileName);
+
 }  // namespace svc

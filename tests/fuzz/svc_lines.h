@@ -9,6 +9,7 @@
 // service that carries none, words that make up records without their "#CMD#"), and the decoder
 // must refuse exactly those.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,47 @@ inline int HexDigit(char c) {
                                     : -1;
 }
 
+// The lines of a service file: they end at a line feed, with the carriage returns before it (CR
+// LF, converted twice) and after it (LF CR); carriage returns left inside end lines too (CR line
+// ends). A UTF-8 byte-order mark opens the first line; Ctrl-Zs end the last.
+inline std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const bool endedByLineFeed = end != std::string_view::npos;
+        std::string_view chunk = text.substr(0, end);
+        text.remove_prefix(endedByLineFeed ? end + 1 : text.size());
+        const bool lastChunk = text.empty();
+        if (first) {
+            if (chunk.starts_with("\xEF\xBB\xBF")) {
+                chunk.remove_prefix(3);
+            }
+        } else {
+            const std::size_t start = chunk.find_first_not_of('\r');
+            if (start == std::string_view::npos && !chunk.empty() && !endedByLineFeed) {
+                break;
+            }
+            chunk.remove_prefix(std::min(start, chunk.size()));
+        }
+        first = false;
+        while (!chunk.empty() && (chunk.back() == '\r' || (lastChunk && chunk.back() == '\x1A'))) {
+            chunk.remove_suffix(1);
+        }
+        for (;;) {
+            const std::size_t cr = chunk.find('\r');
+            lines.push_back(chunk.substr(0, cr));
+            if (cr == std::string_view::npos) {
+                break;
+            }
+            chunk.remove_prefix(cr + 1);
+        }
+    }
+    return lines;
+}
+
+// "#0x", four digits, "#", and a note that holds no second word and no control character but
+// a tab or CR.
 inline bool IsWellFormedWord(std::string_view line) {
     if (line.size() < 8 || line.substr(0, 3) != "#0x" || line[7] != '#') {
         return false;
@@ -70,12 +112,13 @@ inline bool IsWellFormedWord(std::string_view line) {
             return false;
         }
     }
-    for (char c : line.substr(8)) {
-        if (c != ' ' && c != '\t' && c != '\r') {
+    const std::string_view note = line.substr(8);
+    for (char c : note) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') {
             return false;
         }
     }
-    return true;
+    return note.find("#0x") == note.npos && note.find("#0X") == note.npos;
 }
 
 // A known service code, a count, that many words; again; up to the last word exactly.
@@ -124,19 +167,10 @@ inline Expected Read(std::string_view text) {
         }
         state = Idle;
     };
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (++expected.lines == 1 && line.starts_with("\xEF\xBB\xBF")) {
-            line.remove_prefix(3);
-        }
-        // Old DOS tools end a file with Ctrl-Zs, maybe followed by a line end: they are not part
-        // of the last line.
-        const bool lastLine = text.empty();
-        while (!line.empty() && (line.back() == '\r' || (lastLine && line.back() == '\x1A'))) {
-            line.remove_suffix(1);
-        }
+    for (std::string_view line : SplitLines(text)) {
+        ++expected.lines;
+        // Blanks and tabs before the first "#" are indentation.
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
         if (line.find('#') == std::string_view::npos) {
             endLeading();
             endRecord();
