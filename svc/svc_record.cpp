@@ -82,26 +82,29 @@ bool SvcLineSource::next(std::string& line) {
     if (pieceAt_ != std::string::npos) {
         return nextPiece(line);
     }
-    if (!std::getline(in_, line)) {
-        return false;
+    if (pendingEmptyLines_ > 0) {
+        --pendingEmptyLines_;
+        line.clear();
+        return true;
     }
-    const bool firstLine = atStart_;
     if (atStart_) {
         atStart_ = false;
-        if (line.starts_with(kUtf8ByteOrderMark)) {
-            line.erase(0, kUtf8ByteOrderMark.size());
-        }
+        return firstLine(line);
+    }
+    if (crLineEnds_) {
+        return nextCrLine(line);
+    }
+    if (!std::getline(in_, line)) {
+        return false;
     }
     const bool endedByLineFeed = !in_.eof();
     const bool lastLine = !endedByLineFeed || in_.peek() == std::char_traits<char>::eof();
     // In a file of LF CR line ends the carriage returns after a line feed close the line before.
-    if (!firstLine) {
-        const std::size_t start = line.find_first_not_of('\r');
-        if (start == std::string::npos && !line.empty() && !endedByLineFeed) {
-            return false;  // the last line end's carriage return: no line follows it
-        }
-        line.erase(0, start == std::string::npos ? line.size() : start);
+    const std::size_t start = line.find_first_not_of('\r');
+    if (start == std::string::npos && !line.empty() && !endedByLineFeed) {
+        return false;  // the last line end's carriage return: no line follows it
     }
+    line.erase(0, start == std::string::npos ? line.size() : start);
     // The file's last line, with or without its line end, drops its Ctrl-Zs with the carriage
     // returns: nothing follows them. A Ctrl-Z on any line before it is the line's own.
     const char* const dropped = lastLine ? kLastLineEnd : "\r";
@@ -109,10 +112,72 @@ bool SvcLineSource::next(std::string& line) {
     if (line.find('\r') == std::string::npos) {
         return true;
     }
-    // Carriage returns left inside end lines of their own: a file saved with CR line ends.
+    // A carriage return left inside a line ends it too, as an editor shows it.
     pieces_ = std::move(line);
     pieceAt_ = 0;
     return nextPiece(line);
+}
+
+// The first line end tells the file's form: a line feed, with or without carriage returns
+// before it, or carriage returns alone (a file saved with CR line ends), whose lines are then
+// read one at a time as the others are.
+bool SvcLineSource::firstLine(std::string& line) {
+    using Traits = std::char_traits<char>;
+    std::streambuf* const buffer = in_.rdbuf();
+    line.clear();
+    Traits::int_type c = buffer->sbumpc();
+    for (; !Traits::eq_int_type(c, Traits::eof()) && c != '\n' && c != '\r'; c = buffer->sbumpc()) {
+        line.push_back(Traits::to_char_type(c));
+    }
+    const bool atEnd = Traits::eq_int_type(c, Traits::eof());
+    if (atEnd && line.empty()) {
+        in_.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    if (line.starts_with(kUtf8ByteOrderMark)) {
+        line.erase(0, kUtf8ByteOrderMark.size());
+    }
+    if (c == '\r') {
+        int carriageReturns = 1;
+        while (buffer->sgetc() == '\r') {
+            buffer->sbumpc();
+            ++carriageReturns;
+        }
+        if (buffer->sgetc() == '\n') {
+            buffer->sbumpc();  // CR LF, or CR CR LF in a file converted twice
+        } else {
+            crLineEnds_ = true;  // each further carriage return ends an empty line
+            pendingEmptyLines_ = carriageReturns - 1;
+        }
+    }
+    const bool lastLine =
+        atEnd || (pendingEmptyLines_ == 0 && Traits::eq_int_type(buffer->sgetc(), Traits::eof()));
+    if (atEnd) {
+        in_.setstate(std::ios::eofbit);
+    }
+    if (lastLine) {
+        line.erase(line.find_last_not_of(kLastLineEnd) + 1);
+    }
+    return true;
+}
+
+bool SvcLineSource::nextCrLine(std::string& line) {
+    if (!std::getline(in_, line, '\r')) {
+        return false;
+    }
+    const bool read = !line.empty();
+    // A line feed after the carriage return: a CR LF line end among CR ones.
+    if (line.starts_with('\n')) {
+        line.erase(0, 1);
+    }
+    const bool lastLine = in_.eof() || in_.peek() == std::char_traits<char>::eof();
+    if (lastLine) {
+        line.erase(line.find_last_not_of("\x1A\n") + 1);
+        if (read && line.empty()) {
+            return false;  // the end mark of old DOS tools, or a line feed, after the last line
+        }
+    }
+    return true;
 }
 
 bool SvcLineSource::nextPiece(std::string& line) {

@@ -44,8 +44,10 @@ bool isWellFormedWordLine(std::string_view line);
 
 // The lines of a service file as the reader takes them: a line ends at a line feed, and the
 // carriage returns before it are dropped (one in a CR LF file, more in a file whose line ends
-// were converted twice), as are those right after it (a file of LF CR line ends). A carriage
-// return left inside a line ends it too: a file saved with CR line ends. A UTF-8 byte-order mark
+// were converted twice), as are those right after it (a file of LF CR line ends). In a file whose
+// first line ends with carriage returns alone (saved with CR line ends) every carriage return
+// ends a line, one line at a time; in the others a carriage return left inside a line ends it
+// too. A UTF-8 byte-order mark
 // that an editor put in front of the first line is dropped too; otherwise it would hide the first
 // "#CMD#". So are the Ctrl-Zs that end the file's last line: old DOS tools close a text file with
 // one (more in files they joined), right after the last line when that has no line end, and an
@@ -58,10 +60,14 @@ class SvcLineSource {
     bool next(std::string& line);
 
   private:
+    bool firstLine(std::string& line);
+    bool nextCrLine(std::string& line);
     bool nextPiece(std::string& line);
 
     std::istream& in_;
     bool atStart_ = true;
+    bool crLineEnds_ = false;    // the first line ended with carriage returns alone
+    int pendingEmptyLines_ = 0;  // carriage returns after the first one that ended it
     // Text up to a line feed that holds carriage returns of its own, and where its next line
     // starts (npos: none left).
     std::string pieces_;

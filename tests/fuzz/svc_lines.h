@@ -62,11 +62,50 @@ inline int HexDigit(char c) {
                                     : -1;
 }
 
-// The lines of a service file: they end at a line feed, with the carriage returns before it (CR
-// LF, converted twice) and after it (LF CR); carriage returns left inside end lines too (CR line
-// ends). A UTF-8 byte-order mark opens the first line; Ctrl-Zs end the last.
+// The lines of a service file. When the first line ends with carriage returns alone (CR line
+// ends), every carriage return ends a line, a line feed right after one belongs to it, and what
+// follows the last one is a line unless it is only Ctrl-Zs and line feeds. Otherwise lines end
+// at a line feed, with the carriage returns before it (CR LF, converted twice) and after it (LF
+// CR), and carriage returns left inside end lines too. A UTF-8 byte-order mark opens the first
+// line; Ctrl-Zs end the last.
 inline std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
+    const std::size_t firstEnd = text.find_first_of("\r\n");
+    if (firstEnd != std::string_view::npos && text[firstEnd] == '\r') {
+        const std::size_t afterRun = text.find_first_not_of('\r', firstEnd);
+        if (afterRun == std::string_view::npos || text[afterRun] != '\n') {
+            std::string_view first = text.substr(0, firstEnd);
+            if (first.starts_with("\xEF\xBB\xBF")) {
+                first.remove_prefix(3);
+            }
+            std::string_view rest = text.substr(firstEnd + 1);
+            if (rest.empty()) {
+                while (!first.empty() && (first.back() == '\r' || first.back() == '\x1A')) {
+                    first.remove_suffix(1);
+                }
+            }
+            lines.push_back(first);
+            while (!rest.empty()) {
+                const std::size_t cr = rest.find('\r');
+                std::string_view line = rest.substr(0, cr);
+                rest.remove_prefix(cr == std::string_view::npos ? rest.size() : cr + 1);
+                const bool read = !line.empty();
+                if (line.starts_with('\n')) {
+                    line.remove_prefix(1);
+                }
+                if (rest.empty()) {
+                    while (!line.empty() && (line.back() == '\x1A' || line.back() == '\n')) {
+                        line.remove_suffix(1);
+                    }
+                    if (read && line.empty()) {
+                        break;
+                    }
+                }
+                lines.push_back(line);
+            }
+            return lines;
+        }
+    }
     bool first = true;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');

@@ -128,6 +128,9 @@ TEST(SvcLineSource, ReadsCrAndLfCrLineEnds) {
         {"LF CR", "\n\r#CMD#\n\r#0x0701#\n\r#0x0001#\n\r\n\r#CMD#\n\r"},
         {"LF CR, none after the last line", "\n\r#CMD#\n\r#0x0701#\n\r#0x0001#\n\r\n\r#CMD#"},
         {"LF", "\n#CMD#\n#0x0701#\n#0x0001#\n\n#CMD#\n"},
+        {"CR, a Ctrl-Z after the last line end", "\r#CMD#\r#0x0701#\r#0x0001#\r\r#CMD#\r\x1A"},
+        {"CR, a byte-order mark first", "\xEF\xBB\xBF\r#CMD#\r#0x0701#\r#0x0001#\r\r#CMD#\r"},
+        {"CR, a CR LF among them", "\r#CMD#\r\n#0x0701#\r#0x0001#\r\r#CMD#\r"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sourceLines(c.text), lines) << c.name;
