@@ -147,7 +147,8 @@ class SvcFileDecoder {
     // a service that the tables are built from (0307, 0321, 0325, 0264) or whose words the load
     // code follows (0306, 0711), a record of a service nobody knows, a record of a service that
     // carries no data words yet holds some, words that make up a record without its "#CMD#",
-    // or a "#CMD#" that ends the file.
+    // or a "#CMD#" that ends the file; where the variant says so, also a file that its own
+    // records show incomplete.
     std::optional<SvcCountMismatch> countMismatch() const { return countMismatch_; }
 
     // The records of other services whose data words do not match their count, as warned about
@@ -172,6 +173,10 @@ class SvcFileDecoder {
 
     void startRecordWords(uint16_t wordCount);
     void endRecord();
+    // What the records say about the file as a whole (the variant's refusesUnfinishedFile).
+    void followLoads();
+    void endConfiguration(bool atFileEnd);
+    void refuseUnfinishedFile();
     // Keeps the first record the file is refused for; the service is the current record's unless
     // given.
     void refuse(SvcMismatchKind kind, long long line);
@@ -262,9 +267,6 @@ class SvcFileDecoder {
     OpenLoad configuration_;
     OpenLoad referenceList_;
     std::string lastRecordDigits_;
-    void followLoads();
-    void endConfiguration(bool atFileEnd);
-    void refuseUnfinishedFile();
 
     // Set_Value.
     int pendingValueWords_ = 0;
