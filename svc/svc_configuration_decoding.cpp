@@ -120,6 +120,9 @@ void SvcFileDecoder::decodeLoadConfiguration(uint16_t word) {
             break;
         case kEntryCountWord: {
             const bool hasEntries = buildEntryLayout(word);
+            if (hasEntries) {
+                configuration_.configured += word;
+            }
             out_.write("  Entry Count = " + decimalText(word) +
                        "   vwordcount = " + decimalText(wordsPerEntry_));
             out_.endLine();

@@ -60,6 +60,31 @@ std::string svcCountMismatchText(int fileNumber, std::string_view fileName,
             text += " carries none";
             return text;
         }
+        case SvcMismatchKind::DevicesMissing: {
+            std::string text = numbered(
+                fileNumber, mismatch.cutInside ? "Truncated file " : "Missing devices in ");
+            text += fileName;
+            text += ": its Initiate_Load_Configuration at line ";
+            text += std::to_string(mismatch.recordLine);
+            text += " announces ";
+            text += std::to_string(mismatch.wordCount);
+            text += mismatch.cutInside ? " devices, and the file ends after "
+                                       : " devices, and its Load_Configuration records configure ";
+            text += std::to_string(mismatch.wordsRead);
+            return text;
+        }
+        case SvcMismatchKind::LoadNotTerminated: {
+            std::string text = numbered(fileNumber, "Truncated file ");
+            text += fileName;
+            text += ": it ends inside the load that its ";
+            text += svcServiceName(mismatch.serviceCode);
+            text += " at line ";
+            text += std::to_string(mismatch.recordLine);
+            text += " opens, before the ";
+            text += svcServiceName(static_cast<uint16_t>(mismatch.serviceCode + 2));
+            text += " that closes it";
+            return text;
+        }
         case SvcMismatchKind::LostRecordStart: {
             std::string text = numbered(fileNumber, "Lost \"#CMD#\" line in ");
             text += fileName;
@@ -125,6 +150,15 @@ std::string svcNoServiceText(int fileNumber, std::string_view fileName) {
     std::string text = numbered(fileNumber, "No service record in ");
     text += fileName;
     text += ": it is not an InterBus-S service file";
+    return text;
+}
+
+std::string svcUtf16Text(int fileNumber, std::string_view fileName) {
+    std::string text = numbered(fileNumber, "Unicode file ");
+    text += fileName;
+    text +=
+        ": it is saved as UTF-16 (Notepad's \"Unicode\"); save it again as ANSI or UTF-8 (in "
+        "Notepad: File, Save As, Encoding) and open that file";
     return text;
 }
 

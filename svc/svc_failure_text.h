@@ -34,6 +34,14 @@ std::string svcFailureText(int fileNumber, std::string_view what, std::string_vi
 //   words in a service that carries none: "(" + fileNumber + ") Extra word lines in " + the
 //     name + ": its record at line k holds data words, and " + the service's name + " carries
 //     none";
+//   fewer devices than announced: "(" + fileNumber + ") Missing devices in " + the name + ": its
+//     Initiate_Load_Configuration at line k announces m devices, and its Load_Configuration
+//     records configure n", or for a file that ends among them "(" + fileNumber + ") Truncated
+//     file " + the name + ": its Initiate_Load_Configuration at line k announces m devices, and
+//     the file ends after n";
+//   a file that ends inside a load: "(" + fileNumber + ") Truncated file " + the name + ": it
+//     ends inside the load that its " + the Initiate_'s name + " at line k opens, before the " +
+//     the Terminate_'s name + " that closes it";
 //   a lost "#CMD#": "(" + fileNumber + ") Lost \"#CMD#\" line in " + the name + ": the word
 //     lines from line k on make up a record of " + the service's name + ", without the
 //     \"#CMD#\" line that starts a record".
@@ -52,5 +60,10 @@ std::string svcStrayWordText(int fileNumber, std::string_view fileName, const Sv
 // "(" + fileNumber + ") No service record in " + the name + ": it is not an InterBus-S service
 // file".
 std::string svcNoServiceText(int fileNumber, std::string_view fileName);
+
+// "(" + fileNumber + ") Unicode file " + the name + ": it is saved as UTF-16 (Notepad's
+// \"Unicode\"); save it again as ANSI or UTF-8 (in Notepad: File, Save As, Encoding) and open
+// that file".
+std::string svcUtf16Text(int fileNumber, std::string_view fileName);
 
 }  // namespace svc

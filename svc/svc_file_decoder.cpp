@@ -18,6 +18,13 @@ bool carriesNoDataWords(std::string_view codeDigits) {
     return false;
 }
 
+constexpr uint16_t kInitiateLoadConfiguration = 0x0306;
+constexpr uint16_t kInitiateLoadReferenceList = 0x0324;
+
+bool isOneOf(std::string_view digits, std::string_view first, std::string_view second) {
+    return digits == first || digits == second;
+}
+
 }  // namespace
 
 SvcFileDecoder::SvcFileDecoder(SvcListingOutput& out, SvcModuleContext module,
@@ -59,6 +66,7 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
             }
             recordStarted_ = true;
             recordLine_ = lineNumber_;
+            shortLastRecord_.reset();  // another record follows it
             serviceCodeRead_ = false;
             out_.endLine();
             break;
@@ -67,6 +75,7 @@ void SvcFileDecoder::decodeLine(std::string_view line) {
             codeDigits_ = event.digits;
             serviceCode_ = event.value;
             serviceCodeRead_ = true;
+            followLoads();
             // Nothing of the record before counts for this one until its word count is read.
             wordCountRead_ = false;
             wordCount_ = 0;
@@ -114,6 +123,62 @@ void SvcFileDecoder::finish() {
     // service code. A "#CMD#" written twice elsewhere loses nothing and is read as before.
     if (recordStarted_ && !serviceCodeRead_) {
         refuse(SvcMismatchKind::EndsWithRecordStart, recordLine_);
+    }
+    if (variant_.refusesUnfinishedFile) {
+        refuseUnfinishedFile();
+    }
+}
+
+// At each record's service code: which load it opens, closes or belongs to.
+void SvcFileDecoder::followLoads() {
+    lastRecordDigits_ = codeDigits_;
+    if (!variant_.refusesUnfinishedFile) {
+        return;
+    }
+    if (codeDigits_ == "0306") {
+        endConfiguration(false);
+        configuration_ = OpenLoad{true, recordLine_, 0, 0};
+    } else if (codeDigits_ == "0308") {
+        endConfiguration(false);
+        configuration_.open = false;
+    } else if (codeDigits_ == "0324") {
+        referenceList_ = OpenLoad{true, recordLine_, 0, 0};
+    } else if (codeDigits_ == "0326") {
+        referenceList_.open = false;
+    }
+}
+
+// A configuration ends at its Terminate_, at the next Initiate_ or at the file's end: with fewer
+// devices than it announced, the module would be loaded with part of the bus.
+void SvcFileDecoder::endConfiguration(bool atFileEnd) {
+    if (!configuration_.open || configuration_.configured >= configuration_.announced) {
+        return;
+    }
+    const bool cutInside = atFileEnd && isOneOf(lastRecordDigits_, "0306", "0307");
+    refuse(SvcMismatchKind::DevicesMissing, configuration_.line, kInitiateLoadConfiguration,
+           hex4Text(kInitiateLoadConfiguration));
+    if (countMismatch_->kind == SvcMismatchKind::DevicesMissing) {
+        countMismatch_->wordCount = static_cast<int>(configuration_.announced);
+        countMismatch_->wordsRead = static_cast<int>(configuration_.configured);
+        countMismatch_->cutInside = cutInside;
+    }
+}
+
+// A file cut exactly between two records reads as a whole file of the records before the cut;
+// what its records announce tells an incomplete one: a last record short of its words, or an
+// end among the records of a load that no Terminate_ closed.
+void SvcFileDecoder::refuseUnfinishedFile() {
+    if (shortLastRecord_ && !countMismatch_) {
+        countMismatch_ = shortLastRecord_;
+    }
+    endConfiguration(true);
+    if (configuration_.open && isOneOf(lastRecordDigits_, "0306", "0307")) {
+        refuse(SvcMismatchKind::LoadNotTerminated, configuration_.line, kInitiateLoadConfiguration,
+               hex4Text(kInitiateLoadConfiguration));
+    }
+    if (referenceList_.open && isOneOf(lastRecordDigits_, "0324", "0325")) {
+        refuse(SvcMismatchKind::LoadNotTerminated, referenceList_.line, kInitiateLoadReferenceList,
+               hex4Text(kInitiateLoadReferenceList));
     }
 }
 
@@ -210,6 +275,15 @@ void SvcFileDecoder::endRecord() {
     out_.write(warning);
     out_.endLine();
     countWarnings_.push_back(std::move(warning));
+    if (variant_.refusesUnfinishedFile && dataWordsRead_ < wordCount_) {
+        SvcCountMismatch cut;
+        cut.wordsRead = dataWordsRead_;
+        cut.wordCount = wordCount_;
+        cut.recordLine = recordLine_;
+        cut.serviceCode = serviceCode_;
+        cut.codeDigits = codeDigits_;
+        shortLastRecord_ = std::move(cut);
+    }
 }
 
 bool SvcFileDecoder::entryOpen() const {
@@ -318,6 +392,7 @@ void SvcFileDecoder::decodeInitiateLoadConfiguration(uint16_t word) {
             break;
         case 2:
             out_.write("  Device Count = " + decimalText(word));
+            configuration_.announced = word;
             break;
         default:
             out_.write("  Extension Length = " + decimalText(word >> 8) +

@@ -51,6 +51,11 @@ struct SvcDecoderVariant {
     // A PDR index of 0 or from 16#C000 on uses up a MAP_Index number in the listing. It still
     // keeps no row: one with PDR_Index 0 would end the PLC map at its place.
     bool nonEntryPdrTakesMapIndex = false;
+    // A file is refused when its own records show it incomplete at its end: the configuration
+    // an Initiate_Load_Configuration opens holds fewer devices than it announces, the file ends
+    // among the records of a load that an Initiate_ opened and no Terminate_ closed, or its last
+    // record is short of the data words it announces (a cut, whatever the service).
+    bool refusesUnfinishedFile = false;
 };
 
 // Fennick's decoder is the default; Tamsel's differs as named.
@@ -65,6 +70,7 @@ inline SvcDecoderVariant svcTamselDecoderVariant() {
     variant.inputExtensionConsoleAsListing = true;
     variant.pcpLengthKeptForIdBits10 = true;
     variant.nonEntryPdrTakesMapIndex = true;
+    variant.refusesUnfinishedFile = true;
     return variant;
 }
 
@@ -83,6 +89,12 @@ enum class SvcMismatchKind {
     // words after it, and so on) stand where no record takes them: after the words of the
     // record before, or before the first "#CMD#". The "#CMD#" line before them was lost.
     LostRecordStart,
+    // The Load_Configuration records after an Initiate_Load_Configuration configure fewer
+    // devices than its Device Count announces (`wordsRead` of `wordCount` devices).
+    DevicesMissing,
+    // The file ends among the records of a load that the Initiate_ at `recordLine` opened,
+    // before the Terminate_ that closes it.
+    LoadNotTerminated,
 };
 
 // A record whose data words do not add up: it ends (at a line without "#", a new "#CMD#" or the
@@ -103,6 +115,9 @@ struct SvcCountMismatch {
     std::string codeDigits;    // the service code as written
     bool knownService = true;
     SvcMismatchKind kind = SvcMismatchKind::WordCount;
+    // DevicesMissing: the file ends among the configuration's own records (it was cut there),
+    // rather than the configuration being closed or followed by other services.
+    bool cutInside = false;
 };
 
 // A line that a record reads as a word but that is not "#0x" + four hexadecimal digits + "#".
@@ -132,7 +147,8 @@ class SvcFileDecoder {
     // a service that the tables are built from (0307, 0321, 0325, 0264) or whose words the load
     // code follows (0306, 0711), a record of a service nobody knows, a record of a service that
     // carries no data words yet holds some, words that make up a record without its "#CMD#",
-    // or a "#CMD#" that ends the file.
+    // or a "#CMD#" that ends the file; where the variant says so, also a file that its own
+    // records show incomplete.
     std::optional<SvcCountMismatch> countMismatch() const { return countMismatch_; }
 
     // The records of other services whose data words do not match their count, as warned about
@@ -157,6 +173,10 @@ class SvcFileDecoder {
 
     void startRecordWords(uint16_t wordCount);
     void endRecord();
+    // What the records say about the file as a whole (the variant's refusesUnfinishedFile).
+    void followLoads();
+    void endConfiguration(bool atFileEnd);
+    void refuseUnfinishedFile();
     // Keeps the first record the file is refused for; the service is the current record's unless
     // given.
     void refuse(SvcMismatchKind kind, long long line);
@@ -214,6 +234,9 @@ class SvcFileDecoder {
     std::vector<std::string> countWarnings_;
     std::optional<SvcMalformedLine> malformedLine_;
     std::optional<SvcStrayWord> strayWord_;
+    // The last record, when its data words fell short of its count and only a warning was said:
+    // a cut, unless another record follows.
+    std::optional<SvcCountMismatch> shortLastRecord_;
 
     // Well-formed word lines in a row before the first "#CMD#", and the line of the first: notes
     // a file may open with, or a first record whose "#CMD#" was lost.
@@ -232,6 +255,18 @@ class SvcFileDecoder {
     long long extraWordsLine_ = 0;
     int subState_ = 0;  // the step of the service's own word sequence
     int position_ = 0;  // the word's place in a configuration entry or a map entry
+
+    // The loads that an Initiate_ record opens and its Terminate_ closes, and the service of the
+    // last record read, so that a file ending inside one is told from a whole one.
+    struct OpenLoad {
+        bool open = false;
+        long long line = 0;        // of the Initiate_'s "#CMD#"
+        long long announced = 0;   // Initiate_Load_Configuration: its Device Count
+        long long configured = 0;  // the entries of the Load_Configuration records after it
+    };
+    OpenLoad configuration_;
+    OpenLoad referenceList_;
+    std::string lastRecordDigits_;
 
     // Set_Value.
     int pendingValueWords_ = 0;

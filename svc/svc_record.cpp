@@ -24,10 +24,17 @@ uint16_t leadingHexValue(std::string_view digits) {
     return static_cast<uint16_t>(value);
 }
 
+// Blanks and tabs before the first "#": an indented line reads as the same line unindented.
+std::string_view withoutIndentation(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(" \t");
+    return start == std::string_view::npos ? std::string_view() : line.substr(start);
+}
+
 }  // namespace
 
 SvcLine classifySvcLine(std::string_view line) {
     SvcLine result;
+    line = withoutIndentation(line);
     if (line.find('#') == std::string_view::npos) {
         return result;
     }
@@ -49,6 +56,7 @@ SvcLine classifySvcLine(std::string_view line) {
 }
 
 bool isWellFormedWordLine(std::string_view line) {
+    line = withoutIndentation(line);
     if (line.size() < 8 || line.substr(0, 3) != "#0x" || line[7] != '#') {
         return false;
     }
@@ -57,25 +65,150 @@ bool isWellFormedWordLine(std::string_view line) {
             return false;
         }
     }
-    return line.find_first_not_of(" \t\r", 8) == std::string_view::npos;
+    // A note may follow the closing "#"; a second word may not: two word lines joined where a
+    // line end was lost would lose one of them.
+    // Nor a control character other than a tab: a NUL is no text, and a Ctrl-Z before the last
+    // line is where old DOS tools joined another file on.
+    const std::string_view note = line.substr(8);
+    for (char c : note) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') {
+            return false;
+        }
+    }
+    return note.find("#0x") == std::string_view::npos && note.find("#0X") == std::string_view::npos;
 }
 
 bool SvcLineSource::next(std::string& line) {
-    if (!std::getline(in_, line)) {
-        return false;
+    if (pieceAt_ != std::string::npos) {
+        return nextPiece(line);
+    }
+    if (pendingEmptyLines_ > 0) {
+        --pendingEmptyLines_;
+        line.clear();
+        return true;
     }
     if (atStart_) {
         atStart_ = false;
-        if (line.starts_with(kUtf8ByteOrderMark)) {
-            line.erase(0, kUtf8ByteOrderMark.size());
-        }
+        return firstLine(line);
     }
+    if (crLineEnds_) {
+        return nextCrLine(line);
+    }
+    if (!std::getline(in_, line)) {
+        return false;
+    }
+    const bool endedByLineFeed = !in_.eof();
+    const bool lastLine = !endedByLineFeed || in_.peek() == std::char_traits<char>::eof();
+    // In a file of LF CR line ends the carriage returns after a line feed close the line before.
+    const std::size_t start = line.find_first_not_of('\r');
+    if (start == std::string::npos && !line.empty() && !endedByLineFeed) {
+        return false;  // the last line end's carriage return: no line follows it
+    }
+    line.erase(0, start == std::string::npos ? line.size() : start);
     // The file's last line, with or without its line end, drops its Ctrl-Zs with the carriage
     // returns: nothing follows them. A Ctrl-Z on any line before it is the line's own.
-    const bool lastLine = in_.eof() || in_.peek() == std::char_traits<char>::eof();
     const char* const dropped = lastLine ? kLastLineEnd : "\r";
     line.erase(line.find_last_not_of(dropped) + 1);  // npos + 1: the whole line
+    if (line.find('\r') == std::string::npos) {
+        return true;
+    }
+    // A carriage return left inside a line ends it too, as an editor shows it.
+    pieces_ = std::move(line);
+    pieceAt_ = 0;
+    return nextPiece(line);
+}
+
+// The first line end tells the file's form: a line feed, with or without carriage returns
+// before it, or carriage returns alone (a file saved with CR line ends), whose lines are then
+// read one at a time as the others are.
+bool SvcLineSource::firstLine(std::string& line) {
+    using Traits = std::char_traits<char>;
+    std::streambuf* const buffer = in_.rdbuf();
+    line.clear();
+    Traits::int_type c = buffer->sbumpc();
+    for (; !Traits::eq_int_type(c, Traits::eof()) && c != '\n' && c != '\r'; c = buffer->sbumpc()) {
+        line.push_back(Traits::to_char_type(c));
+    }
+    const bool atEnd = Traits::eq_int_type(c, Traits::eof());
+    if (atEnd && line.empty()) {
+        in_.setstate(std::ios::eofbit | std::ios::failbit);
+        return false;
+    }
+    if (line.starts_with(kUtf8ByteOrderMark)) {
+        line.erase(0, kUtf8ByteOrderMark.size());
+    }
+    if (c == '\r') {
+        int carriageReturns = 1;
+        while (buffer->sgetc() == '\r') {
+            buffer->sbumpc();
+            ++carriageReturns;
+        }
+        if (buffer->sgetc() == '\n') {
+            buffer->sbumpc();  // CR LF, or CR CR LF in a file converted twice
+        } else {
+            crLineEnds_ = true;  // each further carriage return ends an empty line
+            pendingEmptyLines_ = carriageReturns - 1;
+        }
+    }
+    const bool lastLine =
+        atEnd || (pendingEmptyLines_ == 0 && Traits::eq_int_type(buffer->sgetc(), Traits::eof()));
+    if (atEnd) {
+        in_.setstate(std::ios::eofbit);
+    }
+    if (lastLine) {
+        line.erase(line.find_last_not_of(kLastLineEnd) + 1);
+    }
     return true;
+}
+
+bool SvcLineSource::nextCrLine(std::string& line) {
+    if (!std::getline(in_, line, '\r')) {
+        return false;
+    }
+    const bool read = !line.empty();
+    // A line feed after the carriage return: a CR LF line end among CR ones.
+    if (line.starts_with('\n')) {
+        line.erase(0, 1);
+    }
+    const bool lastLine = in_.eof() || in_.peek() == std::char_traits<char>::eof();
+    if (lastLine) {
+        line.erase(line.find_last_not_of("\x1A\n") + 1);
+        if (read && line.empty()) {
+            return false;  // the end mark of old DOS tools, or a line feed, after the last line
+        }
+    }
+    return true;
+}
+
+bool SvcLineSource::nextPiece(std::string& line) {
+    const std::size_t end = pieces_.find('\r', pieceAt_);
+    if (end == std::string::npos) {
+        line.assign(pieces_, pieceAt_);
+        pieceAt_ = std::string::npos;
+    } else {
+        line.assign(pieces_, pieceAt_, end - pieceAt_);
+        pieceAt_ = end + 1;
+    }
+    return true;
+}
+
+bool svcTextIsUtf16(std::istream& in) {
+    const std::istream::pos_type start = in.tellg();
+    char head[2] = {};
+    in.read(head, 2);
+    const bool readTwo = in.gcount() == 2;
+    in.clear();
+    in.seekg(start);
+    if (!readTwo) {
+        return false;
+    }
+    const auto first = static_cast<unsigned char>(head[0]);
+    const auto second = static_cast<unsigned char>(head[1]);
+    const bool byteOrderMark =
+        (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF);
+    // Single-byte text holds no NUL; UTF-16 without its mark has one in every ASCII letter.
+    const bool oneNul = (first == 0) != (second == 0);
+    return byteOrderMark || oneNul;
 }
 
 SvcLineEvent SvcRecordReader::feed(std::string_view line) {

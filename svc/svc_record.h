@@ -36,18 +36,22 @@ struct SvcLine {
 SvcLine classifySvcLine(std::string_view line);
 
 // True for a word line as the grammar writes it: "#0x", four hexadecimal digits of either case,
-// "#", then nothing but blanks, tabs or carriage returns (invisible in an editor, and the token
-// rule ends at the "#"). The token rule reads other lines with "#" too ("#0x1#" gives 1), but a
-// decoder that takes them for words would decode a number nobody wrote.
+// "#", then a note if any (the token rule ends at the "#"), which holds no second word. The
+// token rule reads other lines with "#" too ("#0x1#" gives 1), but a decoder that takes them
+// for words would decode a number nobody wrote. Blanks and tabs before the first "#" are
+// indentation, here and for classifySvcLine.
 bool isWellFormedWordLine(std::string_view line);
 
 // The lines of a service file as the reader takes them: a line ends at a line feed, and the
 // carriage returns before it are dropped (one in a CR LF file, more in a file whose line ends
-// were converted twice). A UTF-8 byte-order mark that an editor put in front of the first line
-// is dropped too; otherwise it would hide the first "#CMD#". So are the Ctrl-Zs that end the
-// file's last line: old DOS tools close a text file with one (more in files they joined), right
-// after the last line when that has no line end, and an editor may put a line end after it.
-// Lines of any length are read whole.
+// were converted twice), as are those right after it (a file of LF CR line ends). In a file whose
+// first line ends with carriage returns alone (saved with CR line ends) every carriage return
+// ends a line, one line at a time; in the others a carriage return left inside a line ends it
+// too. A UTF-8 byte-order mark
+// that an editor put in front of the first line is dropped too; otherwise it would hide the first
+// "#CMD#". So are the Ctrl-Zs that end the file's last line: old DOS tools close a text file with
+// one (more in files they joined), right after the last line when that has no line end, and an
+// editor may put a line end after it. Lines of any length are read whole.
 class SvcLineSource {
   public:
     explicit SvcLineSource(std::istream& in) : in_(in) {}
@@ -56,9 +60,24 @@ class SvcLineSource {
     bool next(std::string& line);
 
   private:
+    bool firstLine(std::string& line);
+    bool nextCrLine(std::string& line);
+    bool nextPiece(std::string& line);
+
     std::istream& in_;
     bool atStart_ = true;
+    bool crLineEnds_ = false;    // the first line ended with carriage returns alone
+    int pendingEmptyLines_ = 0;  // carriage returns after the first one that ended it
+    // Text up to a line feed that holds carriage returns of its own, and where its next line
+    // starts (npos: none left).
+    std::string pieces_;
+    std::size_t pieceAt_ = std::string::npos;
 };
+
+// True when the input starts as UTF-16 text (a byte-order mark, or a NUL in one of its first two
+// bytes, which single-byte text never holds), as Notepad saves "Unicode". The input is left
+// where it was.
+bool svcTextIsUtf16(std::istream& in);
 
 // What one line meant to the record being read.
 enum class SvcStep {

@@ -113,6 +113,9 @@ TamselConversionResult tamselConvertSvcFile(platform::ui::Window owner,
     if (outcome.readFailed) {
         return failedFile(owner, kServiceFileSite, "Unable to read ", svcPath, EIO);
     }
+    if (outcome.utf16) {
+        return failed(owner, svc::svcUtf16Text(kServiceFileSite, platform::AnsiFromPath(svcPath)));
+    }
     if (outcome.malformedLine) {
         return failed(owner,
                       svc::svcMalformedLineText(kServiceFileSite, platform::AnsiFromPath(svcPath),

@@ -5,6 +5,7 @@
 #include "loadcode/loadfile/load_file.h"
 #include "svc/svc_decode_tables.h"
 #include "svc/svc_listing_output.h"
+#include "svc/svc_record.h"
 #include "svc/svc_spreadsheet.h"
 
 namespace loadcode {
@@ -19,6 +20,10 @@ TamselDecodeOutcome decodeTamselService(std::istream& input, std::ostream& listi
     svc::SvcListingOutput out(listing, &console);
     svc::SvcFileDecoder decoder(out, {}, *deviceTable, *mapTable, svc::svcTamselDecoderVariant());
     TamselDecodeOutcome outcome;
+    if (svc::svcTextIsUtf16(input)) {
+        outcome.utf16 = true;
+        return outcome;
+    }
     outcome.readFailed = !svc::decodeSvcLines(input, decoder, out);
     outcome.malformedLine = decoder.malformedLine();
     outcome.strayWord = decoder.strayWord();

@@ -15,7 +15,8 @@
 namespace loadcode {
 
 struct TamselDecodeOutcome {
-    bool readFailed = false;                             // the input stream failed
+    bool readFailed = false;  // the input stream failed
+    bool utf16 = false;       // saved as UTF-16: read as bytes it would be no service file
     std::optional<svc::SvcMalformedLine> malformedLine;  // a word line that is not one
     std::optional<svc::SvcStrayWord> strayWord;          // a word line outside any record
     // A record whose data words do not add up to its word count.
@@ -30,7 +31,8 @@ struct TamselDecodeOutcome {
     // the bus.
     bool incomplete = false;
     bool complete() const {
-        return !readFailed && !malformedLine && !strayWord && !countMismatch && !noService;
+        return !readFailed && !utf16 && !malformedLine && !strayWord && !countMismatch &&
+               !noService;
     }
 };
 

@@ -9,6 +9,7 @@
 // service that carries none, words that make up records without their "#CMD#"), and the decoder
 // must refuse exactly those.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ struct Expected {
     // count, of a wordless service's record that holds words, of a "#CMD#" that ends the file;
     // the first line of words that make up records without their "#CMD#".
     std::set<long long> refusedLines;
+    // The "#CMD#" lines of the Initiate_ records of a configuration or a reference list: where a
+    // file that ends inside what they open, or configures fewer devices than announced, is
+    // refused (Tamsel).
+    std::set<long long> initiateLines;
 };
 
 inline bool IsCheckedService(std::string_view digits, uint16_t code) {
@@ -57,6 +62,86 @@ inline int HexDigit(char c) {
                                     : -1;
 }
 
+// The lines of a service file. When the first line ends with carriage returns alone (CR line
+// ends), every carriage return ends a line, a line feed right after one belongs to it, and what
+// follows the last one is a line unless it is only Ctrl-Zs and line feeds. Otherwise lines end
+// at a line feed, with the carriage returns before it (CR LF, converted twice) and after it (LF
+// CR), and carriage returns left inside end lines too. A UTF-8 byte-order mark opens the first
+// line; Ctrl-Zs end the last.
+inline std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    const std::size_t firstEnd = text.find_first_of("\r\n");
+    if (firstEnd != std::string_view::npos && text[firstEnd] == '\r') {
+        const std::size_t afterRun = text.find_first_not_of('\r', firstEnd);
+        if (afterRun == std::string_view::npos || text[afterRun] != '\n') {
+            std::string_view first = text.substr(0, firstEnd);
+            if (first.starts_with("\xEF\xBB\xBF")) {
+                first.remove_prefix(3);
+            }
+            std::string_view rest = text.substr(firstEnd + 1);
+            if (rest.empty()) {
+                while (!first.empty() && (first.back() == '\r' || first.back() == '\x1A')) {
+                    first.remove_suffix(1);
+                }
+            }
+            lines.push_back(first);
+            while (!rest.empty()) {
+                const std::size_t cr = rest.find('\r');
+                std::string_view line = rest.substr(0, cr);
+                rest.remove_prefix(cr == std::string_view::npos ? rest.size() : cr + 1);
+                const bool read = !line.empty();
+                if (line.starts_with('\n')) {
+                    line.remove_prefix(1);
+                }
+                if (rest.empty()) {
+                    while (!line.empty() && (line.back() == '\x1A' || line.back() == '\n')) {
+                        line.remove_suffix(1);
+                    }
+                    if (read && line.empty()) {
+                        break;
+                    }
+                }
+                lines.push_back(line);
+            }
+            return lines;
+        }
+    }
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const bool endedByLineFeed = end != std::string_view::npos;
+        std::string_view chunk = text.substr(0, end);
+        text.remove_prefix(endedByLineFeed ? end + 1 : text.size());
+        const bool lastChunk = text.empty();
+        if (first) {
+            if (chunk.starts_with("\xEF\xBB\xBF")) {
+                chunk.remove_prefix(3);
+            }
+        } else {
+            const std::size_t start = chunk.find_first_not_of('\r');
+            if (start == std::string_view::npos && !chunk.empty() && !endedByLineFeed) {
+                break;
+            }
+            chunk.remove_prefix(std::min(start, chunk.size()));
+        }
+        first = false;
+        while (!chunk.empty() && (chunk.back() == '\r' || (lastChunk && chunk.back() == '\x1A'))) {
+            chunk.remove_suffix(1);
+        }
+        for (;;) {
+            const std::size_t cr = chunk.find('\r');
+            lines.push_back(chunk.substr(0, cr));
+            if (cr == std::string_view::npos) {
+                break;
+            }
+            chunk.remove_prefix(cr + 1);
+        }
+    }
+    return lines;
+}
+
+// "#0x", four digits, "#", and a note that holds no second word and no control character but
+// a tab or CR.
 inline bool IsWellFormedWord(std::string_view line) {
     if (line.size() < 8 || line.substr(0, 3) != "#0x" || line[7] != '#') {
         return false;
@@ -66,12 +151,13 @@ inline bool IsWellFormedWord(std::string_view line) {
             return false;
         }
     }
-    for (char c : line.substr(8)) {
-        if (c != ' ' && c != '\t' && c != '\r') {
+    const std::string_view note = line.substr(8);
+    for (char c : note) {
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r') {
             return false;
         }
     }
-    return true;
+    return note.find("#0x") == note.npos && note.find("#0X") == note.npos;
 }
 
 // A known service code, a count, that many words; again; up to the last word exactly.
@@ -120,19 +206,10 @@ inline Expected Read(std::string_view text) {
         }
         state = Idle;
     };
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (++expected.lines == 1 && line.starts_with("\xEF\xBB\xBF")) {
-            line.remove_prefix(3);
-        }
-        // Old DOS tools end a file with Ctrl-Zs, maybe followed by a line end: they are not part
-        // of the last line.
-        const bool lastLine = text.empty();
-        while (!line.empty() && (line.back() == '\r' || (lastLine && line.back() == '\x1A'))) {
-            line.remove_suffix(1);
-        }
+    for (std::string_view line : SplitLines(text)) {
+        ++expected.lines;
+        // Blanks and tabs before the first "#" are indentation.
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
         if (line.find('#') == std::string_view::npos) {
             endLeading();
             endRecord();
@@ -179,6 +256,9 @@ inline Expected Read(std::string_view text) {
                 break;
             case Code:
                 digits = std::string(wordDigits);
+                if (digits == "0306" || digits == "0324") {
+                    expected.initiateLines.insert(recordLine);
+                }
                 code = static_cast<uint16_t>(value);
                 lastRecordHasCode = true;
                 state = Count;
@@ -242,8 +322,16 @@ inline int DecodeSvcLines(const uint8_t* data, size_t size, const svc::SvcDecode
         (!mismatch || mismatch->recordLine > *expected.refusedLines.begin())) {
         __builtin_trap();
     }
-    // Any other refusal is a record cut inside an entry.
-    if (mismatch && !expected.refusedLines.contains(mismatch->recordLine) &&
+    // A file incomplete by its own records is refused at the Initiate_ of what is missing.
+    const bool unfinishedLoad =
+        mismatch && (mismatch->kind == svc::SvcMismatchKind::DevicesMissing ||
+                     mismatch->kind == svc::SvcMismatchKind::LoadNotTerminated);
+    if (unfinishedLoad && (!variant.refusesUnfinishedFile ||
+                           !expected.initiateLines.contains(mismatch->recordLine))) {
+        __builtin_trap();
+    }
+    // Any other refusal is a record cut inside an entry, or short of its words at the file's end.
+    if (mismatch && !unfinishedLoad && !expected.refusedLines.contains(mismatch->recordLine) &&
         (mismatch->kind != svc::SvcMismatchKind::WordCount ||
          mismatch->wordsRead >= mismatch->wordCount)) {
         __builtin_trap();

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "svc_field_sample.h"
 #include "svc_text_variants.h"
 #include "tamsel_fixture.h"
+#include "tamsel_sample.h"
 
 namespace loadcode::testing {
 namespace {
@@ -93,30 +95,142 @@ TEST_F(TamselDamagedFile, EveryLineLostIsRefusedOrChangesNothing) {
 
 // An interrupted copy, or a file saved while it was written: cut inside a record, its head
 // included, the file is refused. Cut between two records it is the file of the records before
-// the cut, and gives their load file: nothing in the grammar tells it from one written so.
+// the cut, and gives their load file, unless those records show it incomplete: it ends among
+// the records of the configuration (Initiate_ and Load_Configuration, no Terminate_) or of the
+// reference list that an Initiate_ opened.
 TEST_F(TamselDamagedFile, EveryCutIsRefusedOrGivesTheLoadFileOfTheRecordsItHolds) {
     const std::vector<Record> records = fieldSampleRecords();
+    // The records kept whole by a cut after the Initiate_Load_Configuration, after the
+    // Load_Configuration, after the Initiate_ of the reference list and after the list.
+    const std::set<std::size_t> keptInsideALoad = {1, 2, 9, 10};
     std::vector<std::string> loadOfRecordsKept(records.size() + 1);
     for (std::size_t kept = 1; kept <= records.size(); ++kept) {
+        if (keptInsideALoad.count(kept) != 0) {
+            continue;
+        }
         const Converted shorter =
             convert("shorter", std::vector<Record>(records.begin(), records.begin() + kept));
-        ASSERT_TRUE(shorter.result.finished) << shorter.transcript;
+        ASSERT_TRUE(shorter.result.finished) << kept << shorter.transcript;
         loadOfRecordsKept[kept] = shorter.output("_LOAD.xst");
     }
     // The Load_Configuration, whose cut loses every device, and the reference list, whose cut
     // loses the map; it stands after a record of no data words.
     for (const TextVariant& cut : svc::testing::eachCut(records, {1, 9})) {
         // Cut inside a record, or before the first: refused, or the whole file's load file
-        // where what the cut lost feeds none of it (Set_Value words after its word count).
-        if (cut.wholeRecordsKept.value_or(0) == 0) {
+        // where what the cut lost feeds none of it.
+        const std::size_t kept = cut.wholeRecordsKept.value_or(0);
+        if (kept == 0) {
             expectRefusedOrSameLoadFile(cut);
             continue;
         }
         SCOPED_TRACE(cut.name);
         const Converted converted = convertText(cut.text);
+        if (keptInsideALoad.count(kept) != 0) {
+            EXPECT_FALSE(converted.result.finished) << converted.transcript;
+            EXPECT_EQ(converted.transcript.rfind("msgbox \"OK\" \"(1) Truncated file ", 0), 0u)
+                << converted.transcript;
+            EXPECT_TRUE(converted.output("_LOAD.xst") == plainLoad_);
+            continue;
+        }
         EXPECT_TRUE(converted.result.finished) << converted.transcript;
-        EXPECT_TRUE(converted.output("_LOAD.xst") == loadOfRecordsKept[*cut.wholeRecordsKept]);
+        EXPECT_TRUE(converted.output("_LOAD.xst") == loadOfRecordsKept[kept]);
     }
+}
+
+// A file cut exactly between two records, or one that lost whole records, whose own records
+// show it incomplete: refused, naming what is missing. Its neighbours that are whole by their
+// own records still finish.
+TEST_F(TamselDamagedFile, AFileIncompleteByItsOwnRecordsIsRefusedNamingWhatIsMissing) {
+    const std::vector<Record> field = fieldSampleRecords();
+    const auto firstOf = [&](std::size_t count) {
+        return std::vector<Record>(field.begin(), field.begin() + static_cast<long>(count));
+    };
+    // 300 devices in two Load_Configuration records of 150.
+    std::vector<std::pair<uint16_t, uint16_t>> firstHalf, secondHalf;
+    for (uint16_t position = 1; position <= 150; ++position) {
+        firstHalf.emplace_back(static_cast<uint16_t>(0x0100 + position), 0x0101);
+        secondHalf.emplace_back(static_cast<uint16_t>(0x0200 + position), 0x0101);
+    }
+    const std::vector<Record> threeHundred = {
+        {0x0306, {0x0001, 0x0001, 300}, {}},
+        svc::testing::configurationRecord(1, firstHalf),
+        svc::testing::configurationRecord(151, secondHalf),
+        {0x0308, {}, {}},
+    };
+    std::vector<Record> announcesSeven = field;
+    announcesSeven[0].data[2] = 7;
+    std::vector<Record> announcesFive = field;
+    announcesFive[0].data[2] = 5;
+    const std::string line3 = std::to_string(svc::testing::recordStartLine(field, 0));
+    const std::string referencesLine = std::to_string(svc::testing::recordStartLine(field, 8));
+    const std::string configurationOpen =
+        "Truncated file NAME: it ends inside the load that its Initiate_Load_Configuration at "
+        "line " +
+        line3 + " opens, before the Terminate_Load_Configuration that closes it";
+    const std::string referenceListOpen =
+        "Truncated file NAME: it ends inside the load that its "
+        "Initiate_Load_Process_Data_Reference_List at line " +
+        referencesLine +
+        " opens, before the Terminate_Load_Process_Data_Reference_List that closes it";
+    struct Row {
+        const char* name;
+        std::vector<Record> records;
+        std::string refusal;  // empty: finished
+    };
+    const std::vector<Row> rows = {
+        {"Device Count = 6 and no device after it", firstOf(1),
+         "Truncated file NAME: its Initiate_Load_Configuration at line " + line3 +
+             " announces 6 devices, and the file ends after 0"},
+        {"the configuration without its Terminate_", firstOf(2), configurationOpen},
+        {"the Initiate_ of the reference list without its Terminate_", firstOf(9),
+         referenceListOpen},
+        {"the reference list without its Terminate_", firstOf(10), referenceListOpen},
+        {"300 devices cut between the two Load_Configuration records",
+         std::vector<Record>(threeHundred.begin(), threeHundred.begin() + 2),
+         "Truncated file NAME: its Initiate_Load_Configuration at line " + line3 +
+             " announces 300 devices, and the file ends after 150"},
+        {"a Terminate_ after fewer devices than announced", announcesSeven,
+         "Missing devices in NAME: its Initiate_Load_Configuration at line " + line3 +
+             " announces 7 devices, and its Load_Configuration records configure 6"},
+        // Whole by their own records.
+        {"the 300 devices whole", threeHundred, ""},
+        {"cut after the Terminate_Load_Configuration", firstOf(3), ""},
+        {"cut after the Terminate_ of the reference list", firstOf(11), ""},
+        {"more devices than announced", announcesFive, ""},
+        // The demo file: its configuration is followed by other services, not closed.
+        {"an Initiate_ with no Terminate_, other services after its records", tamselSampleRecords(),
+         ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Converted converted = convertText(svc::testing::svcText(row.records));
+        if (row.refusal.empty()) {
+            EXPECT_TRUE(converted.result.finished) << converted.transcript;
+            EXPECT_EQ(converted.transcript.rfind("msgbox \"Finished", 0), 0u)
+                << converted.transcript;
+        } else {
+            expectRefusal(converted, row.refusal);
+        }
+    }
+}
+
+// The demo file opens with a Set_Indication of 3 words, a service whose count mismatch is only
+// warned about: a cut anywhere inside it leaves a file that configures nothing, and is refused.
+// Cut right after its last word the record is whole, and the file of that record finishes.
+TEST_F(TamselDamagedFile, EveryCutInsideTheDemoFilesFirstRecordIsRefused) {
+    const std::vector<Record> demo = tamselSampleRecords();
+    const std::string text = svc::testing::svcText(demo);
+    const std::size_t recordEnd = svc::testing::svcText({demo[0]}).rfind('#') + 1;
+    for (std::size_t cut = 0; cut < recordEnd; ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        const Converted converted = convertText(text.substr(0, cut));
+        EXPECT_FALSE(converted.result.finished) << converted.transcript;
+        EXPECT_EQ(converted.transcript.rfind("msgbox \"OK\" \"(1) ", 0), 0u)
+            << converted.transcript;
+        EXPECT_TRUE(converted.output("_LOAD.xst") == plainLoad_);
+    }
+    const Converted whole = convertText(text.substr(0, recordEnd));
+    EXPECT_TRUE(whole.result.finished) << whole.transcript;
 }
 
 // Without empty lines between the records, a lost "#CMD#" would make the record's words into

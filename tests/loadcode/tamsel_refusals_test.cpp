@@ -138,11 +138,15 @@ TEST_F(TamselRefusals, WordLineThatIsNoWordIsRefusedWithItsLineNumber) {
          true},
         {"five digits", "#0x02022#", true},
         {"not hexadecimal", "#0x020G#", true},
-        {"a blank before the #", " #0x0202#", true},
+        {"a second word after the #", "#0x0202##0x0001#", true},
         {"no closing #", "#0x0202", true},
         // Only the file's last line may end in the end mark of old DOS tools.
         {"a Ctrl-Z after the # of a line inside the file", "#0x0202#\x1A", true},
         {"lower-case digits", "#0x020a#", false},
+        // Indentation, and a note after the closing "#", where the token ends.
+        {"blanks before the #", "   #0x0202#", false},
+        {"a tab before the #", "\t#0x0202#", false},
+        {"a note after the #", "#0x0202#  ; Load_Configuration", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +164,30 @@ TEST_F(TamselRefusals, WordLineThatIsNoWordIsRefusedWithItsLineNumber) {
                                             std::to_string(line) + " in " + svcPath().string() +
                                             ": a word line is \\\"#0x\\\", four hexadecimal digits "
                                             "and \\\"#\\\"\" icon stop -> OK\n");
+        expectEarlierPairKept(converted);
+    }
+}
+
+// Notepad's "Unicode" is UTF-16: the user is told what the file is and how to save it, not that
+// it is no service file.
+TEST_F(TamselRefusals, Utf16FileIsNamedWithHowToSaveIt) {
+    const std::string text = svcText({configurationRecord(1, {{0x0101, 0x0202}})});
+    std::string littleEndian = "\xFF\xFE";
+    std::string bigEndian = "\xFE\xFF";
+    std::string unmarked;
+    for (char c : text) {
+        littleEndian += {c, '\0'};
+        bigEndian += {'\0', c};
+        unmarked += {c, '\0'};
+    }
+    for (const std::string& utf16 : {littleEndian, bigEndian, unmarked}) {
+        const Converted converted = convertAfterSample(utf16);
+        EXPECT_FALSE(converted.result.finished);
+        EXPECT_EQ(converted.transcript,
+                  "msgbox \"OK\" \"(1) Unicode file " + svcPath().string() +
+                      ": it is saved as UTF-16 (Notepad's \\\"Unicode\\\"); save it again as ANSI "
+                      "or UTF-8 (in Notepad: File, Save As, Encoding) and open that file\" icon "
+                      "stop -> OK\n");
         expectEarlierPairKept(converted);
     }
 }

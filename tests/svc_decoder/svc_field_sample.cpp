@@ -67,6 +67,11 @@ std::vector<SampleDamage> fieldSampleDamages() {
     wordInTermination[static_cast<std::size_t>(at(start(kTermination) + 2))] = wordLine(1);
     wordInTermination.insert(wordInTermination.begin() + at(start(kTermination) + 2) + 1,
                              wordLine(0));
+    constexpr std::size_t kReferencesOpened = 8;
+    std::vector<std::string> wordInInitiation = lines;
+    wordInInitiation[static_cast<std::size_t>(at(start(kReferencesOpened) + 2))] = wordLine(1);
+    wordInInitiation.insert(wordInInitiation.begin() + at(start(kReferencesOpened) + 2) + 1,
+                            wordLine(0));
     std::vector<Record> setValueLong = records;
     setValueLong[kSetValue].wordCount = static_cast<uint16_t>(records[kSetValue].data.size());
     setValueLong[kSetValue].data.insert(setValueLong[kSetValue].data.end(), {0x1234, 0x0000});
@@ -128,6 +133,11 @@ std::vector<SampleDamage> fieldSampleDamages() {
         {"a word in Terminate_Load_Configuration", crlfJoin(wordInTermination),
          "Extra word lines in NAME: its record at line " + text(start(kTermination)) +
              " holds data words, and Terminate_Load_Configuration carries none",
+         ""},
+        // Its word count spans the word: only the service says that it is none of its own.
+        {"a word in Initiate_Load_Process_Data_Reference_List", crlfJoin(wordInInitiation),
+         "Extra word lines in NAME: its record at line " + text(start(kReferencesOpened)) +
+             " holds data words, and Initiate_Load_Process_Data_Reference_List carries none",
          ""},
         // Two empty lines stand before every record, so the words of the first are notes of
         // the file's head only by their form: they make up a whole record.

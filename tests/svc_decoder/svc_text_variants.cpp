@@ -179,6 +179,21 @@ std::vector<TextVariant> harmlessVariants(const std::vector<Record>& records) {
          lfPlain.substr(0, lfPlain.size() - 1) + "\x1A\n"},
         {"a Ctrl-Z after the last # of a file without empty lines",
          packed.substr(0, packed.size() - 2) + "\x1A"},
+        // Other line ends: old Macintosh editors end lines with CR alone, some tools with LF CR.
+        {"CR line ends", replaced(plain, "\r\n", "\r")},
+        {"CR line ends, no empty lines", replaced(packed, "\r\n", "\r")},
+        {"LF CR line ends", replaced(plain, "\r\n", "\n\r")},
+        {"LF CR line ends, no empty lines", replaced(packed, "\r\n", "\n\r")},
+        {"every line indented", withWordLines(plain, [](std::string& l) { l.insert(0, "    "); })},
+        {"every line indented with a tab",
+         withWordLines(plain, [](std::string& l) { l.insert(0, "\t"); })},
+        // The token ends at the second "#": what follows it is a note.
+        {"a note after every word", withWordLines(plain,
+                                                  [](std::string& l) {
+                                                      if (l != "#CMD#") {
+                                                          l += "  ; word";
+                                                      }
+                                                  })},
         // A "#CMD#" written twice loses nothing: the second one opens the record.
         {"every #CMD# twice", replaced(plain, "#CMD#\r\n", "#CMD#\r\n#CMD#\r\n")},
         {"every #CMD# twice, no empty lines", replaced(packed, "#CMD#\r\n", "#CMD#\r\n#CMD#\r\n")},

@@ -51,23 +51,46 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{"#0x123456#", SvcLineKind::Word, 0x1234, "1234"},
                       // No closing "#": the token is the rest of the line.
                       LineCase{"#0x00AB", SvcLineKind::Word, 0x00AB, "00AB"},
-                      // A blank before the first "#" gives an empty token, hence 0.
-                      LineCase{" #0x0307#", SvcLineKind::Word, 0, ""},
-                      LineCase{" #CMD#", SvcLineKind::Word, 0, ""}));
+                      // Blanks and tabs before the first "#" are indentation.
+                      LineCase{" #0x0307#", SvcLineKind::Word, 0x0307, "0307"},
+                      LineCase{"\t  #0x0307#", SvcLineKind::Word, 0x0307, "0307"},
+                      LineCase{" #CMD#", SvcLineKind::RecordStart, 0, ""},
+                      LineCase{"\t#CMD#  ", SvcLineKind::RecordStart, 0, ""},
+                      // Other text before it is none: the token is empty, hence 0.
+                      LineCase{"x #0x0307#", SvcLineKind::Word, 0, ""},
+                      // The token ends at the second "#", whatever note follows.
+                      LineCase{"#0x0307#  ; Load_Configuration", SvcLineKind::Word, 0x0307,
+                               "0307"}));
 
-// A word line is "#0x", four hexadecimal digits and "#"; what an editor shows as nothing may
-// follow it.
-TEST(IsWellFormedWordLine, TakesInvisibleCharactersAfterTheWordAndNothingElse) {
+// A word line is "#0x", four hexadecimal digits and "#", indented or not; a note may follow it,
+// but not a second word.
+TEST(IsWellFormedWordLine, TakesANoteAfterTheWordButNoSecondWord) {
     const struct {
         std::string line;
         bool wellFormed;
     } cases[] = {
-        {"#0x0307#", true},    {"#0x01c1#", true},   {"#0x0307#  ", true},
-        {"#0x0307#\t", true},  {"#0x0307#\r", true}, {"#0x0307# \t\r ", true},
-        {"#0x0307# x", false}, {"#0x0307##", false}, {std::string("#0x0307#\0", 9), false},
-        {"#0x030G#", false},   {"#0x 307#", false},  {"#0x307#", false},
-        {"#0x0307", false},    {"#0X0307#", false},  {" #0x0307#", false},
-        {"\t#0x0307#", false},
+        {"#0x0307#", true},
+        {"#0x01c1#", true},
+        {"#0x0307#  ", true},
+        {"#0x0307#\t", true},
+        {"#0x0307#\r", true},
+        {"#0x0307# \t\r ", true},
+        {"#0x0307# x", true},
+        {"#0x0307#  ; Load_Configuration", true},
+        {"#0x0307#; device #3", true},
+        {"#0x0307##", true},
+        {" #0x0307#", true},
+        {"\t #0x0307#  ; note", true},
+        {"#0x0307##0x0006#", false},
+        {"#0x0307# #0X0006#", false},
+        {std::string("#0x0307#\0", 9), false},
+        {"#0x030G#", false},
+        {"#0x 307#", false},
+        {"#0x307#", false},
+        {"#0x0307", false},
+        {"#0X0307#", false},
+        {"x#0x0307#", false},
+        {"x #0x0307#", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(svc::isWellFormedWordLine(c.line), c.wellFormed) << '"' << c.line << '"';
@@ -88,9 +111,53 @@ std::vector<std::string> sourceLines(const std::string& text) {
 TEST(SvcLineSource, DropsTheCarriageReturnsBeforeALineFeed) {
     EXPECT_EQ(sourceLines("#CMD#\r\n#0x0701#\r\r\n\r\r\r\n#0x0000#"),
               (std::vector<std::string>{"#CMD#", "#0x0701#", "", "#0x0000#"}));
-    // A carriage return inside a line is the line's own.
-    EXPECT_EQ(sourceLines("a\rb\n"), std::vector<std::string>{"a\rb"});
     EXPECT_TRUE(sourceLines("").empty());
+}
+
+// Files saved with CR line ends (old Macintosh editors) or LF CR line ends read as the same
+// lines, their empty lines kept: an empty line ends a record.
+TEST(SvcLineSource, ReadsCrAndLfCrLineEnds) {
+    const std::vector<std::string> lines = {"", "#CMD#", "#0x0701#", "#0x0001#", "", "#CMD#"};
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"CR LF", "\r\n#CMD#\r\n#0x0701#\r\n#0x0001#\r\n\r\n#CMD#\r\n"},
+        {"CR", "\r#CMD#\r#0x0701#\r#0x0001#\r\r#CMD#\r"},
+        {"CR, none after the last line", "\r#CMD#\r#0x0701#\r#0x0001#\r\r#CMD#"},
+        {"LF CR", "\n\r#CMD#\n\r#0x0701#\n\r#0x0001#\n\r\n\r#CMD#\n\r"},
+        {"LF CR, none after the last line", "\n\r#CMD#\n\r#0x0701#\n\r#0x0001#\n\r\n\r#CMD#"},
+        {"LF", "\n#CMD#\n#0x0701#\n#0x0001#\n\n#CMD#\n"},
+        {"CR, a Ctrl-Z after the last line end", "\r#CMD#\r#0x0701#\r#0x0001#\r\r#CMD#\r\x1A"},
+        {"CR, a byte-order mark first", "\xEF\xBB\xBF\r#CMD#\r#0x0701#\r#0x0001#\r\r#CMD#\r"},
+        {"CR, a CR LF among them", "\r#CMD#\r\n#0x0701#\r#0x0001#\r\r#CMD#\r"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sourceLines(c.text), lines) << c.name;
+    }
+}
+
+TEST(SvcTextIsUtf16, TellsUtf16FromSingleByteText) {
+    const struct {
+        std::string text;
+        bool utf16;
+    } cases[] = {
+        {"\xFF\xFE#\0C\0M\0D\0#\0", true},  // Notepad's "Unicode"
+        {"\xFE\xFF\0#\0C\0M\0D\0#", true},  // "Unicode big endian"
+        {std::string("#\0C\0", 4), true},   // without its mark
+        {std::string("\0#\0C", 4), true},
+        {"#CMD#\r\n", false},
+        {"\xEF\xBB\xBF#CMD#", false},  // UTF-8 with its mark
+        {"\r\n", false},
+        {"#", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.text);
+        EXPECT_EQ(svc::svcTextIsUtf16(in), c.utf16) << c.text.size();
+        // The input is left where it was.
+        EXPECT_EQ(in.tellg(), std::streampos(0));
+    }
 }
 
 TEST(SvcLineSource, DropsAByteOrderMarkAtTheStartOfTheFileOnly) {
