@@ -195,6 +195,7 @@ RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& install
             continue;
         }
         result.lines.push_back(installCopy[i]);
+        result.restored.push_back(*file);
         result.changed = true;
     }
     result.lines.insert(result.lines.end(), index.begin() + static_cast<long>(*closing),

@@ -63,7 +63,8 @@ struct RestoreResult {
     IndexLines lines;      // empty when the index has no lines
     bool changed = false;  // some entry of the install copy was missing from the index
     size_t keys = 0;       // entries found in the index
-    // The DDXMLFile values of the missing entries that `restorable` turned down.
+    // The DDXMLFile values of the missing entries added, and of those `restorable` turned down.
+    std::vector<std::string> restored;
     std::vector<std::string> notRestored;
     // Index and install-copy lines whose DDXMLFile was read: one read per line, however long
     // both are (the work a nested search would multiply).

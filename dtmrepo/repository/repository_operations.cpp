@@ -86,6 +86,57 @@ std::string noClosingLineText(const fs::path& index) {
            "so an entry has no place in it.";
 }
 
+// An entry the install copy lists that a restore can bring back: this program installed it and
+// its profile is in the repository or among the copies kept in the backup folder.
+bool keptEntryOfOurs(const RepositoryPaths& paths, const std::string& line) {
+    const auto file = fileAttribute(line);
+    const auto name = entryProfileName(line);
+    if (!file || !name) {
+        return false;
+    }
+    std::error_code error;
+    const bool kept = fs::is_regular_file(paths.profile(*name), error) ||
+                      fs::is_regular_file(findIgnoringCase(paths.backupFolder(), *name), error);
+    return kept && isOurEntry(paths.backupFolder(), platform::AnsiFromUtf8(*file));
+}
+
+// The install copy to write with the new index: the index itself, plus the entries of the copy
+// it replaces that the index no longer lists but that are this program's and still kept. After
+// a DTM upgrade dropped them, an install or removal made before Restore must not take from the
+// copy what Restore needs. `leaving`: the entry the change takes out for good. Nothing when the
+// copy with them would not be well-formed XML; `carried` then names the entries.
+std::optional<std::string> installCopyAfter(const RepositoryPaths& paths,
+                                            const IndexLines& newIndex,
+                                            const std::string& newIndexText,
+                                            std::string_view leaving,
+                                            std::vector<std::string>& carried) {
+    const auto copy = readTextFileLines(paths.backupAfterInstall());
+    if (!copy) {
+        return newIndexText;
+    }
+    const RestoreResult withCopy = restoreFromCopy(newIndex, *copy, [&](const std::string& line) {
+        return !(!leaving.empty() && namesFile(line, leaving)) && keptEntryOfOurs(paths, line);
+    });
+    carried = withCopy.restored;
+    if (!withCopy.changed) {
+        return newIndexText;
+    }
+    std::string text = textWithLineEnds(withCopy.lines);
+    if (xmlFormProblem(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// The refusal when the dropped entries cannot be kept in the install copy.
+std::string restoreFirstText(size_t entries) {
+    return std::to_string(entries) +
+           (entries == 1 ? " entry this program installed is"
+                         : " entries this program installed are") +
+           " no longer in DDXMLRepository.XML (a DTM upgrade replaced it) and could not be kept "
+           "for a restore; run File > Restore after DTM upgrade first.";
+}
+
 template <typename Outcome>
 Outcome busyOutcome() {
     Outcome outcome;
@@ -127,6 +178,12 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     if (auto problem = indexFormProblem(index, newIndex)) {
         return refused(installRefusal(request.entryFileName, *problem));
     }
+    const auto installCopy =
+        installCopyAfter(paths, merged.lines, newIndex, {}, outcome.carriedOver);
+    if (!installCopy) {
+        return refused(
+            installRefusal(request.entryFileName, restoreFirstText(outcome.carriedOver.size())));
+    }
     // A source that Logics already holds byte for byte is not replaced: its owner, whoever it
     // is, keeps the file it wrote.
     bool sourceInPlace = false;
@@ -162,7 +219,8 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     }
     // Every file the new entry needs is in place before the index names it: the index is the
     // last file to move.
-    change.writeFile(paths.backupAfterInstall(), newIndex, index);
+    change.writeFile(paths.backupAfterInstall(), *installCopy,
+                     outcome.carriedOver.empty() ? index : fs::path());
     outcome.indexReplaced = change.writeFile(index, newIndex);
     return settle(change, outcome, paths.backupBeforeChange());
 }
@@ -200,9 +258,15 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     }
     change.makeWritable(index);
     if (outcome.matched) {
+        const auto installCopy = installCopyAfter(
+            paths, removal.lines, newIndex, platform::Utf8FromAnsi(fileName), outcome.carriedOver);
+        if (!installCopy) {
+            return refused(restoreFirstText(outcome.carriedOver.size()));
+        }
         // The install copy first: stopped between the two, the index still lists the entry and
         // a restore has nothing to bring back.
-        change.writeFile(paths.backupAfterInstall(), newIndex, index);
+        change.writeFile(paths.backupAfterInstall(), *installCopy,
+                         outcome.carriedOver.empty() ? index : fs::path());
         outcome.indexReplaced = change.writeFile(index, newIndex);
     } else if (const auto copy = readTextFileLines(paths.backupAfterInstall())) {
         // The index did not list it, but a restore must not bring it back from the copy.
