@@ -46,20 +46,10 @@ RepositoryOutcome settle(RepositoryChange& change, RepositoryOutcome outcome,
 // Two programs changing the repository at once would each write an index without the other's
 // entry: the lock is held from reading the index until the backups are written. A lock file
 // that cannot be made (no repository folder) leaves the failure to the index's own reading.
-// `alsoSweep`: a further folder the command writes, such as the description's.
-std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy,
-                                                   const fs::path& alsoSweep = {}) {
+std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy) {
     platform::FileLock::Result result = platform::FileLock::Result::Failed;
     auto lock = acquireRepositoryLock(platform::AnsiFromPath(paths.lockFile()), result);
     busy = result == platform::FileLock::Result::Busy;
-    // With the lock held no other run is writing a staging file in the repository's folders.
-    if (lock) {
-        removeStagingFiles(paths.folder());
-        removeStagingFiles(paths.backupFolder());
-        removeStagingFiles(findIgnoringCase(paths.backupFolder(), "Logics"));
-        removeStagingFiles(paths.logicsFolder());
-        removeStagingFiles(alsoSweep);
-    }
     return lock;
 }
 
@@ -152,7 +142,7 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     }
     const RepositoryPaths paths(request.unityPath);
     bool busy = false;
-    const auto lock = lockRepository(paths, busy, request.description.parent_path());
+    const auto lock = lockRepository(paths, busy);
     if (busy) {
         return busyOutcome<RepositoryOutcome>();
     }

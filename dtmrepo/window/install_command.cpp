@@ -196,7 +196,8 @@ void installCommand(BrondelState& state) {
         refuseInstall(state, *refusal);
         return;
     }
-    const toolshell::WorkFolder work("brondel");
+    toolshell::WorkFolder work("brondel");
+    const StagingListing listing(work);
     if (!work.made()) {
         state.errorCount = 1;
         state.reportText = "Building: " + state.currentFile +
