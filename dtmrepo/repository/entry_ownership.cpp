@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "dtmrepo/parser/vocabulary.h"
+#include "dtmrepo/repository/index_elements.h"
 #include "dtmrepo/repository/repository_paths.h"
 #include "dtmrepo/text_files.h"
 #include "platform/ansi_path.h"
@@ -95,9 +96,10 @@ std::optional<std::string> checkInstallTargets(const std::string& unityPath,
         if (!index || isOurEntry(paths.backupFolder(), ansiName)) {
             return false;
         }
-        const std::string name = platform::Utf8FromAnsi(ansiName);
-        for (const std::string& line : *index) {
-            if (namesFile(line, name)) {
+        const std::string name = upperCase(platform::Utf8FromAnsi(ansiName));
+        const IndexText text(*index);
+        for (const IndexElement& entry : text.entries()) {
+            if (upperCase(entry.file) == name) {
                 return true;
             }
         }

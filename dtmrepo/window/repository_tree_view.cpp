@@ -7,6 +7,7 @@
 
 #include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/parser/vocabulary.h"
+#include "dtmrepo/repository/index_elements.h"
 #include "dtmrepo/repository/index_entries.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/profile_summary.h"
@@ -138,13 +139,17 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
              ui::Icon::Stop);
         return;
     }
-    const IndexLines outside = outsideComments(*lines);
+    // Each entry is read when its last line has been traced.
+    const IndexText text(*lines);
+    auto next = text.entries().begin();
     for (size_t i = 0; i < lines->size(); ++i) {
         state.trace.line(1, (*lines)[i]);
-        IndexEntry entry;
-        if (readIndexEntry(outside[i], entry)) {
-            addEntryItems(state, entryTreeItems(entry.key, "Ver " + entry.version,
-                                                readProfile(paths, entry, state)));
+        for (; next != text.entries().end() && next->lastLine == i; ++next) {
+            IndexEntry entry;
+            if (readIndexEntry(text.textOf(*next), entry)) {
+                addEntryItems(state, entryTreeItems(entry.key, "Ver " + entry.version,
+                                                    readProfile(paths, entry, state)));
+            }
         }
     }
 }
