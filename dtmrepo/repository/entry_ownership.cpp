@@ -5,6 +5,7 @@
 
 #include "dtmrepo/parser/vocabulary.h"
 #include "dtmrepo/repository/index_elements.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/repository_paths.h"
 #include "dtmrepo/text_files.h"
 #include "platform/ansi_path.h"
@@ -91,7 +92,8 @@ std::optional<std::string> checkInstallTargets(const std::string& unityPath,
         return refusal(entryFileName,
                        what + " is a file of the repository itself and cannot name a profile.");
     }
-    const auto index = readTextFileLines(paths.index());
+    const auto reading = readIndexFile(paths.index());
+    const IndexLines* index = reading && reading->index ? &reading->index->lines : nullptr;
     const auto anotherMakers = [&](const std::string& ansiName) {
         if (!index || isOurEntry(paths.backupFolder(), ansiName)) {
             return false;

@@ -6,6 +6,7 @@
 #include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/repository/behaviour_ownership.h"
 #include "dtmrepo/repository/entry_ownership.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/repository_lock.h"
 #include "dtmrepo/repository/repository_paths.h"
@@ -97,25 +98,25 @@ bool keptEntryOfOurs(const RepositoryPaths& paths, const std::string& line) {
 // copy with them would not be well-formed XML; `carried` then names the entries.
 std::optional<std::string> installCopyAfter(const RepositoryPaths& paths,
                                             const IndexLines& newIndex,
-                                            const std::string& newIndexText,
+                                            const std::string& newIndexText, const IndexForm& form,
                                             std::string_view leaving,
                                             std::vector<std::string>& carried) {
-    const auto copy = readTextFileLines(paths.backupAfterInstall());
-    if (!copy) {
+    const auto copy = readIndexFile(paths.backupAfterInstall());
+    if (!copy || !copy->index) {
         return newIndexText;
     }
-    const RestoreResult withCopy = restoreFromCopy(newIndex, *copy, [&](const std::string& line) {
-        return !(!leaving.empty() && namesFile(line, leaving)) && keptEntryOfOurs(paths, line);
-    });
+    const RestoreResult withCopy =
+        restoreFromCopy(newIndex, copy->index->lines, [&](const std::string& line) {
+            return !(!leaving.empty() && namesFile(line, leaving)) && keptEntryOfOurs(paths, line);
+        });
     carried = withCopy.restored;
     if (!withCopy.changed) {
         return newIndexText;
     }
-    std::string text = textWithLineEnds(withCopy.lines);
-    if (xmlFormProblem(text)) {
+    if (xmlFormProblem(textWithLineEnds(withCopy.lines))) {
         return std::nullopt;
     }
-    return text;
+    return encodeIndex(withCopy.lines, form);
 }
 
 // The refusal when the dropped entries cannot be kept in the install copy.
@@ -148,10 +149,16 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     }
     const fs::path index = paths.index();
     const auto indexBytes = readFileBytes(index);
-    const auto indexLines = readTextFileLines(index);
-    if (!indexBytes || !indexLines || !fs::is_regular_file(index)) {
+    if (!indexBytes || !fs::is_regular_file(index)) {
         return openFailed(22, index, false, 5);
     }
+    const IndexReading reading = decodeIndex(*indexBytes);
+    if (!reading.index) {
+        return refused(installRefusal(request.entryFileName,
+                                      indexEncodingRefusal(displayPath(index), reading.encoding)));
+    }
+    const IndexLines* indexLines = &reading.index->lines;
+    const IndexForm& form = reading.index->form;
     // The index is UTF-8; the entry's file name is in the system's code page.
     const std::string entryFile = platform::Utf8FromAnsi(request.entryFileName);
     const MergeResult merged = mergeEntry(*indexLines, request.entryLine, entryFile);
@@ -164,12 +171,12 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     if (!merged.placed) {
         return refused(installRefusal(request.entryFileName, noClosingLineText(index)));
     }
-    const std::string newIndex = textWithLineEnds(merged.lines);
-    if (auto problem = indexFormProblem(index, newIndex)) {
+    if (auto problem = indexFormProblem(index, textWithLineEnds(merged.lines))) {
         return refused(installRefusal(request.entryFileName, *problem));
     }
+    const std::string newIndex = encodeIndex(merged.lines, form);
     const auto installCopy =
-        installCopyAfter(paths, merged.lines, newIndex, {}, outcome.carriedOver);
+        installCopyAfter(paths, merged.lines, newIndex, form, {}, outcome.carriedOver);
     if (!installCopy) {
         return refused(
             installRefusal(request.entryFileName, restoreFirstText(outcome.carriedOver.size())));
@@ -224,19 +231,24 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     }
     const fs::path index = paths.index();
     const auto indexBytes = readFileBytes(index);
-    const auto indexLines = readTextFileLines(index);
-    if (!indexBytes || !indexLines || !fs::is_regular_file(index)) {
+    if (!indexBytes || !fs::is_regular_file(index)) {
         return openFailed(6, index, false, 1);
     }
-    const RemovalResult removal = removeEntry(*indexLines, platform::Utf8FromAnsi(fileName));
+    const IndexReading reading = decodeIndex(*indexBytes);
+    if (!reading.index) {
+        return refused(indexEncodingRefusal(displayPath(index), reading.encoding));
+    }
+    const IndexForm& form = reading.index->form;
+    const RemovalResult removal =
+        removeEntry(reading.index->lines, platform::Utf8FromAnsi(fileName));
     RepositoryOutcome outcome;
     outcome.matched = removal.removed > 0;
-    const std::string newIndex = textWithLineEnds(removal.lines);
     if (outcome.matched) {
-        if (auto problem = indexFormProblem(index, newIndex)) {
+        if (auto problem = indexFormProblem(index, textWithLineEnds(removal.lines))) {
             return refused(*problem);
         }
     }
+    const std::string newIndex = encodeIndex(removal.lines, form);
     RepositoryChange change;
     change.makeFolder(paths.backupFolder());
     change.writeFile(paths.backupBeforeChange(), *indexBytes, index);
@@ -248,8 +260,9 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     }
     change.makeWritable(index);
     if (outcome.matched) {
-        const auto installCopy = installCopyAfter(
-            paths, removal.lines, newIndex, platform::Utf8FromAnsi(fileName), outcome.carriedOver);
+        const auto installCopy =
+            installCopyAfter(paths, removal.lines, newIndex, form, platform::Utf8FromAnsi(fileName),
+                             outcome.carriedOver);
         if (!installCopy) {
             return refused(restoreFirstText(outcome.carriedOver.size()));
         }
@@ -258,11 +271,13 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
         change.writeFile(paths.backupAfterInstall(), *installCopy,
                          outcome.carriedOver.empty() ? index : fs::path());
         outcome.indexReplaced = change.writeFile(index, newIndex);
-    } else if (const auto copy = readTextFileLines(paths.backupAfterInstall())) {
+    } else if (const auto copy = readIndexFile(paths.backupAfterInstall()); copy && copy->index) {
         // The index did not list it, but a restore must not bring it back from the copy.
-        const RemovalResult fromCopy = removeEntry(*copy, platform::Utf8FromAnsi(fileName));
+        const RemovalResult fromCopy =
+            removeEntry(copy->index->lines, platform::Utf8FromAnsi(fileName));
         if (fromCopy.removed > 0) {
-            change.writeFile(paths.backupAfterInstall(), textWithLineEnds(fromCopy.lines));
+            change.writeFile(paths.backupAfterInstall(),
+                             encodeIndex(fromCopy.lines, copy->index->form));
         }
     }
     return settle(change, outcome, paths.backupBeforeChange());
@@ -277,7 +292,7 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     }
     const fs::path index = paths.index();
     RestoreOutcome outcome;
-    const auto installCopy = readTextFileLines(paths.backupAfterInstall());
+    const auto installCopy = readIndexFile(paths.backupAfterInstall());
     if (!installCopy || !fs::is_regular_file(paths.backupAfterInstall())) {
         static_cast<RepositoryOutcome&>(outcome) =
             openFailed(5, paths.backupAfterInstall(), false, 2);
@@ -286,11 +301,19 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     }
     // A missing index gives no place for the entries: nothing is replaced.
     const auto indexBytes = readFileBytes(index);
-    const auto indexLines = readTextFileLines(index);
-    if (!indexBytes || !indexLines || !fs::is_regular_file(index)) {
+    if (!indexBytes || !fs::is_regular_file(index)) {
         static_cast<RepositoryOutcome&>(outcome) = openFailed(3, index, false, 1);
         return outcome;
     }
+    const IndexReading reading = decodeIndex(*indexBytes);
+    if (!reading.index || !installCopy->index) {
+        static_cast<RepositoryOutcome&>(outcome) =
+            refused(reading.index ? indexEncodingRefusal(displayPath(paths.backupAfterInstall()),
+                                                         installCopy->encoding)
+                                  : indexEncodingRefusal(displayPath(index), reading.encoding));
+        return outcome;
+    }
+    const IndexLines* indexLines = &reading.index->lines;
     // An entry comes back only with its profile: in the repository, or put back from the copy
     // an install of this program kept (with its behaviour source, where a copy of that is kept
     // and the Logics folder lacks it).
@@ -320,7 +343,8 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
         }
         return true;
     };
-    const RestoreResult restored = restoreFromCopy(*indexLines, *installCopy, restorable);
+    const RestoreResult restored =
+        restoreFromCopy(*indexLines, installCopy->index->lines, restorable);
     outcome.keys = restored.keys;
     outcome.changed = restored.changed;
     outcome.indexEmpty = indexLines->empty();
@@ -329,12 +353,12 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     if (!restored.changed) {
         return outcome;
     }
-    const std::string result = textWithLineEnds(restored.lines);
-    if (auto problem = indexFormProblem(index, result)) {
+    if (auto problem = indexFormProblem(index, textWithLineEnds(restored.lines))) {
         static_cast<RepositoryOutcome&>(outcome) = refused(*problem);
         outcome.changed = false;
         return outcome;
     }
+    const std::string result = encodeIndex(restored.lines, reading.index->form);
     RepositoryChange change;
     change.makeWritable(index);
     for (const auto& [from, to] : putBack) {

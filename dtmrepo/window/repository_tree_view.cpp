@@ -8,6 +8,7 @@
 #include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/parser/vocabulary.h"
 #include "dtmrepo/repository/index_elements.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/index_entries.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/profile_summary.h"
@@ -115,8 +116,8 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
     const RepositoryPaths paths(state.UnityPath);
     const auto index = paths.index();
     std::error_code error;
-    const auto lines = readTextFileLines(index);
-    const platform::OpenError why = lines && std::filesystem::is_regular_file(index, error)
+    const auto reading = readIndexFile(index);
+    const platform::OpenError why = reading && std::filesystem::is_regular_file(index, error)
                                         ? platform::OpenError{}
                                         : probeOpenError(index);
     if (why.code != 0 && !why.missing) {
@@ -127,7 +128,7 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
             ui::Icon::Stop);
         return;
     }
-    if (!lines) {
+    if (!reading) {
         // On a machine where the DAV lives elsewhere the bare failure gives no hint.
         tell(state.mainWindow,
              openFailureText(28, displayPath(index), false, 1) +
@@ -139,6 +140,12 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
              ui::Icon::Stop);
         return;
     }
+    if (!reading->index) {
+        tell(state.mainWindow, indexEncodingRefusal(displayPath(index), reading->encoding),
+             ui::Icon::Stop);
+        return;
+    }
+    const IndexLines* lines = &reading->index->lines;
     // Each entry is read when its last line has been traced.
     const IndexText text(*lines);
     auto next = text.entries().begin();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dtmrepo/repository/index_elements.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/index_entries.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/profile_summary.h"
@@ -23,6 +24,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string line;
     while (toolshell::readTextLine(in, line))
         lines.push_back(line);
+
+    // The index in the encoding it declares: what is read is written back the same.
+    const dtmrepo::IndexReading reading =
+        dtmrepo::decodeIndex(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (reading.index && reading.index->form.encoding != dtmrepo::IndexForm::Encoding::Ascii) {
+        const auto again =
+            dtmrepo::decodeIndex(dtmrepo::encodeIndex(reading.index->lines, reading.index->form));
+        if (!again.index || again.index->lines != reading.index->lines)
+            __builtin_trap();
+    }
 
     // The same lines as a profile: the tree's items of one entry.
     dtmrepo::ProfileScanner scanner;
