@@ -36,9 +36,10 @@ class IndexText {
     std::size_t tagsRead() const { return tagsRead_; }
 
     // The index's lines with entries replaced or removed: each pair names an entry (its place in
-    // `entries()`) and its new text, an index line such as the install writes, or "" to remove
-    // it. An entry that has its lines to itself (blanks aside) takes them along; one that shares
-    // a line with other text is cut out of it, and the rest of the line stays.
+    // `entries()`, the pairs in that order) and its new text, an index line such as the install
+    // writes, or "" to remove it. An entry that has its lines to itself (blanks aside) takes them
+    // along; one that shares a line with other text is cut out of it, and the rest of the line
+    // stays.
     std::vector<std::string> edited(
         const std::vector<std::pair<std::size_t, std::string>>& edits) const;
 

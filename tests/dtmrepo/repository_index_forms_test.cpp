@@ -13,6 +13,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using dtmrepo_test::BrondelHarness;
 using dtmrepo_test::contains;
 using dtmrepo_test::indexLine;
@@ -214,7 +215,8 @@ TEST(DtmRepositoryIndexForms, ARemovalKeepsTheIndexXmlOrIsRefused) {
 }
 
 // Entries written by an XML formatter or another tool, in spellings XML reads as the same
-// element: each is in the tree, replaced by a reinstall (never listed twice) and removed whole.
+// element: each is in the tree, replaced by a reinstall (never listed twice), removed whole and
+// brought back whole by a restore.
 TEST(DtmRepositoryIndexForms, AnEntryInAnyXmlSpellingIsListedReplacedAndRemovedWhole) {
     const std::string other = indexLine("VEN_Device.XML", "3", "VEN_Device");
     const std::string crlf = "\r\n";
@@ -244,7 +246,7 @@ TEST(DtmRepositoryIndexForms, AnEntryInAnyXmlSpellingIsListedReplacedAndRemovedW
     for (const Spelling& spelling : spellings) {
         const std::string index =
             kHead + crlf + kOpen + crlf + spelling.entry + crlf + other + crlf + kClose + crlf;
-        for (const std::string operation : {"tree", "reinstall", "remove"}) {
+        for (const std::string operation : {"tree", "reinstall", "remove", "restore"}) {
             const std::string where = spelling.name + ", " + operation;
             const Workspace w("forms-spelling");
             dtmrepo_test::writeFile(indexPath(w), index);
@@ -269,6 +271,18 @@ TEST(DtmRepositoryIndexForms, AnEntryInAnyXmlSpellingIsListedReplacedAndRemovedW
                     dtmrepo_test::xmlQuery(indexPath(w), "root.find('File').get('Fileversion')"),
                     "01.00")
                     << where;
+            } else if (operation == std::string("restore")) {
+                // The index is the install copy; a DTM upgrade wrote one without the pump.
+                fs::create_directories(w.backup(""));
+                fs::rename(indexPath(w), w.backup("DDXMLRepository_backup2.XML"));
+                dtmrepo_test::writeFile(indexPath(w),
+                                        kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf);
+                const auto run = harness.run("menu 102\nanswer OK\nanswer OK\n");
+                EXPECT_EQ(run.linesStartingWith("msgbox \"OK\""),
+                          std::vector<std::string>{"msgbox \"OK\" \"Done\"" +
+                                                   dtmrepo_test::kInformation + " -> OK"})
+                    << where;
+                expected = "DDXMLRepository VEN_Device.XML," + file;
             } else {
                 // Item 1 is the version below the first entry, the pump's.
                 const auto run = harness.run("select 1001 1\nmenu 101\nanswer OK\nmenu 104\n");
