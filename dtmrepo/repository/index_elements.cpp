@@ -122,7 +122,7 @@ std::vector<std::string> splitLines(std::string_view text) {
 
 }  // namespace
 
-IndexText::IndexText(const std::vector<std::string>& lines) : lines_(lines) {
+IndexText::IndexText(const std::vector<std::string>& lines) : lines_(&lines) {
     std::size_t size = 0;
     for (const std::string& line : lines) {
         size += line.size() + 1;
@@ -178,7 +178,7 @@ std::string_view IndexText::textOf(const IndexElement& entry) const {
 std::vector<std::string> IndexText::edited(
     const std::vector<std::pair<std::size_t, std::string>>& edits) const {
     if (edits.empty()) {
-        return lines_;
+        return *lines_;
     }
     const std::string_view text = text_;
     std::string result;

@@ -27,7 +27,9 @@ struct IndexElement {
 
 class IndexText {
   public:
+    // `lines` must outlive the reading.
     explicit IndexText(const std::vector<std::string>& lines);
+    explicit IndexText(std::vector<std::string>&&) = delete;
 
     const std::vector<IndexElement>& entries() const { return entries_; }
     // The entry's text from its "<" to its end, over lines or not.
@@ -48,7 +50,7 @@ class IndexText {
     std::vector<std::string> linesOf(const IndexElement& entry) const;
 
   private:
-    std::vector<std::string> lines_;
+    const std::vector<std::string>* lines_;
     std::string text_;
     std::vector<IndexElement> entries_;
     std::size_t tagsRead_ = 0;
