@@ -23,34 +23,14 @@ bool blanksOnly(std::string_view text) {
     return true;
 }
 
-bool endsName(char c) {
-    return isBlank(c) || c == '=' || c == '>' || c == '/' || c == '<' || c == '"' || c == '\'';
-}
-
-std::size_t nameEnd(std::string_view text, std::size_t at) {
-    while (at < text.size() && !endsName(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-// Markup that holds no elements (comments, CDATA sections, processing instructions,
-// declarations) and end tags: the index behind it (the text's end when it is cut there), or
-// none when `at` starts a start tag or a lone "<".
+// Markup that holds no elements, and end tags: the index behind it (the text's end when it is
+// cut there), or none when `at` starts a start tag or a lone "<".
 std::size_t behindMarkup(std::string_view text, std::size_t at) {
-    struct Markup {
-        std::string_view open;
-        std::string_view close;
-    };
-    static constexpr Markup markups[] = {
-        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}, {"<!", ">"}, {"</", ">"}};
-    for (const Markup& markup : markups) {
-        if (text.substr(at, markup.open.size()) == markup.open) {
-            const std::size_t close = text.find(markup.close, at + markup.open.size());
-            return close == none ? text.size() : close + markup.close.size();
-        }
+    if (text.substr(at, 2) == "</") {
+        const std::size_t close = text.find('>', at + 2);
+        return close == none ? text.size() : close + 1;
     }
-    return none;
+    return toolshell::behindMarkup(text, at).value_or(none);
 }
 
 // Behind the end tag that closes the element `name` whose start tag ends before `at`; none when
@@ -60,7 +40,7 @@ std::optional<std::size_t> behindEndTag(std::string_view text, std::size_t at,
     int depth = 1;
     while ((at = text.find('<', at)) != none) {
         if (text.substr(at, 2) == "</") {
-            const std::size_t stop = nameEnd(text, at + 2);
+            const std::size_t stop = toolshell::elementNameEnd(text, at + 2);
             const std::size_t close = text.find('>', stop);
             if (close == none) {
                 return std::nullopt;
@@ -80,7 +60,7 @@ std::optional<std::size_t> behindEndTag(std::string_view text, std::size_t at,
         if (!tagEnd) {
             return std::nullopt;
         }
-        const std::size_t stop = nameEnd(text, at + 1);
+        const std::size_t stop = toolshell::elementNameEnd(text, at + 1);
         if (text.substr(at + 1, stop - at - 1) == name && text[*tagEnd - 2] != '/') {
             ++depth;
         }
@@ -143,7 +123,7 @@ IndexText::IndexText(const std::vector<std::string>& lines) : lines_(&lines) {
             at = behind;
             continue;
         }
-        const std::size_t stop = nameEnd(text, at + 1);
+        const std::size_t stop = toolshell::elementNameEnd(text, at + 1);
         if (stop == at + 1) {
             ++at;  // a lone "<"
             continue;

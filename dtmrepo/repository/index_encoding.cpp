@@ -1,9 +1,9 @@
 #include "dtmrepo/repository/index_encoding.h"
 
-#include <array>
 #include <cstdint>
 #include <sstream>
 
+#include "dtmrepo/intake/text_encoding.h"
 #include "dtmrepo/parser/vocabulary.h"
 #include "dtmrepo/text_files.h"
 #include "toolshell/text_lines.h"
@@ -13,31 +13,6 @@ namespace dtmrepo {
 namespace {
 
 using Encoding = IndexForm::Encoding;
-
-// Windows-1252's characters at 0x80 to 0x9F; the five it leaves undefined stand for the C1
-// controls of the same number, as Windows converts them.
-constexpr std::array<std::uint16_t, 32> kWindows1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
-    } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-    }
-}
 
 // The next code point of UTF-8 text from `at`, which moves behind it; a byte that starts no
 // valid sequence stands for itself (as Latin-1), so nothing is lost.
@@ -167,36 +142,16 @@ std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
-std::string fromEightBit(std::string_view bytes, Encoding encoding) {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && byte < 0xA0 && encoding == Encoding::Windows1252) {
-            appendUtf8(out, kWindows1252High[byte - 0x80]);
-        } else {
-            appendUtf8(out, byte);
-        }
-    }
-    return out;
-}
-
 // The byte of a character in an 8-bit encoding; none when it lacks it.
 std::optional<unsigned char> eightBitByte(std::uint32_t code, Encoding encoding) {
-    if (code < 0x80 || (encoding != Encoding::Ascii && code >= 0xA0 && code <= 0xFF)) {
-        return static_cast<unsigned char>(code);
+    switch (encoding) {
+        case Encoding::Windows1252:
+            return windows1252Byte(code);
+        case Encoding::Latin1:
+            return code <= 0xFF ? std::optional<unsigned char>(code) : std::nullopt;
+        default:
+            return code < 0x80 ? std::optional<unsigned char>(code) : std::nullopt;
     }
-    if (encoding == Encoding::Latin1 && code < 0xA0) {
-        return static_cast<unsigned char>(code);
-    }
-    if (encoding == Encoding::Windows1252) {
-        for (std::size_t i = 0; i < kWindows1252High.size(); ++i) {
-            if (kWindows1252High[i] == code) {
-                return static_cast<unsigned char>(0x80 + i);
-            }
-        }
-    }
-    return std::nullopt;
 }
 
 void appendUtf16(std::string& out, std::uint32_t code, bool bigEndian) {
@@ -238,9 +193,9 @@ IndexReading decodeIndex(std::string_view bytes) {
         }
         form.encoding = *encoding;
         // UTF-8 and ASCII are read as they stand, as before any other encoding was read.
-        text = *encoding == Encoding::Utf8 || *encoding == Encoding::Ascii
-                   ? std::string(bytes)
-                   : fromEightBit(bytes, *encoding);
+        text = *encoding == Encoding::Latin1        ? utf8FromLatin1(bytes)
+               : *encoding == Encoding::Windows1252 ? utf8FromWindows1252(bytes)
+                                                    : std::string(bytes);
     }
     if (!text) {
         const bool big = form.encoding == Encoding::Utf16BigEndian;

@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "dtmrepo/text_files.h"
+#include "temporary_folder_at.h"
 #include "tests/dtmrepo/brondel_fixture.h"
 #include "tests/dtmrepo/description_fixture.h"
 #include "tests/dtmrepo/repository_workspace.h"
@@ -47,25 +47,12 @@ void stopHere(const fs::path& target, bool moved) {
 // The stopped run cannot remove its work folder, where it listed its staging files: the runs of
 // a case keep their work folders inside the workspace, which the test removes, rather than in
 // the temporary folder everyone shares; the next run finds the stopped one's there.
-class OwnTemporaryFolder {
-  public:
-    explicit OwnTemporaryFolder(const Workspace& w) {
-        const char* previous = getenv("TMPDIR");
-        previous_ = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
-        const fs::path own = fs::path(w.root) / "run-temp";
-        fs::create_directories(own);
-        setenv("TMPDIR", own.c_str(), 1);
-    }
-    ~OwnTemporaryFolder() {
-        if (previous_) {
-            setenv("TMPDIR", previous_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-
-  private:
-    std::optional<std::string> previous_;
+struct OwnTemporaryFolder {
+    explicit OwnTemporaryFolder(const Workspace& w)
+        : folder(fs::path(w.root) / "run-temp"),
+          temporary((fs::create_directories(folder), folder)) {}
+    fs::path folder;
+    test_common::TemporaryFolderAt temporary;
 };
 
 // Plays `script` in a child stopped at that point; true when it was stopped there, false when
