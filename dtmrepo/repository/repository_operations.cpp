@@ -249,6 +249,15 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
         }
     }
     const std::string newIndex = encodeIndex(removal.lines, form);
+    // Decided before anything is written: a refusal leaves the repository as it was.
+    std::optional<std::string> installCopy;
+    if (outcome.matched) {
+        installCopy = installCopyAfter(paths, removal.lines, newIndex, form,
+                                       platform::Utf8FromAnsi(fileName), outcome.carriedOver);
+        if (!installCopy) {
+            return refused(restoreFirstText(outcome.carriedOver.size()));
+        }
+    }
     RepositoryChange change;
     change.makeFolder(paths.backupFolder());
     change.writeFile(paths.backupBeforeChange(), *indexBytes, index);
@@ -260,12 +269,6 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     }
     change.makeWritable(index);
     if (outcome.matched) {
-        const auto installCopy =
-            installCopyAfter(paths, removal.lines, newIndex, form, platform::Utf8FromAnsi(fileName),
-                             outcome.carriedOver);
-        if (!installCopy) {
-            return refused(restoreFirstText(outcome.carriedOver.size()));
-        }
         // The install copy first: stopped between the two, the index still lists the entry and
         // a restore has nothing to bring back.
         change.writeFile(paths.backupAfterInstall(), *installCopy,

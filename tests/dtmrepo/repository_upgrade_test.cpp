@@ -127,3 +127,47 @@ TEST(DtmRepositoryUpgrade, WhatTheUserDoesBeforeRestoreKeepsEveryDroppedEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// An install copy that cannot keep a dropped entry (another tool left it without the end tag of
+// that entry) stops an install or removal before anything is written: it says how many entries
+// it installed are missing and that Restore should run first, and the repository stays as it was.
+TEST(DtmRepositoryUpgrade, AChangeThatCannotKeepTheDroppedEntriesStopsFirst) {
+    struct Case {
+        std::string name;
+        std::string script;
+        std::string told;
+    };
+    const std::string restoreFirst =
+        "1 entry this program installed is no longer in DDXMLRepository.XML (a DTM upgrade "
+        "replaced it) and could not be kept for a restore; run File > Restore after DTM upgrade "
+        "first.";
+    const std::vector<Case> cases = {
+        {"install", "", "Installation of " + kPump + ".XML Canceled.\r\n\r\n" + restoreFirst},
+        {"removal", "select 1001 1\nmenu 101\nanswer OK\nmenu 104\n",
+         "Removal of " + kPump + ".XML Canceled.\r\n\r\n" + restoreFirst},
+    };
+    for (const Case& c : cases) {
+        const Workspace w("upgrade-stop");
+        const std::string pump = w.description(kPump, dtmrepo_test::sampleDescription());
+        BrondelHarness harness(w.root, w.unity);
+        harness.run(dtmrepo_test::installScript(pump) + "menu 104\n");
+        // The full module's entry in the copy, cut before its end tag; its profile is kept.
+        dtmrepo_test::writeFile(w.repository(kFull + ".XML"), "profile");
+        dtmrepo_test::writeFile(w.backup(kFull + ".txt"), "description");
+        dtmrepo_test::writeIndex(w.unity,
+                                 {lineOf(w, kPump), "  <File DDXMLFile=\"" + kFull +
+                                                        ".XML\" Filename=\"" + kFull + ".XML\">"},
+                                 "TVQbackup/DDXMLRepository_backup2.XML");
+        // The upgrade keeps the pump and drops the full module.
+        dtmrepo_test::writeIndex(w.unity, {lineOf(w, kPump)});
+        const auto before = dtmrepo_test::folderSnapshot(w.unity);
+        const auto run = harness.run(
+            c.script.empty() ? dtmrepo_test::installScript(pump) + "menu 104\n" : c.script);
+        EXPECT_TRUE(contains(run.lastReport(), c.told)) << c.name << ": " << run.lastReport();
+        EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << c.name;
+    }
+}
+
+}  // namespace
