@@ -10,6 +10,7 @@
 #include "platform/ansi_path.h"
 #include "platform/staged_output.h"
 #include "toolshell/text_lines.h"
+#include "toolshell/work_folder.h"
 
 namespace dtmrepo {
 
@@ -47,6 +48,7 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
 namespace {
 
 FileMoveObserver fileMoveObserver = nullptr;
+toolshell::WorkFolder* stagingList = nullptr;
 
 bool moveIntoPlace(platform::StagedOutput& output, const fs::path& target) {
     if (fileMoveObserver != nullptr) {
@@ -69,7 +71,14 @@ bool replaceFileWith(const fs::path& target, std::string_view bytes) {
     platform::StagedOutput output(platform::AnsiFromPath(target));
     // On the disk before it takes the target's place: a power cut must leave the old file or
     // the new one, never an empty index.
-    if (!output.Open() || !output.Write(bytes) || !output.Finish()) {
+    if (!output.Open()) {
+        return false;
+    }
+    if (stagingList != nullptr) {
+        stagingList->noteStray(toolshell::WorkFolder::Stray::File,
+                               platform::PathFromAnsi(output.StagingName()));
+    }
+    if (!output.Write(bytes) || !output.Finish()) {
         return false;
     }
     // What lies on the disk is what was meant, before it takes the target's place.
@@ -78,8 +87,12 @@ bool replaceFileWith(const fs::path& target, std::string_view bytes) {
     return onDisk && *onDisk == bytes && moveIntoPlace(output, target);
 }
 
-void removeStagingFiles(const fs::path& folder) {
-    platform::RemoveStagingFiles(folder);
+StagingListing::StagingListing(toolshell::WorkFolder& work) : previous_(stagingList) {
+    stagingList = work.made() ? &work : nullptr;
+}
+
+StagingListing::~StagingListing() {
+    stagingList = previous_;
 }
 
 std::string textWithLineEnds(const std::vector<std::string>& lines) {

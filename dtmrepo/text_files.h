@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace toolshell {
+class WorkFolder;
+}
+
 namespace dtmrepo {
 
 // The lines of a text file without their line ends, or nothing when it cannot be opened.
@@ -22,11 +26,20 @@ std::optional<std::string> readFileBytes(const std::filesystem::path& path);
 // over `target`. False (and `target` as it was) when any step fails.
 bool replaceFileWith(const std::filesystem::path& target, std::string_view bytes);
 
-// Removes the staging files in `folder` that a run killed before its move left behind: names
-// "stg" + hexadecimal digits + ".tmp", the staging names of platform/staged_output.h, and
-// nothing else (platform::RemoveStagingFiles). Only where no other run may be writing one at
-// the time.
-void removeStagingFiles(const std::filesystem::path& folder);
+// While one lives, every staging file replaceFileWith makes is listed in the run's work folder
+// the moment it exists, so that when the run is killed before its move the next run of Brondel
+// (its work folder's sweep) removes it. Nothing else named like a staging file is ever removed:
+// beside a description or an export such a name may be a user's file, or another program's.
+class StagingListing {
+  public:
+    explicit StagingListing(toolshell::WorkFolder& work);
+    ~StagingListing();
+    StagingListing(const StagingListing&) = delete;
+    StagingListing& operator=(const StagingListing&) = delete;
+
+  private:
+    toolshell::WorkFolder* previous_;
+};
 
 // A test's view of the moves that put finished files in place: called with the target before
 // its staging file moves over it and again after (`moved`). A test stops a run there to see

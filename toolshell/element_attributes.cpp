@@ -333,6 +333,15 @@ std::vector<StartTag> startTags(std::string_view text, std::string_view element,
     return tags;
 }
 
+std::size_t elementNameEnd(std::string_view text, std::size_t at) {
+    return nameEnd(text, at);
+}
+
+std::optional<std::size_t> behindMarkup(std::string_view text, std::size_t at) {
+    const std::size_t behind = skipMarkup(text, at);
+    return behind == none ? std::nullopt : std::optional<std::size_t>(behind);
+}
+
 bool opensElement(std::string_view text, std::string_view element) {
     bool cut = false;
     return !startTags(text, element, &cut).empty() || cut;

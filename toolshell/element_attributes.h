@@ -66,6 +66,13 @@ struct StartTag {
 std::vector<StartTag> startTags(std::string_view text, std::string_view element,
                                 bool* cutTag = nullptr);
 
+// For a reader of its own (Brondel's index entries, whatever their element): behind the name
+// that starts at `at`, and behind the markup at `at` that holds no elements (a comment, CDATA
+// section, processing instruction or declaration; the text's end when it is cut there), none
+// when `at` starts no such markup. Read as the functions above read them.
+std::size_t elementNameEnd(std::string_view text, std::size_t at);
+std::optional<std::size_t> behindMarkup(std::string_view text, std::size_t at);
+
 // True when the text holds a start tag of the element (whole name) outside comments, whether or
 // not the tag is complete.
 bool opensElement(std::string_view text, std::string_view element);

@@ -107,35 +107,53 @@ std::string utf8FromLatin1(std::string_view text) {
 
 namespace {
 
-void appendUtf8(std::string& out, unsigned code) {
+// 0x80 to 0x9F; the five bytes the code page leaves unassigned keep their C1 code points, as
+// the system's own conversion does.
+constexpr unsigned short kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::uint32_t code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else if (code < 0x800) {
         out += static_cast<char>(0xC0 | (code >> 6));
         out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
+    } else if (code < 0x10000) {
         out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
         out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
 
-}  // namespace
-
 std::string utf8FromWindows1252(std::string_view text) {
-    // 0x80 to 0x9F; the five bytes the code page leaves unassigned keep their C1 code points,
-    // as the system's own conversion does.
-    static constexpr unsigned short kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     std::string result;
     result.reserve(text.size() + text.size() / 2);
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        appendUtf8(result, byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte);
+        appendUtf8(result, byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte);
     }
     return result;
+}
+
+std::optional<unsigned char> windows1252Byte(std::uint32_t code) {
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        return static_cast<unsigned char>(code);
+    }
+    for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
+        if (kWindows1252High[byte - 0x80] == code) {
+            return static_cast<unsigned char>(byte);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace dtmrepo

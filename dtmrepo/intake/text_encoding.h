@@ -4,6 +4,8 @@
 // Windows code page still exist: a line that is not UTF-8 is read as Windows-1252, so no stray
 // byte reaches a profile and no line is lost.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +46,12 @@ std::string utf8FromLatin1(std::string_view text);
 
 // Windows-1252 text as UTF-8.
 std::string utf8FromWindows1252(std::string_view text);
+
+// The character's Windows-1252 byte; none when the code page lacks it.
+std::optional<unsigned char> windows1252Byte(std::uint32_t code);
+
+// Appends the code point as UTF-8.
+void appendUtf8(std::string& out, std::uint32_t code);
 
 // `line` as it stands when it is UTF-8, else read as Windows-1252.
 inline std::string utf8Line(std::string_view line) {

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "dtmrepo/parser/vocabulary.h"
+#include "dtmrepo/repository/index_elements.h"
 #include "dtmrepo/text_files.h"
 #include "platform/ansi_path.h"
 #include "toolshell/text_lines.h"
@@ -54,12 +55,13 @@ std::optional<std::string> behaviourSourceOwnerProblem(
     }
     const std::string wanted = upperCase(platform::Utf8FromAnsi(sourceName));
     const std::string shown = "'" + displayPath(target) + "'";
-    for (size_t i = 1; i < index.size(); ++i) {
-        const auto owner = fileAttribute(index[i]);
-        if (!owner || upperCase(*owner) == upperCase(entryFileName)) {
+    const IndexText text(index);
+    for (const IndexElement& entry : text.entries()) {
+        const std::string* owner = &entry.file;
+        if (upperCase(*owner) == upperCase(entryFileName)) {
             continue;
         }
-        const auto profile = entryProfileName(index[i]);
+        const auto profile = entryProfileName(text.textOf(entry));
         const auto uri = profileBehaviourSource(paths.profile(*profile));
         if (uri && upperCase(*uri) == wanted) {
             return shown + " is the conditional-behaviour source of the entry " + *owner +

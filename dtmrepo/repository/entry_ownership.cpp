@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "dtmrepo/parser/vocabulary.h"
+#include "dtmrepo/repository/index_elements.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/repository_paths.h"
 #include "dtmrepo/text_files.h"
 #include "platform/ansi_path.h"
@@ -90,14 +92,16 @@ std::optional<std::string> checkInstallTargets(const std::string& unityPath,
         return refusal(entryFileName,
                        what + " is a file of the repository itself and cannot name a profile.");
     }
-    const auto index = readTextFileLines(paths.index());
+    const auto reading = readIndexFile(paths.index());
+    const IndexLines* index = reading && reading->index ? &reading->index->lines : nullptr;
     const auto anotherMakers = [&](const std::string& ansiName) {
         if (!index || isOurEntry(paths.backupFolder(), ansiName)) {
             return false;
         }
-        const std::string name = platform::Utf8FromAnsi(ansiName);
-        for (const std::string& line : *index) {
-            if (namesFile(line, name)) {
+        const std::string name = upperCase(platform::Utf8FromAnsi(ansiName));
+        const IndexText text(*index);
+        for (const IndexElement& entry : text.entries()) {
+            if (upperCase(entry.file) == name) {
                 return true;
             }
         }

@@ -3,9 +3,11 @@
 #include <unordered_set>
 
 #include "dtmrepo/parser/vocabulary.h"
+#include "dtmrepo/repository/index_elements.h"
 #include "dtmrepo/xml_entities.h"
 #include "platform/ansi_path.h"
 #include "platform/path_lookalike.h"
+#include "toolshell/element_attributes.h"
 
 namespace dtmrepo {
 
@@ -24,24 +26,7 @@ std::string indexEntryLine(const DescriptionRecord& r, const DescriptionNames& n
 }
 
 std::optional<std::string> attributeValue(std::string_view line, std::string_view name) {
-    for (size_t start = line.find(name); start != std::string_view::npos;
-         start = line.find(name, start + 1)) {
-        // The attribute name must stand on its own, not end a longer one.
-        if (start > 0 && line[start - 1] != ' ' && line[start - 1] != '\t') {
-            continue;
-        }
-        const size_t equals = start + name.size();
-        if (line.substr(equals, 2) != "=\"") {
-            continue;
-        }
-        const size_t value = equals + 2;
-        const size_t end = line.find('"', value);
-        if (end == std::string_view::npos) {
-            return std::nullopt;
-        }
-        return xmlUnescaped(line.substr(value, end - value));
-    }
-    return std::nullopt;
+    return toolshell::attributeValue(line, name);
 }
 
 std::optional<std::string> fileAttribute(std::string_view line) {
@@ -136,65 +121,70 @@ MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
         return result;
     }
     result.placed = true;
-    const IndexLines outside = outsideComments(index);
-    for (size_t i = 0; i < index.size(); ++i) {
-        if (i == *closing && !result.matched) {
-            result.lines.push_back(entryLine);
-        }
-        const std::string& line = index[i];
-        if (!namesFile(outside[i], fileName)) {
-            result.lines.push_back(line);
-        } else if (!result.matched) {
-            result.lines.push_back(entryLine);
-            result.matched = true;
+    const IndexText text(index);
+    std::vector<std::pair<size_t, std::string>> edits;
+    const std::string wanted = upperCase(fileName);
+    for (size_t i = 0; i < text.entries().size(); ++i) {
+        if (upperCase(text.entries()[i].file) != wanted) {
+            continue;
         }
         // Further entries of the same file are the same profile listed twice: they go.
+        edits.emplace_back(i, result.matched ? std::string() : entryLine);
+        result.matched = true;
     }
+    if (result.matched) {
+        result.lines = text.edited(edits);
+        return result;
+    }
+    result.lines = index;
+    result.lines.insert(result.lines.begin() + static_cast<long>(*closing), entryLine);
     return result;
 }
 
 RemovalResult removeEntry(const IndexLines& index, std::string_view fileName) {
     RemovalResult result;
-    for (const std::string& line : index) {
-        if (namesFile(line, fileName)) {
+    const IndexText text(index);
+    std::vector<std::pair<size_t, std::string>> edits;
+    const std::string wanted = upperCase(fileName);
+    for (size_t i = 0; i < text.entries().size(); ++i) {
+        if (upperCase(text.entries()[i].file) == wanted) {
+            edits.emplace_back(i, std::string());
             ++result.removed;
-        } else {
-            result.lines.push_back(line);
         }
     }
+    result.lines = text.edited(edits);
     return result;
 }
 
 RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& installCopy,
-                              const std::function<bool(const std::string& line)>& restorable) {
+                              const std::function<bool(const std::string& entry)>& restorable) {
     RestoreResult result;
-    // The first line is the XML declaration, never an entry.
     std::unordered_set<std::string> present;
-    const IndexLines outside = outsideComments(index);
-    for (size_t i = 1; i < index.size(); ++i) {
-        ++result.attributeReads;
-        if (auto file = fileAttribute(outside[i])) {
-            present.insert(upperCase(*file));
-        }
+    const IndexText indexText(index);
+    for (const IndexElement& entry : indexText.entries()) {
+        present.insert(upperCase(entry.file));
     }
+    result.attributeReads = indexText.tagsRead();
     result.keys = present.size();
     const auto closing = closingLineOf(index);
     if (!closing) {
         return result;  // no line to put an entry above
     }
     result.lines.assign(index.begin(), index.begin() + static_cast<long>(*closing));
-    for (size_t i = 1; i < installCopy.size(); ++i) {
-        ++result.attributeReads;
-        auto file = fileAttribute(installCopy[i]);
+    const IndexText copyText(installCopy);
+    result.attributeReads += copyText.tagsRead();
+    for (const IndexElement& entry : copyText.entries()) {
         // Each missing entry comes back once, however often the copy lists it.
-        if (!file || !present.insert(upperCase(*file)).second) {
+        if (!present.insert(upperCase(entry.file)).second) {
             continue;
         }
-        if (restorable && !restorable(installCopy[i])) {
-            result.notRestored.push_back(*file);
+        if (restorable && !restorable(std::string(copyText.textOf(entry)))) {
+            result.notRestored.push_back(entry.file);
             continue;
         }
-        result.lines.push_back(installCopy[i]);
+        const IndexLines lines = copyText.linesOf(entry);
+        result.lines.insert(result.lines.end(), lines.begin(), lines.end());
+        result.restored.push_back(entry.file);
         result.changed = true;
     }
     result.lines.insert(result.lines.end(), index.begin() + static_cast<long>(*closing),

@@ -1,8 +1,9 @@
 #pragma once
 
 // The repository index as lines: one "<File DDXMLFile=... />" line per installed profile
-// between the lines of its enclosing element. Entries are matched by their DDXMLFile value
-// exactly (letter case aside, as the file system does), never by a part of the line.
+// between the lines of its enclosing element, as this program writes it; other writers spell
+// an entry over lines (index_elements.h reads them all). Entries are matched by their DDXMLFile
+// value exactly (letter case aside, as the file system does), never by a part of the line.
 
 #include <functional>
 #include <optional>
@@ -20,8 +21,8 @@ using IndexLines = std::vector<std::string>;
 // The entry line of an install.
 std::string indexEntryLine(const DescriptionRecord& record, const DescriptionNames& names);
 
-// The value of the attribute `name` in a line, its references read back; nothing when the line
-// has no such attribute.
+// The value of the attribute `name` of the first start tag in a line or entry (in any spelling
+// XML allows), its references read back; nothing when it has no such attribute.
 std::optional<std::string> attributeValue(std::string_view line, std::string_view name);
 
 // The DDXMLFile value of an entry line, its references read back; nothing for other lines.
@@ -46,8 +47,8 @@ struct MergeResult {
     bool placed = false;   // false: the index has no line ending its root (`closingLineOf`)
 };
 
-// The index with the entry line in place of the file's entry (outside comments), or else just
-// above the line that ends its root element.
+// The index with the entry line in place of the file's entry (outside comments, over lines or
+// not), or else just above the line that ends its root element.
 MergeResult mergeEntry(const IndexLines& index, const std::string& entryLine,
                        std::string_view fileName);
 
@@ -56,17 +57,18 @@ struct RemovalResult {
     int removed = 0;
 };
 
-// The index without the file's entry lines.
+// The index without the file's entries, each taken out whole.
 RemovalResult removeEntry(const IndexLines& index, std::string_view fileName);
 
 struct RestoreResult {
     IndexLines lines;      // empty when the index has no lines
     bool changed = false;  // some entry of the install copy was missing from the index
     size_t keys = 0;       // entries found in the index
-    // The DDXMLFile values of the missing entries that `restorable` turned down.
+    // The DDXMLFile values of the missing entries added, and of those `restorable` turned down.
+    std::vector<std::string> restored;
     std::vector<std::string> notRestored;
-    // Index and install-copy lines whose DDXMLFile was read: one read per line, however long
-    // both are (the work a nested search would multiply).
+    // Start tags of the index and the install copy whose attributes were read: once each,
+    // however long both are (the work a nested search would multiply).
     size_t attributeReads = 0;
 };
 
@@ -75,7 +77,7 @@ struct RestoreResult {
 // holds entries the copy never knew. A missing entry comes back only when `restorable` (if given)
 // says its files can be there.
 RestoreResult restoreFromCopy(const IndexLines& index, const IndexLines& installCopy,
-                              const std::function<bool(const std::string& line)>& restorable = {});
+                              const std::function<bool(const std::string& entry)>& restorable = {});
 
 // The report message (after "ERROR - ") when UTF-8 `name` cannot stand as a file name in the
 // repository: empty, holding a character a Windows file name cannot hold, a control character,

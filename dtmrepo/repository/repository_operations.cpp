@@ -6,6 +6,7 @@
 #include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/repository/behaviour_ownership.h"
 #include "dtmrepo/repository/entry_ownership.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/repository_lock.h"
 #include "dtmrepo/repository/repository_paths.h"
@@ -46,20 +47,10 @@ RepositoryOutcome settle(RepositoryChange& change, RepositoryOutcome outcome,
 // Two programs changing the repository at once would each write an index without the other's
 // entry: the lock is held from reading the index until the backups are written. A lock file
 // that cannot be made (no repository folder) leaves the failure to the index's own reading.
-// `alsoSweep`: a further folder the command writes, such as the description's.
-std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy,
-                                                   const fs::path& alsoSweep = {}) {
+std::unique_ptr<platform::FileLock> lockRepository(const RepositoryPaths& paths, bool& busy) {
     platform::FileLock::Result result = platform::FileLock::Result::Failed;
     auto lock = acquireRepositoryLock(platform::AnsiFromPath(paths.lockFile()), result);
     busy = result == platform::FileLock::Result::Busy;
-    // With the lock held no other run is writing a staging file in the repository's folders.
-    if (lock) {
-        removeStagingFiles(paths.folder());
-        removeStagingFiles(paths.backupFolder());
-        removeStagingFiles(findIgnoringCase(paths.backupFolder(), "Logics"));
-        removeStagingFiles(paths.logicsFolder());
-        removeStagingFiles(alsoSweep);
-    }
     return lock;
 }
 
@@ -86,6 +77,57 @@ std::string noClosingLineText(const fs::path& index) {
            "so an entry has no place in it.";
 }
 
+// An entry the install copy lists that a restore can bring back: this program installed it and
+// its profile is in the repository or among the copies kept in the backup folder.
+bool keptEntryOfOurs(const RepositoryPaths& paths, const std::string& line) {
+    const auto file = fileAttribute(line);
+    const auto name = entryProfileName(line);
+    if (!file || !name) {
+        return false;
+    }
+    std::error_code error;
+    const bool kept = fs::is_regular_file(paths.profile(*name), error) ||
+                      fs::is_regular_file(findIgnoringCase(paths.backupFolder(), *name), error);
+    return kept && isOurEntry(paths.backupFolder(), platform::AnsiFromUtf8(*file));
+}
+
+// The install copy to write with the new index: the index itself, plus the entries of the copy
+// it replaces that the index no longer lists but that are this program's and still kept. After
+// a DTM upgrade dropped them, an install or removal made before Restore must not take from the
+// copy what Restore needs. `leaving`: the entry the change takes out for good. Nothing when the
+// copy with them would not be well-formed XML; `carried` then names the entries.
+std::optional<std::string> installCopyAfter(const RepositoryPaths& paths,
+                                            const IndexLines& newIndex,
+                                            const std::string& newIndexText, const IndexForm& form,
+                                            std::string_view leaving,
+                                            std::vector<std::string>& carried) {
+    const auto copy = readIndexFile(paths.backupAfterInstall());
+    if (!copy || !copy->index) {
+        return newIndexText;
+    }
+    const RestoreResult withCopy =
+        restoreFromCopy(newIndex, copy->index->lines, [&](const std::string& line) {
+            return !(!leaving.empty() && namesFile(line, leaving)) && keptEntryOfOurs(paths, line);
+        });
+    carried = withCopy.restored;
+    if (!withCopy.changed) {
+        return newIndexText;
+    }
+    if (xmlFormProblem(textWithLineEnds(withCopy.lines))) {
+        return std::nullopt;
+    }
+    return encodeIndex(withCopy.lines, form);
+}
+
+// The refusal when the dropped entries cannot be kept in the install copy.
+std::string restoreFirstText(size_t entries) {
+    return std::to_string(entries) +
+           (entries == 1 ? " entry this program installed is"
+                         : " entries this program installed are") +
+           " no longer in DDXMLRepository.XML (a DTM upgrade replaced it) and could not be kept "
+           "for a restore; run File > Restore after DTM upgrade first.";
+}
+
 template <typename Outcome>
 Outcome busyOutcome() {
     Outcome outcome;
@@ -101,16 +143,22 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     }
     const RepositoryPaths paths(request.unityPath);
     bool busy = false;
-    const auto lock = lockRepository(paths, busy, request.description.parent_path());
+    const auto lock = lockRepository(paths, busy);
     if (busy) {
         return busyOutcome<RepositoryOutcome>();
     }
     const fs::path index = paths.index();
     const auto indexBytes = readFileBytes(index);
-    const auto indexLines = readTextFileLines(index);
-    if (!indexBytes || !indexLines || !fs::is_regular_file(index)) {
+    if (!indexBytes || !fs::is_regular_file(index)) {
         return openFailed(22, index, false, 5);
     }
+    const IndexReading reading = decodeIndex(*indexBytes);
+    if (!reading.index) {
+        return refused(installRefusal(request.entryFileName,
+                                      indexEncodingRefusal(displayPath(index), reading.encoding)));
+    }
+    const IndexLines* indexLines = &reading.index->lines;
+    const IndexForm& form = reading.index->form;
     // The index is UTF-8; the entry's file name is in the system's code page.
     const std::string entryFile = platform::Utf8FromAnsi(request.entryFileName);
     const MergeResult merged = mergeEntry(*indexLines, request.entryLine, entryFile);
@@ -123,9 +171,15 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     if (!merged.placed) {
         return refused(installRefusal(request.entryFileName, noClosingLineText(index)));
     }
-    const std::string newIndex = textWithLineEnds(merged.lines);
-    if (auto problem = indexFormProblem(index, newIndex)) {
+    if (auto problem = indexFormProblem(index, textWithLineEnds(merged.lines))) {
         return refused(installRefusal(request.entryFileName, *problem));
+    }
+    const std::string newIndex = encodeIndex(merged.lines, form);
+    const auto installCopy =
+        installCopyAfter(paths, merged.lines, newIndex, form, {}, outcome.carriedOver);
+    if (!installCopy) {
+        return refused(
+            installRefusal(request.entryFileName, restoreFirstText(outcome.carriedOver.size())));
     }
     // A source that Logics already holds byte for byte is not replaced: its owner, whoever it
     // is, keeps the file it wrote.
@@ -162,7 +216,8 @@ RepositoryOutcome installIntoRepository(const InstallRequest& request) {
     }
     // Every file the new entry needs is in place before the index names it: the index is the
     // last file to move.
-    change.writeFile(paths.backupAfterInstall(), newIndex, index);
+    change.writeFile(paths.backupAfterInstall(), *installCopy,
+                     outcome.carriedOver.empty() ? index : fs::path());
     outcome.indexReplaced = change.writeFile(index, newIndex);
     return settle(change, outcome, paths.backupBeforeChange());
 }
@@ -176,17 +231,31 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     }
     const fs::path index = paths.index();
     const auto indexBytes = readFileBytes(index);
-    const auto indexLines = readTextFileLines(index);
-    if (!indexBytes || !indexLines || !fs::is_regular_file(index)) {
+    if (!indexBytes || !fs::is_regular_file(index)) {
         return openFailed(6, index, false, 1);
     }
-    const RemovalResult removal = removeEntry(*indexLines, platform::Utf8FromAnsi(fileName));
+    const IndexReading reading = decodeIndex(*indexBytes);
+    if (!reading.index) {
+        return refused(indexEncodingRefusal(displayPath(index), reading.encoding));
+    }
+    const IndexForm& form = reading.index->form;
+    const RemovalResult removal =
+        removeEntry(reading.index->lines, platform::Utf8FromAnsi(fileName));
     RepositoryOutcome outcome;
     outcome.matched = removal.removed > 0;
-    const std::string newIndex = textWithLineEnds(removal.lines);
     if (outcome.matched) {
-        if (auto problem = indexFormProblem(index, newIndex)) {
+        if (auto problem = indexFormProblem(index, textWithLineEnds(removal.lines))) {
             return refused(*problem);
+        }
+    }
+    const std::string newIndex = encodeIndex(removal.lines, form);
+    // Decided before anything is written: a refusal leaves the repository as it was.
+    std::optional<std::string> installCopy;
+    if (outcome.matched) {
+        installCopy = installCopyAfter(paths, removal.lines, newIndex, form,
+                                       platform::Utf8FromAnsi(fileName), outcome.carriedOver);
+        if (!installCopy) {
+            return refused(restoreFirstText(outcome.carriedOver.size()));
         }
     }
     RepositoryChange change;
@@ -202,13 +271,16 @@ RepositoryOutcome removeFromRepository(const std::string& unityPath, const std::
     if (outcome.matched) {
         // The install copy first: stopped between the two, the index still lists the entry and
         // a restore has nothing to bring back.
-        change.writeFile(paths.backupAfterInstall(), newIndex, index);
+        change.writeFile(paths.backupAfterInstall(), *installCopy,
+                         outcome.carriedOver.empty() ? index : fs::path());
         outcome.indexReplaced = change.writeFile(index, newIndex);
-    } else if (const auto copy = readTextFileLines(paths.backupAfterInstall())) {
+    } else if (const auto copy = readIndexFile(paths.backupAfterInstall()); copy && copy->index) {
         // The index did not list it, but a restore must not bring it back from the copy.
-        const RemovalResult fromCopy = removeEntry(*copy, platform::Utf8FromAnsi(fileName));
+        const RemovalResult fromCopy =
+            removeEntry(copy->index->lines, platform::Utf8FromAnsi(fileName));
         if (fromCopy.removed > 0) {
-            change.writeFile(paths.backupAfterInstall(), textWithLineEnds(fromCopy.lines));
+            change.writeFile(paths.backupAfterInstall(),
+                             encodeIndex(fromCopy.lines, copy->index->form));
         }
     }
     return settle(change, outcome, paths.backupBeforeChange());
@@ -223,7 +295,7 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     }
     const fs::path index = paths.index();
     RestoreOutcome outcome;
-    const auto installCopy = readTextFileLines(paths.backupAfterInstall());
+    const auto installCopy = readIndexFile(paths.backupAfterInstall());
     if (!installCopy || !fs::is_regular_file(paths.backupAfterInstall())) {
         static_cast<RepositoryOutcome&>(outcome) =
             openFailed(5, paths.backupAfterInstall(), false, 2);
@@ -232,11 +304,19 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     }
     // A missing index gives no place for the entries: nothing is replaced.
     const auto indexBytes = readFileBytes(index);
-    const auto indexLines = readTextFileLines(index);
-    if (!indexBytes || !indexLines || !fs::is_regular_file(index)) {
+    if (!indexBytes || !fs::is_regular_file(index)) {
         static_cast<RepositoryOutcome&>(outcome) = openFailed(3, index, false, 1);
         return outcome;
     }
+    const IndexReading reading = decodeIndex(*indexBytes);
+    if (!reading.index || !installCopy->index) {
+        static_cast<RepositoryOutcome&>(outcome) =
+            refused(reading.index ? indexEncodingRefusal(displayPath(paths.backupAfterInstall()),
+                                                         installCopy->encoding)
+                                  : indexEncodingRefusal(displayPath(index), reading.encoding));
+        return outcome;
+    }
+    const IndexLines* indexLines = &reading.index->lines;
     // An entry comes back only with its profile: in the repository, or put back from the copy
     // an install of this program kept (with its behaviour source, where a copy of that is kept
     // and the Logics folder lacks it).
@@ -266,7 +346,8 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
         }
         return true;
     };
-    const RestoreResult restored = restoreFromCopy(*indexLines, *installCopy, restorable);
+    const RestoreResult restored =
+        restoreFromCopy(*indexLines, installCopy->index->lines, restorable);
     outcome.keys = restored.keys;
     outcome.changed = restored.changed;
     outcome.indexEmpty = indexLines->empty();
@@ -275,12 +356,12 @@ RestoreOutcome restoreRepository(const std::string& unityPath) {
     if (!restored.changed) {
         return outcome;
     }
-    const std::string result = textWithLineEnds(restored.lines);
-    if (auto problem = indexFormProblem(index, result)) {
+    if (auto problem = indexFormProblem(index, textWithLineEnds(restored.lines))) {
         static_cast<RepositoryOutcome&>(outcome) = refused(*problem);
         outcome.changed = false;
         return outcome;
     }
+    const std::string result = encodeIndex(restored.lines, reading.index->form);
     RepositoryChange change;
     change.makeWritable(index);
     for (const auto& [from, to] : putBack) {

@@ -29,6 +29,9 @@ struct RepositoryOutcome {
     std::string refusal;
     bool matched = false;  // install: the file had an entry; remove: lines were removed
     bool indexReplaced = false;
+    // Entries of this program's installs that the index no longer lists (a DTM upgrade dropped
+    // them): kept in the install copy for a restore (their DDXMLFile values).
+    std::vector<std::string> carriedOver;
 };
 
 // What the user reads when another program held the repository too long.

@@ -7,6 +7,7 @@
 #include "dtmrepo/window/shown_text.h"
 #include "toolshell/tool_settings.h"
 #include "toolshell/tool_window.h"
+#include "toolshell/work_folder.h"
 
 namespace dtmrepo {
 
@@ -122,6 +123,9 @@ bool brondelWndProc(BrondelState& state, ui::Window self, const ui::Message& mes
     readBrondelSettings(state);
     switch (message.kind) {
         case ui::MessageKind::Init:
+            // Staging files that killed runs listed, beside descriptions, exports or in the
+            // repository, go at the start.
+            toolshell::WorkFolder::sweepLeftovers("brondel");
             state.mainWindow = self;
             brondelBuildMenu(self);
             buildRepositoryTree(self, state);

@@ -149,6 +149,20 @@ void enterIntoRepository(BrondelState& state, const IntakeOutcome& intake,
             report.error(changeFailureText(outcome.failure), state.trace);
             return;
     }
+    if (!outcome.carriedOver.empty()) {
+        std::string files;
+        for (const std::string& file : outcome.carriedOver) {
+            files += (files.empty() ? "" : ", ") + platform::AnsiFromUtf8(file);
+        }
+        const size_t count = outcome.carriedOver.size();
+        report.warning(std::to_string(count) +
+                           (count == 1 ? " entry this program installed is"
+                                       : " entries this program installed are") +
+                           " no longer in DDXMLRepository.XML (" + files +
+                           "); they are kept in the install copy: run File > Restore after DTM "
+                           "upgrade to bring them back.",
+                       state.trace);
+    }
     state.entryStatus = outcome.matched ? 2 : 1;
     state.trace.line(
         1, outcome.matched ? "Match, no need to add."
@@ -182,7 +196,8 @@ void installCommand(BrondelState& state) {
         refuseInstall(state, *refusal);
         return;
     }
-    const toolshell::WorkFolder work("brondel");
+    toolshell::WorkFolder work("brondel");
+    const StagingListing listing(work);
     if (!work.made()) {
         state.errorCount = 1;
         state.reportText = "Building: " + state.currentFile +

@@ -15,6 +15,7 @@
 #include "parsers/file_name.h"
 #include "platform/ansi_path.h"
 #include "toolshell/open_file_dialog.h"
+#include "toolshell/work_folder.h"
 
 namespace dtmrepo {
 
@@ -99,8 +100,10 @@ void rebuildCommand(BrondelState& state) {
         return;
     }
     state.reportText += rebuilt.report;
-    // A rebuild killed before its move left its staging file here.
-    removeStagingFiles(outputPath.parent_path());
+    // A rebuild killed before its move leaves its staging file beside the export: it is listed
+    // in the run's work folder, and the next run removes it (and nothing else of that name).
+    toolshell::WorkFolder work("brondel");
+    const StagingListing listing(work);
     if (!writeTextFileLines(outputPath, rebuilt.lines)) {
         showOpenFailure(state.mainWindow, 2, output, true, 3);
     } else {

@@ -4,10 +4,12 @@
 #include "dtmrepo/repository/entry_ownership.h"
 #include "dtmrepo/repository/repository_operations.h"
 #include "dtmrepo/repository/repository_paths.h"
+#include "dtmrepo/text_files.h"
 #include "dtmrepo/window/brondel_messages.h"
 #include "dtmrepo/window/commands.h"
 #include "dtmrepo/window/repository_tree_view.h"
 #include "dtmrepo/window/shown_text.h"
+#include "toolshell/work_folder.h"
 
 namespace dtmrepo {
 
@@ -44,6 +46,8 @@ void removeCommand(BrondelState& state) {
         return;
     }
     state.trace.line(1, "   TV&Q's PME DTM Remover     ");
+    toolshell::WorkFolder work("brondel");
+    const StagingListing listing(work);
     const RepositoryOutcome outcome = removeFromRepository(state.UnityPath, key + ".XML");
     switch (outcome.result) {
         case RepositoryOutcome::Result::OpenFailed:

@@ -7,6 +7,8 @@
 
 #include "dtmrepo/open_failure_reason.h"
 #include "dtmrepo/parser/vocabulary.h"
+#include "dtmrepo/repository/index_elements.h"
+#include "dtmrepo/repository/index_encoding.h"
 #include "dtmrepo/repository/index_entries.h"
 #include "dtmrepo/repository/index_lines.h"
 #include "dtmrepo/repository/profile_summary.h"
@@ -114,8 +116,8 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
     const RepositoryPaths paths(state.UnityPath);
     const auto index = paths.index();
     std::error_code error;
-    const auto lines = readTextFileLines(index);
-    const platform::OpenError why = lines && std::filesystem::is_regular_file(index, error)
+    const auto reading = readIndexFile(index);
+    const platform::OpenError why = reading && std::filesystem::is_regular_file(index, error)
                                         ? platform::OpenError{}
                                         : probeOpenError(index);
     if (why.code != 0 && !why.missing) {
@@ -126,7 +128,7 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
             ui::Icon::Stop);
         return;
     }
-    if (!lines) {
+    if (!reading) {
         // On a machine where the DAV lives elsewhere the bare failure gives no hint.
         tell(state.mainWindow,
              openFailureText(28, displayPath(index), false, 1) +
@@ -138,13 +140,23 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
              ui::Icon::Stop);
         return;
     }
-    const IndexLines outside = outsideComments(*lines);
+    if (!reading->index) {
+        tell(state.mainWindow, indexEncodingRefusal(displayPath(index), reading->encoding),
+             ui::Icon::Stop);
+        return;
+    }
+    const IndexLines* lines = &reading->index->lines;
+    // Each entry is read when its last line has been traced.
+    const IndexText text(*lines);
+    auto next = text.entries().begin();
     for (size_t i = 0; i < lines->size(); ++i) {
         state.trace.line(1, (*lines)[i]);
-        IndexEntry entry;
-        if (readIndexEntry(outside[i], entry)) {
-            addEntryItems(state, entryTreeItems(entry.key, "Ver " + entry.version,
-                                                readProfile(paths, entry, state)));
+        for (; next != text.entries().end() && next->lastLine == i; ++next) {
+            IndexEntry entry;
+            if (readIndexEntry(text.textOf(*next), entry)) {
+                addEntryItems(state, entryTreeItems(entry.key, "Ver " + entry.version,
+                                                    readProfile(paths, entry, state)));
+            }
         }
     }
 }

@@ -3,9 +3,11 @@
 // ends.
 
 #include "dtmrepo/repository/repository_operations.h"
+#include "dtmrepo/text_files.h"
 #include "dtmrepo/window/brondel_messages.h"
 #include "dtmrepo/window/commands.h"
 #include "dtmrepo/window/shown_text.h"
+#include "toolshell/work_folder.h"
 
 namespace dtmrepo {
 
@@ -18,6 +20,8 @@ void restoreCommand(BrondelState& state) {
     if (!go) {
         return;
     }
+    toolshell::WorkFolder work("brondel");
+    const StagingListing listing(work);
     const RestoreOutcome outcome = restoreRepository(state.UnityPath);
     if (outcome.installCopyMissing) {
         showOpenFailure(state.mainWindow, outcome.openFailure.site, outcome.openFailure.path,

@@ -491,34 +491,52 @@ TEST(DtmRepositoryCommands, RemovalFindsEveryEntryItInstalled) {
 
 namespace {
 
-// Staging files left by a run killed before its move go at the next change; nothing else does.
-TEST(DtmRepositoryCommands, StagingFilesOfAKilledRunAreSweptAtTheNextChange) {
+// Since every program's staging files carry the name "stg" + hexadecimal digits + ".tmp", a file
+// of that name beside a description or an export, or in the repository, may be the user's or
+// another program's: Brondel's start and its commands remove only the staging files its own
+// killed runs listed (see repository_stop_test), never these.
+TEST(DtmRepositoryCommands, StagingNamedFilesBrondelDidNotListStay) {
     const Workspace w("staging");
-    // Every folder a change writes: the repository, its backups, Logics, the description's.
-    const std::vector<std::string> stale = {
-        w.repository("stg1A2B3C.tmp"), w.backup("STG9F.TMP"),
+    const std::string xsy = (fs::path(w.sources) / "pump.xsy").string();
+    dtmrepo_test::writeFile(
+        xsy, dtmrepo_test::xsyExport("PME_KRT_0300_Pump_A", "2.10", dtmrepo_test::pumpInputs(),
+                                     dtmrepo_test::pumpOutputs()));
+    const std::string pump = w.description(kPump, dtmrepo_test::sampleDescription());
+    // Every folder a command writes: the repository, its backups, Logics, the description's and
+    // the export's (one folder here).
+    const std::vector<std::string> users = {
+        (fs::path(w.sources) / "stg1A2B.tmp").string(),
+        (fs::path(w.sources) / "STG9F.TMP").string(),
+        w.repository("stg1A2B3C.tmp"),
+        w.backup("STG9F.TMP"),
         (fs::path(w.unity) / "Logics" / "stg00A1F2.tmp").string(),
-        (fs::path(w.sources) / "stgBEEF.tmp").string()};
-    const std::vector<std::string> kept = {
-        w.repository("stg1A2B3C.txt"), w.repository("stage.tmp"),
-        (fs::path(w.sources) / "stg_draft.tmp").string(),
-        (fs::path(w.unity) / "Logics" / "stgnotes.tmp").string()};
-    for (const std::string& file : stale) {
-        dtmrepo_test::writeFile(file, "half an index");
-    }
-    for (const std::string& file : kept) {
+        w.repository("stage.tmp"),
+        (fs::path(w.sources) / "stg_draft.tmp").string()};
+    fs::create_directories(w.backup(""));
+    for (const std::string& file : users) {
         dtmrepo_test::writeFile(file, "the user's");
     }
-    const std::string pump = w.description(kPump, dtmrepo_test::sampleDescription());
+    struct Step {
+        std::string name, script;
+    };
+    const std::vector<Step> steps = {
+        {"start", "menu 104\n"},
+        {"install", install(pump) + "menu 104\n"},
+        {"reinstall", install(pump) + "menu 104\n"},
+        {"rebuild", "menu 103\nfile \"" + xsy + "\"\nmenu 104\n"},
+        {"removal", "select 1001 1\nmenu 101\nanswer OK\nmenu 104\n"},
+        {"restore", "menu 102\nanswer OK\nanswer OK\n"},
+    };
     BrondelHarness harness(w.root, w.unity);
-    const auto run = harness.run(install(pump) + "menu 104\n");
-    EXPECT_TRUE(contains(run.lastReport(), "New DTM Succesfully Added.")) << run.lastReport();
-    for (const std::string& file : stale) {
-        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const Step& step : steps) {
+        const auto run = harness.run(step.script);
+        for (const std::string& file : users) {
+            EXPECT_EQ(dtmrepo_test::readFile(file), "the user's") << step.name << ": " << file;
+        }
     }
-    for (const std::string& file : kept) {
-        EXPECT_EQ(dtmrepo_test::readFile(file), "the user's") << file;
-    }
+    // The commands did run.
+    EXPECT_TRUE(fs::exists(fs::path(w.sources) / "PME KRT 0300 Pump_A.txt"));
+    EXPECT_TRUE(fs::exists(w.backup("DDXMLRepository_backup2.XML")));
 }
 
 }  // namespace

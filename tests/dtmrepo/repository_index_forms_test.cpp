@@ -13,6 +13,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using dtmrepo_test::BrondelHarness;
 using dtmrepo_test::contains;
 using dtmrepo_test::indexLine;
@@ -172,8 +173,8 @@ TEST(DtmRepositoryIndexForms, ARestoreKeepsTheIndexXmlOrRestoresNothing) {
     }
 }
 
-// A removal whose entry shares its line with the root's start tag would take the root with it:
-// it is refused, the index as it was; an entry on a line of its own goes.
+// A removal takes the entry whole and nothing beside it: one on a line of its own goes with its
+// line; one that shares its line with the root's start tag is cut out of it, the root stays.
 TEST(DtmRepositoryIndexForms, ARemovalKeepsTheIndexXmlOrIsRefused) {
     const std::string pump = indexLine(kPump + ".XML", "1", kPump);
     const std::string other = indexLine("VEN_Device.XML", "3", "VEN_Device");
@@ -186,8 +187,9 @@ TEST(DtmRepositoryIndexForms, ARemovalKeepsTheIndexXmlOrIsRefused) {
         {"entry on a line of its own",
          kHead + "\r\n" + kOpen + "\r\n" + pump + "\r\n" + other + "\r\n" + kClose + "\r\n\r\n",
          true},
+        // The entry is cut out of the line; the root's start tag stays.
         {"entry on the root's start line",
-         kHead + "\r\n" + kOpen + pump + "\r\n" + other + "\r\n" + kClose + "\r\n", false},
+         kHead + "\r\n" + kOpen + pump + "\r\n" + other + "\r\n" + kClose + "\r\n", true},
     };
     for (const Case& c : cases) {
         const Workspace w("forms-remove-" + std::to_string(&c - cases.data()));
@@ -209,6 +211,89 @@ TEST(DtmRepositoryIndexForms, ARemovalKeepsTheIndexXmlOrIsRefused) {
         EXPECT_TRUE(contains(run.lastReport(), "would not be well-formed XML after this change"))
             << c.name << ": " << run.lastReport();
         EXPECT_EQ(dtmrepo_test::folderSnapshot(w.unity), before) << c.name;
+    }
+}
+
+// Entries written by an XML formatter or another tool, in spellings XML reads as the same
+// element: each is in the tree, replaced by a reinstall (never listed twice), removed whole and
+// brought back whole by a restore.
+TEST(DtmRepositoryIndexForms, AnEntryInAnyXmlSpellingIsListedReplacedAndRemovedWhole) {
+    const std::string other = indexLine("VEN_Device.XML", "3", "VEN_Device");
+    const std::string crlf = "\r\n";
+    const std::string file = kPump + ".XML";
+    struct Spelling {
+        std::string name;
+        std::string entry;  // the pump's entry, first in the index
+    };
+    const std::vector<Spelling> spellings = {
+        {"one attribute per line", "  <File" + crlf + "    DDXMLFile=\"" + file + "\"" + crlf +
+                                       "    Filename=\"" + file + "\"" + crlf +
+                                       "    Fileversion=\"1\"" + crlf + "    ProductID=\"" + kPump +
+                                       "\"" + crlf + "  />"},
+        {"end tag on the next line", "  <File DDXMLFile=\"" + file + "\" Filename=\"" + file +
+                                         "\" Fileversion=\"1\">" + crlf + "  </File>"},
+        {"single quotes",
+         "  <File DDXMLFile='" + file + "' Filename='" + file + "' Fileversion='1'/>"},
+        {"blanks around =",
+         "  <File DDXMLFile = \"" + file + "\" Filename =\"" + file + "\" Fileversion=\t\"1\"/>"},
+        // The entry's line opens a comment that holds a retired entry: taking the entry must
+        // not take the comment's start and bring the retired one back.
+        {"a comment opened behind the entry",
+         "  <File DDXMLFile=\"" + file + "\" Filename=\"" + file +
+             "\" Fileversion=\"1\"/> <!-- retired:" + crlf + "  " +
+             indexLine("Old.XML", "1", "Old") + crlf + "  -->"},
+    };
+    for (const Spelling& spelling : spellings) {
+        const std::string index =
+            kHead + crlf + kOpen + crlf + spelling.entry + crlf + other + crlf + kClose + crlf;
+        for (const std::string operation : {"tree", "reinstall", "remove", "restore"}) {
+            const std::string where = spelling.name + ", " + operation;
+            const Workspace w("forms-spelling");
+            dtmrepo_test::writeFile(indexPath(w), index);
+            ASSERT_EQ(dtmrepo_test::xmlProblems(indexPath(w)), "") << where;
+            dtmrepo_test::writeFile(w.repository(file), "profile bytes\r\n");
+            dtmrepo_test::writeFile(w.repository("VEN_Device.XML"), "");
+            const std::string path = w.description(kPump, dtmrepo_test::sampleDescription());
+            BrondelHarness harness(w.root, w.unity);
+            if (operation == std::string("tree")) {
+                EXPECT_EQ(treeEntries(harness.run("menu 104\n")),
+                          (std::vector<std::string>{"\"" + kPump + "\"", "\"VEN_Device\""}))
+                    << where;
+                continue;
+            }
+            std::string expected = "DDXMLRepository VEN_Device.XML";
+            if (operation == std::string("reinstall")) {
+                const auto run = harness.run(dtmrepo_test::installScript(path) + "menu 104\n");
+                EXPECT_TRUE(contains(run.lastReport(), "DTM Successfully Updated."))
+                    << where << ": " << run.lastReport();
+                expected = "DDXMLRepository " + file + ",VEN_Device.XML";
+                EXPECT_EQ(
+                    dtmrepo_test::xmlQuery(indexPath(w), "root.find('File').get('Fileversion')"),
+                    "01.00")
+                    << where;
+            } else if (operation == std::string("restore")) {
+                // The index is the install copy; a DTM upgrade wrote one without the pump.
+                fs::create_directories(w.backup(""));
+                fs::rename(indexPath(w), w.backup("DDXMLRepository_backup2.XML"));
+                dtmrepo_test::writeFile(indexPath(w),
+                                        kHead + crlf + kOpen + crlf + other + crlf + kClose + crlf);
+                const auto run = harness.run("menu 102\nanswer OK\nanswer OK\n");
+                EXPECT_EQ(run.linesStartingWith("msgbox \"OK\""),
+                          std::vector<std::string>{"msgbox \"OK\" \"Done\"" +
+                                                   dtmrepo_test::kInformation + " -> OK"})
+                    << where;
+                expected = "DDXMLRepository VEN_Device.XML," + file;
+            } else {
+                // Item 1 is the version below the first entry, the pump's.
+                const auto run = harness.run("select 1001 1\nmenu 101\nanswer OK\nmenu 104\n");
+                EXPECT_TRUE(contains(run.lastReport(), "Match, Removed."))
+                    << where << ": " << run.lastReport();
+            }
+            EXPECT_EQ(dtmrepo_test::xmlProblems(indexPath(w)), "") << where;
+            EXPECT_EQ(filesUnderTheRoot(w), expected) << where;
+            EXPECT_EQ(dtmrepo_test::xmlProblems(w.backup("DDXMLRepository_backup2.XML")), "")
+                << where;
+        }
     }
 }
 

@@ -12,9 +12,11 @@
 #include <string>
 
 #include "dtmrepo/text_files.h"
+#include "temporary_folder_at.h"
 #include "tests/dtmrepo/brondel_fixture.h"
 #include "tests/dtmrepo/description_fixture.h"
 #include "tests/dtmrepo/repository_workspace.h"
+#include "tests/dtmrepo/xsy_fixture.h"
 
 namespace {
 
@@ -42,17 +44,23 @@ void stopHere(const fs::path& target, bool moved) {
     }
 }
 
+// The stopped run cannot remove its work folder, where it listed its staging files: the runs of
+// a case keep their work folders inside the workspace, which the test removes, rather than in
+// the temporary folder everyone shares; the next run finds the stopped one's there.
+struct OwnTemporaryFolder {
+    explicit OwnTemporaryFolder(const Workspace& w)
+        : folder(fs::path(w.root) / "run-temp"),
+          temporary((fs::create_directories(folder), folder)) {}
+    fs::path folder;
+    test_common::TemporaryFolderAt temporary;
+};
+
 // Plays `script` in a child stopped at that point; true when it was stopped there, false when
 // the run ended before reaching it.
 bool playStopped(const BrondelHarness& harness, const std::string& script, const std::string& unity,
                  int at, bool after) {
     const pid_t child = fork();
     if (child == 0) {
-        // The stopped run cannot remove its work folder: keep it inside the workspace, which
-        // the test removes, rather than in the temporary folder everyone shares.
-        const fs::path ownTemporary = fs::path(unity).parent_path() / "stopped-run-temp";
-        fs::create_directories(ownTemporary);
-        setenv("TMPDIR", ownTemporary.c_str(), 1);
         watched = unity;
         stopAt = at;
         stopAfter = after;
@@ -124,6 +132,7 @@ TEST(DtmRepositoryStop, AnInstallStoppedAtAnyMoveLeavesNoEntryWithoutItsFiles) {
     for (const bool after : {false, true}) {
         for (int at = 1;; ++at) {
             const Workspace w("stop-install");
+            const OwnTemporaryFolder temporary(w);
             addPictures(w);
             const std::string full = w.description(kFull, dtmrepo_test::fullDescription());
             BrondelHarness harness(w.root, w.unity);
@@ -156,6 +165,7 @@ TEST(DtmRepositoryStop, ARemovalStoppedAtAnyMoveIsNotUndoneByARestore) {
     for (const bool after : {false, true}) {
         for (int at = 1;; ++at) {
             const Workspace w("stop-remove");
+            const OwnTemporaryFolder temporary(w);
             addPictures(w);
             const std::string pump = w.description(kPump, dtmrepo_test::sampleDescription());
             const std::string full = w.description(kFull, dtmrepo_test::fullDescription());
@@ -187,6 +197,31 @@ TEST(DtmRepositoryStop, ARemovalStoppedAtAnyMoveIsNotUndoneByARestore) {
         }
     }
     EXPECT_GE(stops, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// A rebuild stopped before its move leaves its staging file beside the export; the next run
+// removes it, and a user's file of a staging name beside it stays.
+TEST(DtmRepositoryStop, ARebuildStoppedBeforeItsMoveLeavesOnlyTheUsersFiles) {
+    const Workspace w("stop-rebuild");
+    const OwnTemporaryFolder temporary(w);
+    const std::string xsy = (fs::path(w.sources) / "pump.xsy").string();
+    dtmrepo_test::writeFile(
+        xsy, dtmrepo_test::xsyExport("PME_KRT_0300_Pump_A", "2.10", dtmrepo_test::pumpInputs(),
+                                     dtmrepo_test::pumpOutputs()));
+    const std::string users = (fs::path(w.sources) / "stg1A2B.tmp").string();
+    dtmrepo_test::writeFile(users, "the user's");
+    BrondelHarness harness(w.root, w.unity);
+    const std::string script = "menu 103\nfile \"" + xsy + "\"\nmenu 104\n";
+    ASSERT_TRUE(playStopped(harness, script, w.sources, 1, false));
+    EXPECT_NE(stagingFilesBelow(w.sources), " " + users);
+    harness.run(script);
+    EXPECT_EQ(stagingFilesBelow(w.sources), " " + users);
+    EXPECT_EQ(dtmrepo_test::readFile(users), "the user's");
+    EXPECT_TRUE(fs::exists(fs::path(w.sources) / "PME KRT 0300 Pump_A.txt"));
 }
 
 }  // namespace
