@@ -174,6 +174,14 @@ void AddCurrentDownloadToHistory(ui::Window dialog) {
     ui::SetItemText(dialog, IDC_FILE_BOX, loadOptions.fileName);
     SystemProfile record;
     DialogToProfile(dialog, record);
+    if (loadOptions.unattended) {
+        // A line's -E, -N and -W hold for that line alone (the store never takes them): a record
+        // that kept them would erase instead of loading when the file is picked again.
+        const LoadOptions stored = StoredLoadOptions();
+        record.loadProgram = stored.loadProgram;
+        record.eraseFlash = stored.eraseFlash;
+        record.forceFlash = stored.forceFlash;
+    }
     AddDownloadHistory(record);
     ShowProgramInfo(dialog, loadOptions.fileName);
     ListHistoryFiles(dialog);

@@ -81,4 +81,36 @@ TEST_F(VeximNextStartTest, NextStartDownloadsWithTheDefaultsOfWhatNoRunSaved) {
     }
 }
 
+// A line's -E, -N and -W hold for that line alone, in the history too: the file picked again from
+// the file box (the usual way to reload a recent program) is loaded with the Load options as the
+// dialog has them, not erased, and the dialog saves them as they were.
+TEST_F(VeximNextStartTest, FilePickedFromTheHistoryLoadsWhatALineSwitchLeftOut) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    const std::string module = "127.0.0.1:" + std::to_string(port);
+    int row = 0;
+    for (const char* lineSwitch : {"-E", "-N", "-W"}) {
+        SCOPED_TRACE(lineSwitch);
+        ++row;
+        const std::string file =
+            WriteSampleObject("picked" + std::to_string(row) + ".vxo", 40 + row);
+        ForgetStoredSettings();
+        ASSERT_EQ(StartVexim("1 " + file + " " + module + " 1 " + lineSwitch), 0) << Transcript();
+
+        // The newest entry of the file box, started from the dialog.
+        EXPECT_EQ(StartVexim("", "select 1004 0\ncommand 1053\ncommand 1\n"), 16) << Transcript();
+
+        EXPECT_EQ(loadOptions.loadProgram, 1);
+        EXPECT_EQ(loadOptions.eraseFlash, 1);
+        EXPECT_EQ(loadOptions.forceFlash, 0);
+        krtsim::StateDump dump = sim_->dump();
+        EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, file, 1)) << Transcript();
+        uint32_t load = 0;
+        platform::RegistryKey key;
+        ASSERT_EQ(key.Open(platform::RegRoot::CurrentUser, kSettingsKey), platform::RegStatus::Ok);
+        ASSERT_EQ(key.QueryDword("Load", load), platform::RegStatus::Ok);
+        EXPECT_EQ(load, 1u) << "the dialog saves Load as it was";
+    }
+}
+
 }  // namespace
