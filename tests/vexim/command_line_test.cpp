@@ -415,7 +415,7 @@ TEST_F(VeximCommandLineTest, UnattendedRunSavesOnlyWhatItsLineSet) {
         {"1 " + file + " " + address + " 4",
          [&] {
              EXPECT_EQ(loadOptions.channel, 1);
-             EXPECT_EQ(loadOptions.fileName, file);
+             EXPECT_EQ(loadOptions.fileName, TempPath(file)) << "the store keeps the whole path";
              EXPECT_EQ(linkSettings.host, "127.0.0.1");
              EXPECT_EQ(linkSettings.tcpPort, refusing);
              EXPECT_EQ(linkSettings.drop, 4);

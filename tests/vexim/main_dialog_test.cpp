@@ -123,9 +123,12 @@ TEST_F(VeximMainDialogTest, DownloadsFillTheHistoryAndTheRecentFilesMenu) {
     EXPECT_EQ(result, 16) << Transcript();  // closed by the user at the end of the script
     EXPECT_EQ(TranscriptLines("end 104"), (std::vector<std::string>{"end 104 0", "end 104 0"}));
     EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
-    EXPECT_EQ(listed, (std::vector<std::string>{"second.vxo", "first.vxo"}));
-    EXPECT_EQ(recentMenuItem, std::optional<std::string>("first.vxo"));
-    EXPECT_EQ(fileAfterRecent, "first.vxo");
+    // Named relative to the current folder, kept by their whole paths.
+    const std::string first = TempPath("first.vxo");
+    const std::string second = TempPath("second.vxo");
+    EXPECT_EQ(listed, (std::vector<std::string>{second, first}));
+    EXPECT_EQ(recentMenuItem, std::optional<std::string>(first));
+    EXPECT_EQ(fileAfterRecent, first);
     krtsim::StateDump dump = sim_->dump();
     EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, "second.vxo", 1));
 
@@ -133,8 +136,8 @@ TEST_F(VeximMainDialogTest, DownloadsFillTheHistoryAndTheRecentFilesMenu) {
     historyCount = 0;
     RestoreFiles(nullptr);
     ASSERT_EQ(historyCount, 2);
-    EXPECT_EQ(downloadHistory[0].fileName, "second.vxo");
-    EXPECT_EQ(downloadHistory[1].fileName, "first.vxo");
+    EXPECT_EQ(downloadHistory[0].fileName, second);
+    EXPECT_EQ(downloadHistory[1].fileName, first);
 }
 
 TEST_F(VeximMainDialogTest, QueryFillsTheModuleInfoTab) {

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
 #include "platform/registry.h"
 #include "vexim_fixture.h"
@@ -111,6 +113,35 @@ TEST_F(VeximNextStartTest, FilePickedFromTheHistoryLoadsWhatALineSwitchLeftOut) 
         ASSERT_EQ(key.QueryDword("Load", load), platform::RegStatus::Ok);
         EXPECT_EQ(load, 1u) << "the dialog saves Load as it was";
     }
+}
+
+// A file named on the command line relative to the current folder is kept by its whole path: the
+// dialog started later in another folder, which holds a file of the same name, loads the file
+// the line named from the history, and starts with it in the file box.
+TEST_F(VeximNextStartTest, RelativeNameFromTheLineIsKeptWhole) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    const std::filesystem::path line = TempPath("line");
+    const std::filesystem::path elsewhere = TempPath("elsewhere");
+    std::filesystem::create_directories(line);
+    std::filesystem::create_directories(elsewhere);
+    WriteSampleObject("line/prog.vxo", 30);
+    WriteSampleObject("elsewhere/prog.vxo", 50);
+    const std::string whole = (line / "prog.vxo").string();
+    ForgetStoredSettings();
+    std::filesystem::current_path(line);
+    ASSERT_EQ(StartVexim("1 prog.vxo 127.0.0.1:" + std::to_string(port) + " 1 -E"), 0)
+        << Transcript();
+    std::filesystem::current_path(elsewhere);
+
+    // The dialog starts with the stored file; the newest history entry is picked and loaded.
+    EXPECT_EQ(StartVexim("", "select 1004 0\ncommand 1053\ncommand 1\n"), 16) << Transcript();
+
+    ASSERT_GE(historyCount, 1);
+    EXPECT_EQ(downloadHistory[0].fileName, whole);
+    EXPECT_EQ(loadOptions.fileName, whole);
+    krtsim::StateDump dump = sim_->dump();
+    EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, whole, 1)) << Transcript();
 }
 
 }  // namespace
