@@ -73,7 +73,27 @@ std::vector<std::string> SplitTokens(std::string& text) {
             break;
         std::string token;
         bool quoted = false;
+        // A doubled quote in front of a name opens the quotes once; the doubled quote after it
+        // (followed by a separator or the end) closes them once.
+        const auto doubledAt = [&](size_t at) {
+            return at + 1 < text.size() && text[at] == '"' && text[at + 1] == '"';
+        };
+        const auto endsTokenAfter = [&](size_t at) {
+            return at >= text.size() || IsSeparator(text[at]);
+        };
+        bool doubledOpen = false;
+        if (doubledAt(i) && i + 2 < text.size() && text[i + 2] != '"' &&
+            !IsSeparator(text[i + 2])) {
+            quoted = true;
+            doubledOpen = true;
+            i += 2;
+        }
         while (i < text.size() && (quoted || !IsSeparator(text[i]))) {
+            if (doubledOpen && quoted && doubledAt(i) && endsTokenAfter(i + 2)) {
+                quoted = false;
+                i += 2;
+                continue;
+            }
             if (text[i] == '"') {
                 quoted = !quoted;
             } else {
@@ -135,6 +155,18 @@ size_t SerialPortNameLength(const std::string& name) {
     return end > 3 && end < name.size() && name[end] == ':' ? end + 1 : 0;
 }
 
+// How the line's fields were read up to a field that failed, so that a line split where the user
+// meant no split (a path with a blank whose quotes went astray) shows where: "The line was read
+// as channel 1, file "my", port "files\good.vxo"".
+std::string FieldsReadSoFar() {
+    std::string fields = "\nThe line was read as channel " + ChannelName(loadOptions.channel) +
+                         ", file \"" + loadOptions.fileName + "\", port \"" +
+                         linkSettings.portName + "\"";
+    if (linkSettings.drop >= 0)
+        fields += ", Modbus drop " + std::to_string(linkSettings.drop);
+    return fields + ".";
+}
+
 int32_t TakePositional(const std::string& token) {
     LoadOptions& load = loadOptions;
     LinkSettings& link = linkSettings;
@@ -173,13 +205,15 @@ int32_t TakePositional(const std::string& token) {
     }
     if (link.drop < 0) {
         int64_t drop = 0;
-        if (!TakeNumber(token, token, kDropRule, drop))
-            return 0;
+        if (!ReadWholeNumber(token, kDropRule, drop)) {
+            ErrorBox("%s", (NumberRefusal(token, token, kDropRule) + FieldsReadSoFar()).c_str());
+            return Refuse();
+        }
         link.drop = static_cast<int32_t>(drop);
         lineSettings |= kStoredDrop;
         return 1;
     }
-    ErrorBox("Too many parameters: %s", token.c_str());
+    ErrorBox("Too many parameters: %s%s", token.c_str(), FieldsReadSoFar().c_str());
     return Refuse();
 }
 
