@@ -18,6 +18,7 @@
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
 #include "downloader/settings/system_profile.h"
+#include "small_disk.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;
@@ -288,9 +289,32 @@ TEST_F(VeximMainDialogTest, SaveProfileThatCannotBeWrittenSaysSo) {
                           [](ui::Window, const ui::Message&) {});
     EXPECT_EQ(TranscriptLines("msgbox"),
               std::vector<std::string>{"msgbox \"VEXIM Error\" \"Can't save profile " + name +
-                                       "\" -> OK"})
+                                       "\\nNo such file or directory\" -> OK"})
         << Transcript();
     EXPECT_FALSE(std::filesystem::exists("no such folder"));
+}
+
+// A profile saved onto a full disk: the box gives the system's reason; the old profile stays.
+TEST_F(VeximMainDialogTest, SaveProfileOntoAFullDiskSaysWhy) {
+    const test_common::SmallDisk disk(TempPath("disk"), "256k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this user cannot mount a small file system to fill";
+    }
+    const std::string name = (disk.path() / "line.vxf").string();
+    std::ofstream(name, std::ios::binary) << "older profile";
+    disk.FillLeaving(0);
+    LoadDefaultSettings(nullptr);
+    loadOptions.profileName.clear();
+
+    RunMainDialogObserved("menu 40020\nfile \"" + name + "\"\n",
+                          [](ui::Window, const ui::Message&) {});
+
+    EXPECT_EQ(TranscriptLines("msgbox"),
+              std::vector<std::string>{"msgbox \"VEXIM Error\" \"Can't save profile " + name +
+                                       "\\nNo space left on device\" -> OK"})
+        << Transcript();
+    std::ifstream kept(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older profile");
 }
 
 TEST_F(VeximMainDialogTest, PrintAndFlashCommandsAskForTheirFiles) {
