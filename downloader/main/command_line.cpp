@@ -167,6 +167,22 @@ std::string FieldsReadSoFar() {
     return fields + ".";
 }
 
+// "COM" and a port number followed by a mark that no host name holds (",", ";", ...) where the
+// port's ":" belongs: the length of "COM<n>"; 0 for any other name.
+size_t SerialPortNameAt(const std::string& name) {
+    if (name.compare(0, 3, "COM") != 0)
+        return 0;
+    size_t end = 3;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    if (end == 3 || end >= name.size())
+        return 0;
+    const auto mark = static_cast<unsigned char>(name[end]);
+    const bool hostLetter = std::isalnum(mark) || mark == '.' || mark == '-' || mark == '_' ||
+                            mark == ':' || mark >= 0x80;
+    return hostLetter ? 0 : end;
+}
+
 int32_t TakePositional(const std::string& token) {
     LoadOptions& load = loadOptions;
     LinkSettings& link = linkSettings;
@@ -304,6 +320,15 @@ int32_t AfterTokens() {
         SerialPortNameLength(withColon) == withColon.size()) {
         ErrorBox("%s is a serial port: write it with its colon (%s).", link.portName.c_str(),
                  withColon.c_str());
+        return Refuse();
+    }
+    // "COM3,9600,N,8,1" and "COM3;": a port name with a mark no host name holds where its colon
+    // belongs is a serial port too; names a host may have ("COM3.plant", "COM3-A") stay hosts.
+    if (const size_t length = SerialPortNameAt(link.portName); length != 0) {
+        const std::string port = link.portName.substr(0, length);
+        const std::string rest = link.portName.substr(length + 1);
+        ErrorBox("%s is a serial port: write it with its colon (%s:%s).", port.c_str(),
+                 port.c_str(), rest.c_str());
         return Refuse();
     }
     return TakeHost(link.portName);

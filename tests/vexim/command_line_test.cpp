@@ -379,6 +379,29 @@ TEST_F(VeximCommandLineTest, ComPortsOfAnyNumberAreSerialWithTheirMode) {
              EXPECT_EQ(linkSettings.host, "COMPUTER");
              EXPECT_EQ(linkSettings.tcpPort, 503u);
          }},
+        // A comma or semicolon where the colon belongs: a serial port, not a host to look up.
+        {"1 prog COM3,9600,N,8,1",
+         1,
+         {Error("COM3 is a serial port: write it with its colon (COM3:9600,N,8,1).")}},
+        {"1 prog COM3; 1", 1, {Error("COM3 is a serial port: write it with its colon (COM3:).")}},
+        {"1 prog com12,19200,E,8,1 4",
+         1,
+         {Error("COM12 is a serial port: write it with its colon (COM12:19200,E,8,1).")}},
+        // Names a host may have stay hosts.
+        {"1 prog COM3.plant:503",
+         2,
+         {CantOpen("prog")},
+         [] {
+             EXPECT_EQ(linkSettings.connectMode, kConnectTcp);
+             EXPECT_EQ(linkSettings.host, "COM3.PLANT");
+         }},
+        {"1 prog COM3-A",
+         2,
+         {CantOpen("prog")},
+         [] {
+             EXPECT_EQ(linkSettings.connectMode, kConnectTcp);
+             EXPECT_EQ(linkSettings.host, "COM3-A");
+         }},
     });
 }
 
