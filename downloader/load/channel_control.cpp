@@ -5,7 +5,6 @@
 
 #include "downloader/load/load_outcome.h"
 #include "downloader/load/loader_ui.h"
-#include "downloader/load/space_read_back.h"
 #include "modbus/modbus_status.h"
 
 namespace {
@@ -279,6 +278,19 @@ bool RestartChannelProgram(LoadJob& job) {
     }
     job.changes.programStopped = false;
     job.changes.runByteBefore = 0;
+    return true;
+}
+
+bool ReadRunByte(uint16_t& runByte) {
+    int32_t attempts = AttemptsAllowed();
+    uint16_t run = 0;
+    if (TryRequest(attempts, [&](ModBus& link) {
+            return link.ReadHoldingRegisters(RequestTimeout(), RequestUnit(), 1, RunRegister(),
+                                             &run);
+        }) < 0) {
+        return false;
+    }
+    runByte = run & ChannelByte(loadOptions.channel);
     return true;
 }
 

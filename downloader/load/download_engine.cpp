@@ -83,6 +83,8 @@ class NewLoader {
     enum class Stored { kYes, kNo, kUnanswered };
     // Whether the space reads back the length and the digest this load wrote.
     Stored ReadBackStored(const uint16_t length[2], const uint16_t digestWords[8]);
+    // Whether the first words of the program's place read erased (unanswered: false).
+    bool FirstWordsErased();
     bool StoreLength(const uint16_t digestWords[8]);
     bool ResolveBases();
     bool Transfer();
@@ -215,8 +217,11 @@ bool NewLoader::ReadLength(uint16_t length[2]) {
             refusal)) {
         return true;
     }
-    if (refusal == kModbusIllegalFunction) {
-        // The load itself never needs the block read: without it the space is not read back.
+    // The load itself never needs the block read: a module that lacks it is loaded without
+    // reading its space back, and so is F1 or F2 on a module that refuses the read there (their
+    // loads never made it before).
+    if (refusal == kModbusIllegalFunction ||
+        (refusal != 0 && IsFlashChannel(loadOptions.channel))) {
         job_.changes.lengthForm = ChannelChanges::LengthForm::kUnreadable;
         return true;
     }
@@ -234,12 +239,11 @@ NewLoader::Stored NewLoader::ReadBackStored(const uint16_t length[2],
         return Stored::kUnanswered;
     }
     if (lengthNow != (static_cast<uint32_t>(length[0]) << 16 | length[1])) {
-        // Settles the wording: an empty space, the old program as it was, or words of this load.
-        job_.changes.space =
-            lengthNow == kErasedLength ? ChannelChanges::Space::kNothingLoaded
-            : job_.changes.lengthBeforeKnown && lengthNow == job_.changes.lengthBefore
-                ? ChannelChanges::Space::kUntouched
-                : ChannelChanges::Space::kPartlyWritten;
+        // An empty space whose first words read erased holds nothing of this load; anything
+        // else may hold some of it, and its old program is not started again.
+        job_.changes.space = lengthNow == kErasedLength && FirstWordsErased()
+                                 ? ChannelChanges::Space::kNothingLoaded
+                                 : ChannelChanges::Space::kPartlyWritten;
         return Stored::kNo;
     }
     // A program of the same size over an old one is told apart by its digest.
@@ -252,13 +256,24 @@ NewLoader::Stored NewLoader::ReadBackStored(const uint16_t length[2],
         return Stored::kUnanswered;
     }
     if (!std::equal(digestNow, digestNow + 8, digestWords)) {
-        job_.changes.space =
-            job_.changes.lengthBeforeKnown && lengthNow == job_.changes.lengthBefore
-                ? ChannelChanges::Space::kUntouched
-                : ChannelChanges::Space::kPartlyWritten;
+        job_.changes.space = ChannelChanges::Space::kPartlyWritten;
         return Stored::kNo;
     }
     return Stored::kYes;
+}
+
+bool NewLoader::FirstWordsErased() {
+    constexpr uint32_t kCheckedWords = 60;
+    uint16_t words[kCheckedWords] = {};
+    const uint32_t count = std::min(std::max(wordsSent_, uint32_t{1}), kCheckedWords);
+    int32_t attempts = AttemptsAllowed();
+    if (TryRequest(attempts, [&](ModBus& link) {
+            return link.ExtReadBlock(RequestTimeout(), RequestUnit(), loadOptions.channel, 4,
+                                     static_cast<int32_t>(count), words);
+        }) < 0) {
+        return false;
+    }
+    return std::all_of(words, words + count, [](uint16_t word) { return word == 0xFFFF; });
 }
 
 bool NewLoader::ResolveBases() {

@@ -306,13 +306,12 @@ LegacyLoader::Stored LegacyLoader::ReadBackStored(uint16_t length) {
         return Stored::kYes;
     }
     const uint32_t lengthNow = records[0] == 0xFFFF ? kErasedLength : records[0];
+    // An empty space whose first words read erased holds nothing of this load; anything else
+    // may hold some of it, and its old program is not started again.
     job_.changes.space =
         lengthNow == kErasedLength &&
                 std::all_of(records + 1, records + count, [](uint16_t w) { return w == 0xFFFF; })
             ? ChannelChanges::Space::kNothingLoaded
-        : job_.changes.lengthBeforeKnown && lengthNow == job_.changes.lengthBefore &&
-                !std::equal(firstWords_, firstWords_ + firstCount_, records + 1)
-            ? ChannelChanges::Space::kUntouched
             : ChannelChanges::Space::kPartlyWritten;
     return Stored::kNo;
 }

@@ -1,6 +1,5 @@
 #include "downloader/load/space_read_back.h"
 
-#include "downloader/load/channel_control.h"
 #include "downloader/load/load_step.h"
 #include "downloader/settings/channels.h"
 
@@ -32,19 +31,6 @@ bool ReadSpaceLength(ChannelChanges::LengthForm form, uint32_t& length) {
         default:
             return false;
     }
-}
-
-bool ReadRunByte(uint16_t& runByte) {
-    int32_t attempts = AttemptsAllowed();
-    uint16_t run = 0;
-    if (TryRequest(attempts, [&](ModBus& link) {
-            return link.ReadHoldingRegisters(RequestTimeout(), RequestUnit(), 1, RunRegister(),
-                                             &run);
-        }) < 0) {
-        return false;
-    }
-    runByte = run & ChannelByte(loadOptions.channel);
-    return true;
 }
 
 void SettleSpace(ChannelChanges& changes) {

@@ -13,9 +13,6 @@
 // erased space). False when the module did not answer, or the form cannot be read.
 bool ReadSpaceLength(ChannelChanges::LengthForm form, uint32_t& length);
 
-// The channel's run byte as the module holds it. False when the module did not answer.
-bool ReadRunByte(uint16_t& runByte);
-
 // A space a failed request left in doubt (may be erased, may hold the new program), settled from
 // the length it reads back: erased, as it was, or written. Left in doubt when unanswered.
 void SettleSpace(ChannelChanges& changes);

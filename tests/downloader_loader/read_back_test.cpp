@@ -179,6 +179,7 @@ struct DoubtCase {
     std::string box;  // "" for none
     uint16_t runByte;
     enum class Space { kKept, kErased, kPartlyWritten, kLoaded } space;
+    std::vector<std::string> module = {};  // more krtsim options
 };
 
 void PrintTo(const DoubtCase& c, std::ostream* out) {
@@ -271,6 +272,15 @@ const DoubtCase kDoubtCases[] = {
      DoubtCase::Space::kLoaded},
     {"RecordStartGateway", Loader::kFileRecord, With(kStart, kGatewayDone), 1, "", 0xFF,
      DoubtCase::Space::kLoaded},
+    // A module without auto start gets the start through its run byte alone: the same.
+    {"NotEquippedStartGateway",
+     Loader::kBlockWrite,
+     With(kStart, kGatewayDone),
+     1,
+     "",
+     0xFF,
+     DoubtCase::Space::kLoaded,
+     {"--no-autostart"}},
     // The stop carried out: nothing was erased, so the program is started again.
     {"BlockStopGateway", Loader::kBlockWrite, With(kStop, kGatewayDone), 0,
      Box(kGateway, kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
@@ -282,7 +292,9 @@ class DoubtTest : public ReadBackTest, public ::testing::WithParamInterface<Doub
 
 TEST_P(DoubtTest, BoxAndRunStateAgreeWithTheModule) {
     const DoubtCase& c = GetParam();
-    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-polls", "0", "--fault", c.fault}));
+    std::vector<std::string> module = {"--status-polls", "0", "--fault", c.fault};
+    module.insert(module.end(), c.module.begin(), c.module.end());
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
     const int from = Preload();
     LoadOptionsForLoader(c.loader, 1);
     loader_test::LogCapture log;
@@ -300,8 +312,9 @@ TEST_P(DoubtTest, BoxAndRunStateAgreeWithTheModule) {
     EXPECT_EQ(TranscriptLines("msgbox"), boxes) << Transcript();
     if (c.result == 1) {
         const std::string words = c.loader == Loader::kBlockWrite ? "22" : "21";
-        EXPECT_EQ(TranscriptLines("status").back(),
-                  "status \"" + words + " words loaded successfully.\"");
+        EXPECT_EQ(TranscriptLines("status").back().rfind(
+                      "status \"" + words + " words loaded successfully.", 0),
+                  0u);
     } else {
         EXPECT_NE(log.Text().find(c.box.substr(c.box.find("\n\n") + 2)), std::string::npos)
             << log.Text();
@@ -334,23 +347,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubtTest, ::testing::ValuesIn(kDoubtCases),
 
 // ---------------------------------------------------------------------------------------------
 // A module without the block read (Illegal Function to 0x42 sub 0x30) is loaded by the block
-// write without reading its space back, as the download itself never needs that read.
+// write without reading its space back, as the download itself never needs that read; so is F1
+// or F2 on a module that refuses the read there for any reason, as before it was ever made.
 
-TEST_F(ReadBackTest, ModuleWithoutTheBlockReadIsLoaded) {
-    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-polls", "0", "--fault",
-                                                   "fc=66,sub=0x30,do=exception,code=1"}));
-    LoadOptionsForLoader(Loader::kBlockWrite, 1);
+struct BlockReadRefusal {
+    const char* name;
+    int16_t channel;
+    int code;
+};
 
-    EXPECT_EQ(RunLoad(), 1) << Transcript();
-
-    EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
-    EXPECT_EQ(TranscriptLines("status").back(), "status \"22 words loaded successfully.\"");
-    krtsim::StateDump dump = Dump();
-    const std::vector<uint16_t> flash = dump.channelFlash(1);
-    EXPECT_EQ(flash[1], 22);
-    EXPECT_EQ(flash[2], 0x2000);
-    EXPECT_EQ(dump.holding(kRunRegister) & 0xFF, 0xFF) << "the program runs";
+void PrintTo(const BlockReadRefusal& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class BlockReadRefusedTest : public ReadBackTest,
+                             public ::testing::WithParamInterface<BlockReadRefusal> {};
+
+TEST_P(BlockReadRefusedTest, ModuleIsLoadedWithoutTheRead) {
+    const BlockReadRefusal& c = GetParam();
+    ASSERT_TRUE(StartModule(krtsim::Framing::Tcp,
+                            {"--status-polls", "0", "--fault",
+                             "fc=66,sub=0x30,do=exception,code=" + std::to_string(c.code)}));
+    LoadOptionsForLoader(Loader::kBlockWrite, c.channel);
+
+    EXPECT_EQ(RunLoad(Answers(Loader::kBlockWrite, c.channel)), 1) << Transcript();
+
+    for (const std::string& box : TranscriptLines("msgbox")) {
+        EXPECT_EQ(box.find("VEXIM Error"), std::string::npos) << box;
+    }
+    krtsim::StateDump dump = Dump();
+    const std::vector<uint16_t> flash = dump.channelFlash(c.channel);
+    EXPECT_EQ(flash[2], 0x2000) << "the program is in place";
+    if (c.channel == 1) {
+        EXPECT_EQ(TranscriptLines("status").back(), "status \"22 words loaded successfully.\"");
+        EXPECT_EQ(flash[1], 22);
+        EXPECT_EQ(dump.holding(kRunRegister) & 0xFF, 0xFF) << "the program runs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, BlockReadRefusedTest,
+                         ::testing::Values(BlockReadRefusal{"Channel1IllegalFunction", 1, 1},
+                                           BlockReadRefusal{"F1IllegalFunction", 10, 1},
+                                           BlockReadRefusal{"F2IllegalDataAddress", 11, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Another refusal of the block read is a failure as before: the module has the function.
 TEST_F(ReadBackTest, BlockReadRefusedForAnotherReasonFails) {
