@@ -272,6 +272,8 @@ const DoubtCase kDoubtCases[] = {
      DoubtCase::Space::kLoaded},
     {"RecordStartGateway", Loader::kFileRecord, With(kStart, kGatewayDone), 1, "", 0xFF,
      DoubtCase::Space::kLoaded},
+    {"RecordStartTimedOut", Loader::kFileRecord, With(kStart, kUnanswered), 1, "", 0xFF,
+     DoubtCase::Space::kLoaded},
     // A module without auto start gets the start through its run byte alone: the same.
     {"NotEquippedStartGateway",
      Loader::kBlockWrite,
@@ -286,6 +288,8 @@ const DoubtCase kDoubtCases[] = {
      Box(kGateway, kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
     {"RecordStopDeviceFailure", Loader::kFileRecord, With(kStop, kFailureDone), 0,
      Box(kDeviceFailure, kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
+    {"BlockStopTimedOut", Loader::kBlockWrite, With(kStop, kUnanswered), 0,
+     Box(kTimedOut, kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
 };
 
 class DoubtTest : public ReadBackTest, public ::testing::WithParamInterface<DoubtCase> {};
