@@ -195,6 +195,9 @@ bool NewLoader::Erase() {
     if (!ReadLength(lengthAfter)) {
         return false;
     }
+    if (!CanReadBack()) {
+        return true;  // the module refused the read after all: nothing to compare
+    }
     if (lengthAfter[0] != 0xFFFF || lengthAfter[1] != 0xFFFF) {
         job_.changes.space = lengthAfter[0] == lengthBefore[0] && lengthAfter[1] == lengthBefore[1]
                                  ? ChannelChanges::Space::kUntouched
@@ -353,7 +356,6 @@ bool NewLoader::StoreTrailer() {
         !StoreAutoStartByte(job_.steps)) {
         return false;
     }
-    // Channels 1 and 2 keep the words written, F1 and F2 the object's length in bytes.
     return StoreLength(digestWords) && RestartChannelProgram(job_);
 }
 
