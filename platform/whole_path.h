@@ -18,4 +18,10 @@ namespace platform {
 // exit code 1. Elsewhere the path unchanged: ":" is part of a POSIX name.
 std::string WholePath(std::string_view path);
 
+// Any path that depends on the current folder (a bare name, "sub\\prog.vxo", "..\\prog.vxo", a
+// drive-relative path, "\\prog.vxo" on the current drive) as the whole path the system makes of
+// it, for a name that is kept and used later from another folder; refused as WholePath refuses.
+// A whole path unchanged; an empty one stays empty.
+std::string PathFromCurrentFolder(std::string_view path);
+
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "downloader/settings/history.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
+#include "platform/whole_path.h"
 
 namespace ui = platform::ui;
 
@@ -162,7 +163,12 @@ void StartDownload(ui::Window dialog) {
     }
     // An unattended run keeps the settings of interactive use but for what its line set, and
     // the switches that hold for its line alone stay out of the store.
+    // The store keeps the file's whole path: a name relative to the current folder would name
+    // another file once the dialog is started from another folder. The run names it as given.
+    const std::string given = load.fileName;
+    load.fileName = platform::PathFromCurrentFolder(given);
     SaveSettings(load.unattended ? CommandLineSettings() & ~kLineOnlySettings : kAllStoredSettings);
+    load.fileName = given;
     ConnectionClosed = false;
     DownloadCancelled = false;
     const bool downloaded = RunDownloadDialog(dialog);
@@ -170,10 +176,20 @@ void StartDownload(ui::Window dialog) {
 }
 
 void AddCurrentDownloadToHistory(ui::Window dialog) {
+    // The history keeps the whole path, as the store does.
+    loadOptions.fileName = platform::PathFromCurrentFolder(loadOptions.fileName);
     ui::ClearItems(dialog, IDC_FILE_BOX);
     ui::SetItemText(dialog, IDC_FILE_BOX, loadOptions.fileName);
     SystemProfile record;
     DialogToProfile(dialog, record);
+    if (loadOptions.unattended) {
+        // A line's -E, -N and -W hold for that line alone (the store never takes them): a record
+        // that kept them would erase instead of loading when the file is picked again.
+        const LoadOptions stored = StoredLoadOptions();
+        record.loadProgram = stored.loadProgram;
+        record.eraseFlash = stored.eraseFlash;
+        record.forceFlash = stored.forceFlash;
+    }
     AddDownloadHistory(record);
     ShowProgramInfo(dialog, loadOptions.fileName);
     ListHistoryFiles(dialog);

@@ -131,8 +131,11 @@ void SaveProfile(ui::Window dialog) {
         return;
     }
     DialogToProfile(dialog, profileRecord);
-    if (!WriteProfileFile(load.profileName, profileRecord)) {
-        ErrorBox("Can't save profile %s", load.profileName.c_str());
+    std::string reason;
+    if (!WriteProfileFile(load.profileName, profileRecord, &reason)) {
+        // The system's reason, as the other programs give it: a full disk, a folder refused.
+        ErrorBox("Can't save profile %s%s%s", load.profileName.c_str(), reason.empty() ? "" : "\n",
+                 reason.c_str());
         return;
     }
     AddProfileHistory(load.profileName);

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+// A space's length as read back from an erased space.
+inline constexpr uint32_t kErasedLength = 0xFFFFFFFF;
+
 // What a load has done to its channel so far, as far as the module may have carried out its
 // requests (an unanswered erase or write may have been): what the user is told when the load
 // ends without success, and what it may put back.
@@ -14,8 +17,21 @@ struct ChannelChanges {
         kPartlyWritten,
         kMaybeLoaded,  // the whole program went in; the write of its length went unanswered
         kLoaded,
+        // The module answered the writes, and reads back neither the length nor the program:
+        // what it held is all it holds (a memory-protected module), and no program of this load.
+        kNothingLoaded,
     };
     Space space = Space::kUntouched;
+    // How the space keeps its length, so that it can be read back: the two words of the block
+    // write in front of the program, record 0 of the channel's file, or no way (a RAM image, a
+    // module without the block read).
+    enum class LengthForm { kUnreadable, kBlockWords, kFileRecord };
+    LengthForm lengthForm = LengthForm::kUnreadable;
+    // The length as the space held it before this load touched it (kErasedLength when empty).
+    bool lengthBeforeKnown = false;
+    uint32_t lengthBefore = 0;
+    // The length this load stores once the program is in.
+    uint32_t lengthWritten = 0;
     // The channel's run byte as this load found it, once a stop that cleared it may have been
     // carried out: what starting the program again puts back. 0 when nothing was stopped.
     uint16_t runByteBefore = 0;

@@ -251,12 +251,17 @@ bool RestartChannelProgram(LoadJob& job) {
         run |= ChannelByte(channel);
         SetStatusText("Starting program on channel %d", channel);
         job.changes.startTried = true;
+        auto writeRun = [&](ModBus& link) {
+            return link.WriteRegister(RequestTimeout(), RequestUnit(), RunRegister(), run);
+        };
+        // A start the module carried out without answering counts once the run byte reads set.
+        auto runs = [] {
+            uint16_t runByte = 0;
+            return ReadRunByte(runByte) && runByte != 0;
+        };
         const bool started = equipped
-                                 ? WriteHoldingStep(steps, RunRegister(), run)
-                                 : steps.RunQuietly([&](ModBus& link) {
-                                       return link.WriteRegister(RequestTimeout(), RequestUnit(),
-                                                                 RunRegister(), run);
-                                   });
+                                 ? steps.RunConfirmed(writeRun, runs)
+                                 : steps.RunQuietly(writeRun) || (!LoadSteps::Stopped() && runs());
         if (!started) {
             if (!equipped && !LoadSteps::Stopped()) {
                 job.changes.programStopped = true;
@@ -276,6 +281,19 @@ bool RestartChannelProgram(LoadJob& job) {
     return true;
 }
 
+bool ReadRunByte(uint16_t& runByte) {
+    int32_t attempts = AttemptsAllowed();
+    uint16_t run = 0;
+    if (TryRequest(attempts, [&](ModBus& link) {
+            return link.ReadHoldingRegisters(RequestTimeout(), RequestUnit(), 1, RunRegister(),
+                                             &run);
+        }) < 0) {
+        return false;
+    }
+    runByte = run & ChannelByte(loadOptions.channel);
+    return true;
+}
+
 bool StartProgramAgain(const ChannelChanges& changes, std::string& error) {
     const int16_t channel = loadOptions.channel;
     const uint16_t channelByte = ChannelByte(channel);
@@ -288,10 +306,19 @@ bool StartProgramAgain(const ChannelChanges& changes, std::string& error) {
     if (started) {
         run = static_cast<uint16_t>((run & ~channelByte) | (changes.runByteBefore & channelByte));
         SetStatusText("Starting program on channel %d", channel);
+        bool mayHaveActed = false;
         started =
-            TryRequest(attempts, [&](ModBus& link) {
-                return link.WriteRegister(RequestTimeout(), RequestUnit(), RunRegister(), run);
-            }) >= 0;
+            TryRequest(
+                attempts,
+                [&](ModBus& link) {
+                    return link.WriteRegister(RequestTimeout(), RequestUnit(), RunRegister(), run);
+                },
+                &mayHaveActed) >= 0;
+        // The module may have started it without answering: its run byte tells.
+        uint16_t runByte = 0;
+        if (!started && mayHaveActed && ReadRunByte(runByte)) {
+            started = runByte == (changes.runByteBefore & channelByte);
+        }
     }
     if (!started) {
         error = CurrentConnection != nullptr ? CurrentConnection->GetErrorText()

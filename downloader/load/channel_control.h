@@ -60,6 +60,10 @@ bool StoreAutoStartByte(LoadSteps& steps);
 // without auto start (when Auto Start was asked for), whose program stays stopped.
 bool RestartChannelProgram(LoadJob& job);
 
+// The channel's run byte as the module holds it, read with attempts of its own (a start the
+// module may have carried out without answering is told by it). False when unanswered.
+bool ReadRunByte(uint16_t& runByte);
+
 // After a load that erased and wrote nothing has ended: puts the channel's run byte back as the
 // load found it, with attempts of its own. False when the module did not take it; `error` then
 // says why.

@@ -7,10 +7,12 @@
 #include "downloader/load/channel_control.h"
 #include "downloader/load/load_outcome.h"
 #include "downloader/load/loader_ui.h"
+#include "downloader/load/space_read_back.h"
 #include "downloader/object/md5.h"
 #include "downloader/object/payload_crc.h"
 #include "downloader/object/relocation.h"
 #include "downloader/settings/log_file.h"
+#include "modbus/modbus_status.h"
 
 namespace {
 
@@ -71,8 +73,19 @@ class NewLoader {
   private:
     bool CheckObject(uint32_t codeBlock);
     bool Erase();
-    // The two length words at the start of the channel's space.
+    // The two length words at the start of the channel's space. A module without the block
+    // read (it answers Illegal Function) is loaded without reading its space back: true, with
+    // the length form unreadable.
     bool ReadLength(uint16_t length[2]);
+    bool CanReadBack() const {
+        return job_.changes.lengthForm == ChannelChanges::LengthForm::kBlockWords;
+    }
+    enum class Stored { kYes, kNo, kUnanswered };
+    // Whether the space reads back the length and the digest this load wrote.
+    Stored ReadBackStored(const uint16_t length[2], const uint16_t digestWords[8]);
+    // Whether the first words of the program's place read erased (unanswered: false).
+    bool FirstWordsErased();
+    bool StoreLength(const uint16_t digestWords[8]);
     bool ResolveBases();
     bool Transfer();
     bool SendChunk(uint16_t* words, uint32_t count);
@@ -91,6 +104,10 @@ int32_t NewLoader::Run(uint32_t codeBlock) {
     LogPrintf("LoadFileNew\n");
     LogPrintf("Checking App\n");
     const int16_t channel = loadOptions.channel;
+    // The block read sees the flash alone: a load into RAM cannot be read back.
+    if (!writeToRam_) {
+        job_.changes.lengthForm = ChannelChanges::LengthForm::kBlockWords;
+    }
     if (loadOptions.loadProgram && !CheckObject(codeBlock)) {
         return 0;
     }
@@ -151,12 +168,15 @@ bool NewLoader::Erase() {
     SetStatusText("Erasing");
     // The length words as the flash holds them before the erase: a module whose memory is
     // protected takes the erase and does nothing, and the length then reads back unchanged. The
-    // read sees the flash alone, and is made on channels 1 and 2 as the module information makes
-    // it: an erase of RAM, or of F1 or F2, is taken as answered.
-    const bool verified = !writeToRam_ && HasProgram(loadOptions.channel);
+    // read sees the flash alone: an erase of RAM is taken as answered.
     uint16_t lengthBefore[2] = {};
-    if (verified && !ReadLength(lengthBefore)) {
+    if (CanReadBack() && !ReadLength(lengthBefore)) {
         return false;
+    }
+    const bool verified = CanReadBack();
+    if (verified) {
+        job_.changes.lengthBeforeKnown = true;
+        job_.changes.lengthBefore = static_cast<uint32_t>(lengthBefore[0]) << 16 | lengthBefore[1];
     }
     const bool erased = job_.steps.Run([&](ModBus& link) {
         return link.ExtCommand(writeToRam_, EraseTimeout(), RequestUnit(), loadOptions.channel);
@@ -175,6 +195,9 @@ bool NewLoader::Erase() {
     if (!ReadLength(lengthAfter)) {
         return false;
     }
+    if (!CanReadBack()) {
+        return true;  // the module refused the read after all: nothing to compare
+    }
     if (lengthAfter[0] != 0xFFFF || lengthAfter[1] != 0xFFFF) {
         job_.changes.space = lengthAfter[0] == lengthBefore[0] && lengthAfter[1] == lengthBefore[1]
                                  ? ChannelChanges::Space::kUntouched
@@ -188,10 +211,72 @@ bool NewLoader::Erase() {
 }
 
 bool NewLoader::ReadLength(uint16_t length[2]) {
-    return job_.steps.Run([&](ModBus& link) {
-        return link.ExtReadBlock(RequestTimeout(), RequestUnit(), loadOptions.channel, 0, 2,
-                                 length);
-    });
+    int32_t refusal = 0;
+    if (job_.steps.RunUnlessRefused(
+            [&](ModBus& link) {
+                return link.ExtReadBlock(RequestTimeout(), RequestUnit(), loadOptions.channel, 0, 2,
+                                         length);
+            },
+            refusal)) {
+        return true;
+    }
+    // The load itself never needs the block read: a module that lacks it is loaded without
+    // reading its space back, and so is F1 or F2 on a module that refuses the read there (their
+    // loads never made it before).
+    if (refusal == kModbusIllegalFunction ||
+        (refusal != 0 && IsFlashChannel(loadOptions.channel))) {
+        job_.changes.lengthForm = ChannelChanges::LengthForm::kUnreadable;
+        return true;
+    }
+    if (refusal != 0) {
+        NoteLoadFailure(ModbusStatusText(refusal));
+        ConnectionClosed = true;
+    }
+    return false;
+}
+
+NewLoader::Stored NewLoader::ReadBackStored(const uint16_t length[2],
+                                            const uint16_t digestWords[8]) {
+    uint32_t lengthNow = 0;
+    if (!ReadSpaceLength(job_.changes.lengthForm, lengthNow)) {
+        return Stored::kUnanswered;
+    }
+    if (lengthNow != (static_cast<uint32_t>(length[0]) << 16 | length[1])) {
+        // An empty space whose first words read erased holds nothing of this load; anything
+        // else may hold some of it, and its old program is not started again.
+        job_.changes.space = lengthNow == kErasedLength && FirstWordsErased()
+                                 ? ChannelChanges::Space::kNothingLoaded
+                                 : ChannelChanges::Space::kPartlyWritten;
+        return Stored::kNo;
+    }
+    // A program of the same size over an old one is told apart by its digest.
+    uint16_t digestNow[8] = {};
+    int32_t attempts = AttemptsAllowed();
+    if (TryRequest(attempts, [&](ModBus& link) {
+            return link.ExtReadBlock(RequestTimeout(), RequestUnit(), loadOptions.channel, address_,
+                                     8, digestNow);
+        }) < 0) {
+        return Stored::kUnanswered;
+    }
+    if (!std::equal(digestNow, digestNow + 8, digestWords)) {
+        job_.changes.space = ChannelChanges::Space::kPartlyWritten;
+        return Stored::kNo;
+    }
+    return Stored::kYes;
+}
+
+bool NewLoader::FirstWordsErased() {
+    constexpr uint32_t kCheckedWords = 60;
+    uint16_t words[kCheckedWords] = {};
+    const uint32_t count = std::min(std::max(wordsSent_, uint32_t{1}), kCheckedWords);
+    int32_t attempts = AttemptsAllowed();
+    if (TryRequest(attempts, [&](ModBus& link) {
+            return link.ExtReadBlock(RequestTimeout(), RequestUnit(), loadOptions.channel, 4,
+                                     static_cast<int32_t>(count), words);
+        }) < 0) {
+        return false;
+    }
+    return std::all_of(words, words + count, [](uint16_t word) { return word == 0xFFFF; });
 }
 
 bool NewLoader::ResolveBases() {
@@ -271,20 +356,60 @@ bool NewLoader::StoreTrailer() {
         !StoreAutoStartByte(job_.steps)) {
         return false;
     }
+    return StoreLength(digestWords) && RestartChannelProgram(job_);
+}
+
+bool NewLoader::StoreLength(const uint16_t digestWords[8]) {
     // Channels 1 and 2 keep the words written, F1 and F2 the object's length in bytes.
     const uint32_t loaded =
         HasProgram(loadOptions.channel) ? wordsSent_ : static_cast<uint32_t>(job_.fileLength);
+    job_.changes.lengthWritten = loaded;
     const uint16_t length[2] = {static_cast<uint16_t>(loaded >> 16),
                                 static_cast<uint16_t>(loaded & 0xFFFF)};
-    if (!WriteBlock(0, 2, length)) {
-        // Every word is in place; only the length may be missing.
-        if (job_.steps.MayHaveActed()) {
+    if (LoadSteps::Stopped()) {
+        return false;
+    }
+    // Every word is in place; only the length may be missing. A length write the module may
+    // have carried out without answering counts as done when the space reads it back.
+    Stored stored = Stored::kUnanswered;
+    bool readBack = false;
+    const bool written = job_.steps.RunConfirmed(
+        [&](ModBus& link) {
+            return link.ExtWriteBlock(writeToRam_, RequestTimeout(), RequestUnit(),
+                                      loadOptions.channel, 0, 2, length);
+        },
+        [&] {
+            readBack = CanReadBack();
+            stored = readBack ? ReadBackStored(length, digestWords) : Stored::kUnanswered;
+            return stored == Stored::kYes;
+        });
+    if (!written) {
+        if (stored == Stored::kUnanswered && job_.steps.MayHaveActed()) {
             job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
         }
         return false;
     }
+    // Success rests on what the module reads back: a module whose memory is protected answers
+    // every write and keeps none.
+    if (CanReadBack() && !readBack) {
+        stored = ReadBackStored(length, digestWords);
+        if (stored == Stored::kUnanswered) {
+            job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
+            NoteLoadFailure(CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
+                                                         : ModbusStatusText(kModbusNoConnection));
+            ConnectionClosed = true;
+            return false;
+        }
+        if (stored == Stored::kNo) {
+            NoteLoadFailure(
+                "ERROR!  Unable to write application memory block.\n"
+                "Check that SW2 is not in \"Mem Prot\"");
+            ConnectionClosed = true;
+            return false;
+        }
+    }
     job_.changes.space = ChannelChanges::Space::kLoaded;
-    return RestartChannelProgram(job_);
+    return true;
 }
 
 }  // namespace

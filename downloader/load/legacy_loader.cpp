@@ -7,7 +7,9 @@
 #include "downloader/load/channel_control.h"
 #include "downloader/load/load_outcome.h"
 #include "downloader/load/loader_ui.h"
+#include "downloader/load/space_read_back.h"
 #include "downloader/module/flash_image.h"
+#include "modbus/modbus_status.h"
 
 namespace {
 
@@ -18,10 +20,8 @@ constexpr int32_t kLowerPartBytes = 0x20000;
 constexpr uint32_t kRecordWords = 100;
 // An odd final byte becomes a word whose missing byte is left as erased flash holds it.
 constexpr uint8_t kPadByte = 0xFF;
-
-uint16_t ChannelFile(int16_t channel) {
-    return static_cast<uint16_t>(channel * 256);
-}
+// The words read back with the length once it is stored: the first of the program, one read.
+constexpr uint32_t kCheckedWords = 60;
 
 class LegacyLoader {
   public:
@@ -35,10 +35,15 @@ class LegacyLoader {
     bool Transfer();
     bool WriteRecords(uint16_t file, uint16_t record, uint32_t count, const uint16_t* words);
     bool StoreLength();
+    enum class Stored { kYes, kNo, kUnanswered };
+    // Whether record 0 reads back `length` and the records after it the program's first words.
+    Stored ReadBackStored(uint16_t length);
 
     LoadJob& job_;
     uint16_t file_;
     uint32_t total_ = 0;
+    uint16_t firstWords_[kCheckedWords] = {};
+    uint32_t firstCount_ = 0;
 };
 
 // Record 0 keeps the word count modulo 65536 (channels 1 and 2) or the byte length (F1, F2), and
@@ -70,6 +75,7 @@ bool FitsFlashFile(const LoadJob& job) {
 
 int32_t LegacyLoader::Run() {
     const bool load = loadOptions.loadProgram != 0;
+    job_.changes.lengthForm = ChannelChanges::LengthForm::kFileRecord;
     // Everything that may refuse the load comes first; then the program is stopped, and has
     // halted, before its flash is erased or written under it.
     if ((load && (!LengthCanBeStored(job_) || !FitsFlashFile(job_) || !CheckCapability())) ||
@@ -107,6 +113,8 @@ bool LegacyLoader::Erase() {
         })) {
         return false;
     }
+    job_.changes.lengthBeforeKnown = true;
+    job_.changes.lengthBefore = lengthBefore == 0xFFFF ? kErasedLength : lengthBefore;
     auto erase = [&](auto request) {
         const bool done = job_.steps.Run(request);
         if (done) {
@@ -204,6 +212,9 @@ bool LegacyLoader::Transfer() {
         for (uint32_t i = 0; i < words; ++i) {
             values[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
         }
+        for (uint32_t i = 0; i < words && firstCount_ < kCheckedWords; ++i) {
+            firstWords_[firstCount_++] = values[i];
+        }
         const uint16_t file = (record & 0x10000) != 0 ? kUpperPartFile : file_;
         if (!WriteRecords(file, static_cast<uint16_t>(record % 65536), words, values)) {
             return false;
@@ -236,15 +247,73 @@ bool LegacyLoader::StoreLength() {
     const uint32_t loaded =
         HasProgram(loadOptions.channel) ? total_ : static_cast<uint32_t>(job_.fileLength);
     const uint16_t length = static_cast<uint16_t>(loaded % 65536);
-    if (!WriteRecords(file_, 0, 1, &length)) {
-        // Every word is in place; only the length may be missing.
-        if (job_.steps.MayHaveActed()) {
+    job_.changes.lengthWritten = length;
+    if (LoadSteps::Stopped()) {
+        return false;
+    }
+    // Every word is in place; only the length may be missing. A length write the module may
+    // have carried out without answering counts as done when record 0 reads it back.
+    Stored stored = Stored::kUnanswered;
+    bool readBack = false;
+    const bool written = job_.steps.RunConfirmed(
+        [&](ModBus& link) {
+            return link.WriteFileRecord(RequestTimeout(), RequestUnit(), file_, 1, 0, &length);
+        },
+        [&] {
+            readBack = true;
+            stored = ReadBackStored(length);
+            return stored == Stored::kYes;
+        });
+    if (!written) {
+        if (stored == Stored::kUnanswered && job_.steps.MayHaveActed()) {
             job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
         }
         return false;
     }
+    // Success rests on what the module reads back: a module whose memory is protected answers
+    // every write and keeps none.
+    if (!readBack) {
+        stored = ReadBackStored(length);
+        if (stored == Stored::kUnanswered) {
+            job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
+            NoteLoadFailure(CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
+                                                         : ModbusStatusText(kModbusNoConnection));
+            ConnectionClosed = true;
+            return false;
+        }
+        if (stored == Stored::kNo) {
+            NoteLoadFailure(
+                "ERROR!  Unable to write application memory block.\n"
+                "Check that SW2 is not in \"Mem Prot\"");
+            ConnectionClosed = true;
+            return false;
+        }
+    }
     job_.changes.space = ChannelChanges::Space::kLoaded;
     return true;
+}
+
+LegacyLoader::Stored LegacyLoader::ReadBackStored(uint16_t length) {
+    uint16_t records[1 + kCheckedWords] = {};
+    const uint32_t count = 1 + firstCount_;
+    int32_t attempts = AttemptsAllowed();
+    if (TryRequest(attempts, [&](ModBus& link) {
+            return link.ReadFileRecord(RequestTimeout(), RequestUnit(), file_, count, 0, records);
+        }) < 0) {
+        return Stored::kUnanswered;
+    }
+    if (records[0] == length && std::equal(firstWords_, firstWords_ + firstCount_, records + 1)) {
+        return Stored::kYes;
+    }
+    const uint32_t lengthNow = records[0] == 0xFFFF ? kErasedLength : records[0];
+    // An empty space whose first words read erased holds nothing of this load; anything else
+    // may hold some of it, and its old program is not started again.
+    job_.changes.space =
+        lengthNow == kErasedLength &&
+                std::all_of(records + 1, records + count, [](uint16_t w) { return w == 0xFFFF; })
+            ? ChannelChanges::Space::kNothingLoaded
+            : ChannelChanges::Space::kPartlyWritten;
+    return Stored::kNo;
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ std::string SpaceState(ChannelChanges::Space space, const std::string& channel) 
             return named + " may hold the new program";
         case ChannelChanges::Space::kLoaded:
             return named + " holds the new program";
+        case ChannelChanges::Space::kNothingLoaded:
+            return "nothing was loaded into " + named;
         default:
             return "nothing was erased or written in " + named;
     }

@@ -37,7 +37,9 @@ bool MayHaveActed(int32_t result) {
     }
     const int32_t status = static_cast<int32_t>(static_cast<uint32_t>(-result) & 0xFFFF);
     switch (status) {
-        case kModbusAcknowledge:  // the module took it and works on it
+        case kModbusAcknowledge:         // the module took it and works on it
+        case kModbusSlaveDeviceFailure:  // it tried, and failed somewhere on the way
+        case kModbusGatewayNoResponse:   // forwarded; the module's answer came too late
             return true;
         case kModbusQueueFull:
         case kModbusCommandOverSize:

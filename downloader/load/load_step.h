@@ -38,8 +38,10 @@ int32_t OnLink(Request& request) {
 // before queueing set none of their own).
 void NoteFailure(int32_t result);
 
-// Whether the module may have carried out a request with this result: it took it, or the request
-// went out and no refusal came back (a time-out, a reply that could not be read). An exception
+// Whether the module may have carried out a request with this result: it took it, the request
+// went out and no refusal came back (a time-out, a reply that could not be read), or the answer
+// says the request was tried: Slave Device Failure from a module that failed part-way, No Gateway
+// Device Response from a gateway that forwarded it and gave up waiting. Any other exception
 // reply, and a failure before anything was sent, leave the module as it was.
 bool MayHaveActed(int32_t result);
 
@@ -56,6 +58,15 @@ class LoadSteps {
     // False when the step failed (the load's failure is then noted) or the job was closed.
     template <class Request>
     bool Run(Request request) {
+        return RunConfirmed(request, [] { return false; });
+    }
+
+    // As Run, for a request that changes the module: when every attempt failed and the module
+    // may still have carried one out (an exception such as Slave Device Failure or No Gateway
+    // Device Response, a time-out), `confirm` reads the module back (with attempts of its own)
+    // and says whether it holds what the request asked for; then the step counts as done.
+    template <class Request, class Confirm>
+    bool RunConfirmed(Request request, Confirm confirm) {
         mayHaveActed_ = false;
         if (Stopped()) {
             return false;
@@ -75,6 +86,10 @@ class LoadSteps {
         }
         Pump();
         if (attemptsLeft_ > 0) {
+            return true;
+        }
+        if (mayHaveActed_ && confirm()) {
+            attemptsLeft_ = 1;  // the read-back was answered: the link serves
             return true;
         }
         EndWithConnectionError();

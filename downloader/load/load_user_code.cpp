@@ -9,6 +9,7 @@
 #include "downloader/load/legacy_loader.h"
 #include "downloader/load/load_outcome.h"
 #include "downloader/load/loader_ui.h"
+#include "downloader/load/space_read_back.h"
 #include "downloader/module/module_services.h"
 #include "downloader/object/user_code_object.h"
 #include "downloader/settings/log_file.h"
@@ -203,6 +204,11 @@ int32_t LoadUserCode(bool ignoreHalt) {
     ChannelChanges changes;
     const int32_t result = Load(steps, changes, ignoreHalt);
     if (result == 0) {
+        // A request that may have been carried out leaves the space in doubt: what the module
+        // reads back says what it holds, and whether its program may be started again.
+        if (!DownloadCancelled) {
+            SettleSpace(changes);
+        }
         EndUnsuccessfulLoad(changes, StartProgramAgain);
     }
     return result;

@@ -73,7 +73,27 @@ std::vector<std::string> SplitTokens(std::string& text) {
             break;
         std::string token;
         bool quoted = false;
+        // A doubled quote in front of a name opens the quotes once; the doubled quote after it
+        // (followed by a separator or the end) closes them once.
+        const auto doubledAt = [&](size_t at) {
+            return at + 1 < text.size() && text[at] == '"' && text[at + 1] == '"';
+        };
+        const auto endsTokenAfter = [&](size_t at) {
+            return at >= text.size() || IsSeparator(text[at]);
+        };
+        bool doubledOpen = false;
+        if (doubledAt(i) && i + 2 < text.size() && text[i + 2] != '"' &&
+            !IsSeparator(text[i + 2])) {
+            quoted = true;
+            doubledOpen = true;
+            i += 2;
+        }
         while (i < text.size() && (quoted || !IsSeparator(text[i]))) {
+            if (doubledOpen && quoted && doubledAt(i) && endsTokenAfter(i + 2)) {
+                quoted = false;
+                i += 2;
+                continue;
+            }
             if (text[i] == '"') {
                 quoted = !quoted;
             } else {
@@ -135,6 +155,34 @@ size_t SerialPortNameLength(const std::string& name) {
     return end > 3 && end < name.size() && name[end] == ':' ? end + 1 : 0;
 }
 
+// How the line's fields were read up to a field that failed, so that a line split where the user
+// meant no split (a path with a blank whose quotes went astray) shows where: "The line was read
+// as channel 1, file "my", port "files\good.vxo"".
+std::string FieldsReadSoFar() {
+    std::string fields = "\nThe line was read as channel " + ChannelName(loadOptions.channel) +
+                         ", file \"" + loadOptions.fileName + "\", port \"" +
+                         linkSettings.portName + "\"";
+    if (linkSettings.drop >= 0)
+        fields += ", Modbus drop " + std::to_string(linkSettings.drop);
+    return fields + ".";
+}
+
+// "COM" and a port number followed by a mark that no host name holds (",", ";", ...) where the
+// port's ":" belongs: the length of "COM<n>"; 0 for any other name.
+size_t SerialPortNameAt(const std::string& name) {
+    if (name.compare(0, 3, "COM") != 0)
+        return 0;
+    size_t end = 3;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9')
+        ++end;
+    if (end == 3 || end >= name.size())
+        return 0;
+    const auto mark = static_cast<unsigned char>(name[end]);
+    const bool hostLetter = std::isalnum(mark) || mark == '.' || mark == '-' || mark == '_' ||
+                            mark == ':' || mark >= 0x80;
+    return hostLetter ? 0 : end;
+}
+
 int32_t TakePositional(const std::string& token) {
     LoadOptions& load = loadOptions;
     LinkSettings& link = linkSettings;
@@ -173,13 +221,15 @@ int32_t TakePositional(const std::string& token) {
     }
     if (link.drop < 0) {
         int64_t drop = 0;
-        if (!TakeNumber(token, token, kDropRule, drop))
-            return 0;
+        if (!ReadWholeNumber(token, kDropRule, drop)) {
+            ErrorBox("%s", (NumberRefusal(token, token, kDropRule) + FieldsReadSoFar()).c_str());
+            return Refuse();
+        }
         link.drop = static_cast<int32_t>(drop);
         lineSettings |= kStoredDrop;
         return 1;
     }
-    ErrorBox("Too many parameters: %s", token.c_str());
+    ErrorBox("Too many parameters: %s%s", token.c_str(), FieldsReadSoFar().c_str());
     return Refuse();
 }
 
@@ -270,6 +320,15 @@ int32_t AfterTokens() {
         SerialPortNameLength(withColon) == withColon.size()) {
         ErrorBox("%s is a serial port: write it with its colon (%s).", link.portName.c_str(),
                  withColon.c_str());
+        return Refuse();
+    }
+    // "COM3,9600,N,8,1" and "COM3;": a port name with a mark no host name holds where its colon
+    // belongs is a serial port too; names a host may have ("COM3.plant", "COM3-A") stay hosts.
+    if (const size_t length = SerialPortNameAt(link.portName); length != 0) {
+        const std::string port = link.portName.substr(0, length);
+        const std::string rest = link.portName.substr(length + 1);
+        ErrorBox("%s is a serial port: write it with its colon (%s:%s).", port.c_str(),
+                 port.c_str(), rest.c_str());
         return Refuse();
     }
     return TakeHost(link.portName);

@@ -26,7 +26,10 @@ uint32_t CommandLineSettings();
 inline constexpr uint32_t kLineOnlySettings = kStoredLoad | kStoredErase | kStoredForceFlash;
 
 // Splits the line into tokens at blanks and control characters (bytes 1 to 32); a double quote
-// turns quoting on or off and is dropped. Leaves `text` without its double quotes.
+// turns quoting on or off and is dropped. A quote a batch doubled counts once: "" that opens a
+// token before its first character, or closes a quoted one at its end, as in
+// ""my files\good.vxo"" (a "%F%" whose F holds a pasted path with its quotes). Leaves `text`
+// without its double quotes.
 std::vector<std::string> SplitTokens(std::string& text);
 
 // One token: a positional argument or a switch. 1 to go on, 0 to stop parsing.

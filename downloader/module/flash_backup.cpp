@@ -14,10 +14,13 @@ bool Fail(ui::Window owner, const char* text) {
     return false;
 }
 
-// A backup's failure is the backup's, and names the file it was to write.
-bool FailBackup(ui::Window owner, const char* text, const std::string& file) {
-    ui::ShowMessageBox(owner, std::string(text) + "\n" + file, "Backup flash", ui::Buttons::Ok,
-                       ui::Icon::Stop);
+// A backup's failure is the backup's, and names the file it was to write and, where the system
+// refused it, the system's reason ("No space left on device").
+bool FailBackup(ui::Window owner, const char* text, const std::string& file,
+                const std::string& reason = "") {
+    ui::ShowMessageBox(owner,
+                       std::string(text) + "\n" + file + (reason.empty() ? "" : "\n" + reason),
+                       "Backup flash", ui::Buttons::Ok, ui::Icon::Stop);
     return false;
 }
 
@@ -30,13 +33,14 @@ bool BackupFlashToFile(ui::Window owner, std::string& name) {
         return FailBackup(owner, "Failed to read flash: nothing was written to", file);
     }
     name = file;
-    switch (WriteFlashImage(name, image)) {
+    std::string reason;
+    switch (WriteFlashImage(name, image, &reason)) {
         case FlashImageResult::kOk:
             return true;
         case FlashImageResult::kOpenFailed:
-            return FailBackup(owner, "Failed to open file for writing", name);
+            return FailBackup(owner, "Failed to open file for writing", name, reason);
         default:
-            return FailBackup(owner, "Failed to write flash image file", name);
+            return FailBackup(owner, "Failed to write flash image file", name, reason);
     }
 }
 

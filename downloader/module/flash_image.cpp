@@ -9,20 +9,25 @@ std::string FlashImagePath(const std::string& name) {
     return WithDefaultExtension(name, ".bin");
 }
 
-FlashImageResult WriteFlashImage(const std::string& path, const FlashImage& image) {
+FlashImageResult WriteFlashImage(const std::string& path, const FlashImage& image,
+                                 std::string* reason) {
+    if (reason != nullptr) {
+        reason->clear();
+    }
     uint8_t bytes[kFlashImageBytes];
     for (size_t i = 0; i < kFlashImageWords; ++i) {
         bytes[2 * i] = static_cast<uint8_t>(image[i] >> 8);
         bytes[2 * i + 1] = static_cast<uint8_t>(image[i] & 0xFF);
     }
     platform::StagedOutput output(path);
-    if (!output.Open()) {
-        return FlashImageResult::kOpenFailed;
-    }
-    if (output.Write(bytes, sizeof bytes) && output.Finish() && output.Commit()) {
+    const bool opened = output.Open();
+    if (opened && output.Write(bytes, sizeof bytes) && output.Finish() && output.Commit()) {
         return FlashImageResult::kOk;
     }
-    return FlashImageResult::kWriteFailed;
+    if (reason != nullptr) {
+        *reason = output.Error().message();
+    }
+    return opened ? FlashImageResult::kWriteFailed : FlashImageResult::kOpenFailed;
 }
 
 FlashImageResult ReadFlashImage(const std::string& path, FlashImage& image) {

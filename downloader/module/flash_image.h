@@ -21,7 +21,9 @@ enum class FlashImageResult { kOk, kOpenFailed, kWriteFailed, kWrongSize };
 // Written under a staging name of its own in the same folder and renamed over the target only
 // when every byte reached the disk, so a failed backup never leaves a partial image under the
 // chosen name and never touches any other file.
-FlashImageResult WriteFlashImage(const std::string& path, const FlashImage& image);
+// `reason`, when given, holds the system's reason for a failure (empty on success).
+FlashImageResult WriteFlashImage(const std::string& path, const FlashImage& image,
+                                 std::string* reason = nullptr);
 // A file of any size but 16384 bytes is refused: it is not an image of the flash (a shorter one
 // would leave part of the flash undefined, a longer one is some other file).
 FlashImageResult ReadFlashImage(const std::string& path, FlashImage& image);

@@ -20,6 +20,12 @@ inline bool IsFlashChannel(int64_t channel) {
     return channel == kChannelF1 || channel == kChannelF2;
 }
 
+// The Modbus file that holds the channel's space for the file-record requests (its words below
+// 65536; record 0 keeps the loaded length).
+inline uint16_t ChannelFile(int16_t channel) {
+    return static_cast<uint16_t>(channel * 256);
+}
+
 // The channel as the user knows it: "1", "2", "F1" or "F2".
 inline std::string ChannelName(int16_t channel) {
     switch (channel) {

@@ -285,6 +285,16 @@ int32_t RestoreOverDefaults() {
     return RestoreSettings();
 }
 
+LoadOptions StoredLoadOptions() {
+    const LinkSettings link = linkSettings;
+    const LoadOptions load = loadOptions;
+    RestoreOverDefaults();
+    const LoadOptions stored = loadOptions;
+    linkSettings = link;
+    loadOptions = load;
+    return stored;
+}
+
 void CopySettings(uint32_t which, const LinkSettings& link, const LoadOptions& load) {
     for (const StoredValue& value : kStoredValues) {
         if ((which & value.setting) != 0)

@@ -129,3 +129,7 @@ int32_t RestoreSettings();
 // The settings as a start (or -F) takes them: the defaults, then every value the store holds,
 // so that a new or incomplete key never leaves a setting at zero. RestoreSettings' result.
 int32_t RestoreOverDefaults();
+
+// The Load options as the dialog has them at its next start: the defaults and what the store
+// holds, not what a command line set for its own run. The settings in use stay as they are.
+LoadOptions StoredLoadOptions();

@@ -146,10 +146,17 @@ bool ReadProfileFile(const std::string& path, SystemProfile& profile, std::strin
     return true;
 }
 
-bool WriteProfileFile(const std::string& path, const SystemProfile& profile) {
+bool WriteProfileFile(const std::string& path, const SystemProfile& profile, std::string* reason) {
+    if (reason != nullptr)
+        reason->clear();
     ProfileBytes bytes{};
     if (!EncodeProfile(profile, bytes))
         return false;
-    return platform::ReplaceFileWith(
-        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    platform::StagedOutput output(path);
+    if (output.Open() && output.Write(bytes.data(), bytes.size()) && output.Finish() &&
+        output.Commit())
+        return true;
+    if (reason != nullptr)
+        *reason = output.Error().message();
+    return false;
 }

@@ -79,5 +79,7 @@ bool ReadProfileFile(const std::string& path, SystemProfile& profile,
                      std::string* whyNot = nullptr);
 
 // Writes a ".vxf" profile file through a temporary file renamed into place, so a failed write
-// never leaves a damaged profile. False when the record cannot be encoded or written.
-bool WriteProfileFile(const std::string& path, const SystemProfile& profile);
+// never leaves a damaged profile. False when the record cannot be encoded or written; `reason`,
+// when given, then holds the system's reason for a write it refused (empty otherwise).
+bool WriteProfileFile(const std::string& path, const SystemProfile& profile,
+                      std::string* reason = nullptr);

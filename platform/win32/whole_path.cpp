@@ -9,11 +9,10 @@
 
 namespace platform {
 
-std::string WholePath(std::string_view path) {
-    std::string given(path);
-    if (!parsers::IsDriveRelative(given)) {
-        return given;
-    }
+namespace {
+
+// The whole path the system makes of `given`; `given` when it cannot make one.
+std::string SystemWholePath(const std::string& given) {
     // Asked in UTF-16: the drive's current folder may hold letters the code page lacks, whose
     // ANSI best fit ("Lodz" for "Łódź") would name another folder, or none.
     const std::wstring wide = ui::win32::WideFromAnsi(given);
@@ -33,6 +32,28 @@ std::string WholePath(std::string_view path) {
         ExitProcess(1);
     }
     return AnsiFromUtf8(utf8);
+}
+
+// "\\server\share\..." and "C:\..." (either separator) name their folder whatever the
+// current one.
+bool IsWhole(const std::string& path) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        return true;
+    }
+    return path.size() >= 3 && path[1] == ':' && separator(path[2]);
+}
+
+}  // namespace
+
+std::string WholePath(std::string_view path) {
+    std::string given(path);
+    return parsers::IsDriveRelative(given) ? SystemWholePath(given) : given;
+}
+
+std::string PathFromCurrentFolder(std::string_view path) {
+    std::string given(path);
+    return given.empty() || IsWhole(given) ? given : SystemWholePath(given);
 }
 
 }  // namespace platform

@@ -51,7 +51,8 @@ TEST_F(LegacyLoaderTest, ChannelOneThroughFileRecords) {
         "21 file=256 length=52 record=101",  // 51 words and the odd byte's word
         "3 count=1 start=34",
         "6 addr=34 value=255",
-        "21 file=256 length=1 record=0",  // word count
+        "21 file=256 length=1 record=0",   // word count
+        "20 file=256 length=61 record=0",  // read back: the count and the first words
         "3 count=1 start=34",
         "3 count=1 start=32",
         "6 addr=32 value=65535",
@@ -77,10 +78,9 @@ TEST_F(LegacyLoaderTest, RawObjectOnF1StoresItsByteLength) {
     ASSERT_EQ(RunLoad("answer Yes\n"), 1) << Transcript();  // a raw object, the user says
 
     const std::vector<std::string> expected = {
-        "21 file=2560 length=1 record=0",
-        "20 file=2560 length=1 record=0",
-        "21 file=2560 length=32 record=1",
-        "21 file=2560 length=1 record=0",
+        "21 file=2560 length=1 record=0",  "20 file=2560 length=1 record=0",
+        "21 file=2560 length=32 record=1", "21 file=2560 length=1 record=0",
+        "20 file=2560 length=33 record=0",
     };
     EXPECT_EQ(RequestsFrom("21 file=2560 length=1 record=0"), expected);
     const std::vector<uint16_t> flash = Dump().channelFlash(10);

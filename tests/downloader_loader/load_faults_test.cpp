@@ -113,7 +113,7 @@ TEST_F(LoadFaultTest, StepFailureIsShownOncePerOperation) {
 }
 
 // The stop's reply cannot be read (so the stop may have been taken), and nor can the start's that
-// follows the failure.
+// follows the failure: the module carried it out, and its run byte read back says so.
 TEST_F(LoadFaultTest, InvalidResponseShowsItsOwnText) {
     Prepare({"fc=6,do=badecho"});
     EXPECT_EQ(RunLoad(), 0);
@@ -121,8 +121,9 @@ TEST_F(LoadFaultTest, InvalidResponseShowsItsOwnText) {
               std::vector<std::string>{MessageBoxLine(
                   "VEXIM Error",
                   "Invalid Response\n\nNothing was erased or written in application space 1; "
-                  "its program may be stopped and could not be started again (Invalid Response).",
+                  "its program was started again.",
                   "OK")});
+    EXPECT_EQ(Dump().holding(32) & 0xFF, 0xFF) << "the program runs";
     EXPECT_EQ(historyAdds_, 0);
 }
 
@@ -138,16 +139,17 @@ TEST_F(LoadFaultTest, TimeOutsWithinTheCounterAreRetried) {
 
 TEST_F(LoadFaultTest, FailuresOfEarlierStepsCountAgainstLaterOnes) {
     // One time-out at the base read and two refusals of the first block write use up the three
-    // attempts of the load, though no step failed three times.
-    Prepare({"fc=66,sub=0x70,do=noreply,times=1", "fc=66,sub=0x20,do=exception,code=4,times=2"});
+    // attempts of the load, though no step failed three times. Busy is answered before the module
+    // does anything.
+    Prepare({"fc=66,sub=0x70,do=noreply,times=1", "fc=66,sub=0x20,do=exception,code=6,times=2"});
     EXPECT_EQ(RunLoad(), 0);
     EXPECT_EQ(TranscriptLines("msgbox"),
               std::vector<std::string>{MessageBoxLine(
                   "VEXIM Error",
-                  "Slave Device Failure\n\nApplication space 1 is erased and its program is "
+                  "Slave Device Busy\n\nApplication space 1 is erased and its program is "
                   "stopped.",
                   "OK")});
-    EXPECT_EQ(BlockWrites(), (std::vector<std::string>{"4/99 exception:4", "4/99 exception:4"}));
+    EXPECT_EQ(BlockWrites(), (std::vector<std::string>{"4/99 exception:6", "4/99 exception:6"}));
 }
 
 TEST_F(LoadFaultTest, TimeOutOnEveryAttemptShowsTheTimeOut) {

@@ -316,15 +316,16 @@ const FailureCase kFailureCases[] = {
      "20 file=256 length=1 record=0",
      "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
-    // An erase the module never answered (nor carried out): it may or may not have been done.
+    // An erase the module never answered (nor carried out): the length read back is the one the
+    // space held, so the program is started again on it.
     {"BlockWriteEraseUnanswered", Loader::kBlockWrite, 20, AfterThePreload("fc=66,sub=0,do=drop"),
      "66 ch=1 sub=0",
-     "Modbus Timed Out\n\nApplication space 1 may be erased and its program is stopped.", 0x00,
-     FailureCase::Space::kKept},
+     std::string("Modbus Timed Out\n\n") + kNothingChanged + "; its program was started again.",
+     0xFF, FailureCase::Space::kKept},
     {"FileRecordEraseUnanswered", Loader::kFileRecord, 20, AfterThePreload("fc=21,do=drop"),
      "21 file=256 length=1 record=0",
-     "Modbus Timed Out\n\nApplication space 1 may be erased and its program is stopped.", 0x00,
-     FailureCase::Space::kKept},
+     std::string("Modbus Timed Out\n\n") + kNothingChanged + "; its program was started again.",
+     0xFF, FailureCase::Space::kKept},
     // The length write taken and not answered: the whole new program is in place.
     {"BlockWriteLengthUnanswered", Loader::kBlockWrite, 20,
      AfterThePreload("after=fc:6/addr:34/value:255,do=noreply"), "66 addr=0 ch=1 count=2 sub=32",
@@ -527,7 +528,7 @@ TEST_F(LoadOutcomeTest, OtherRunRegisterIsNamedWhenTheHaltIsRefused) {
 // and never confirmed, not that the program is stopped.
 TEST_F(LoadOutcomeTest, HaltQuestionBelongsToTheProgressDialog) {
     ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, {"--status-stuck", "1", "--fault",
-                                                   "fc=66,sub=0x20,do=exception,code=4"}));
+                                                   "fc=66,sub=0x20,do=exception,code=6"}));
     Preload();
     LoadOptionsForLoader(Loader::kBlockWrite);
 
@@ -543,7 +544,7 @@ TEST_F(LoadOutcomeTest, HaltQuestionBelongsToTheProgressDialog) {
         << transcript;
     EXPECT_EQ(TranscriptLines("msgbox").back(),
               MessageBoxLine("VEXIM Error",
-                             "Slave Device Failure\n\nApplication space 1 is erased and a stop "
+                             "Slave Device Busy\n\nApplication space 1 is erased and a stop "
                              "was asked of its program and not confirmed.",
                              "OK"))
         << transcript;

@@ -142,7 +142,9 @@ TEST_F(ModuleServicesTest, RestoreRefusedAtItsFirstWriteLeavesTheFlashAsItWas) {
         std::string box;
         bool flashKept;
     } cases[] = {
-        {"do=exception,code=4", "Failed to write flash", true},
+        {"do=exception,code=3", "Failed to write flash", true},
+        // A module that answers Slave Device Failure has tried: it may have written.
+        {"do=exception,code=4", "Failed to write flash\nThe flash may be partly rewritten.", true},
         {"do=noreply", "Failed to write flash\nThe flash may be partly rewritten.", false},
     };
     for (const auto& c : cases) {

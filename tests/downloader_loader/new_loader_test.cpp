@@ -118,8 +118,10 @@ TEST_F(NewLoaderTest, SmallObjectEveryRequestAndEveryWord) {
         "66 addr=20 ch=1 count=8 sub=32",  // digest
         "3 count=1 start=34",              // auto-start byte
         "6 addr=34 value=255",
-        "66 addr=0 ch=1 count=2 sub=32",  // loaded length
-        "3 count=1 start=34",             // restart
+        "66 addr=0 ch=1 count=2 sub=32",   // loaded length
+        "66 addr=0 ch=1 count=2 sub=48",   // read back: the length
+        "66 addr=20 ch=1 count=8 sub=48",  // and the digest
+        "3 count=1 start=34",              // restart
         "3 count=1 start=32",
         "6 addr=32 value=65535",
     };

@@ -224,6 +224,9 @@ void CommandLineSeeds() {
               "F1 \"my program\" COM3:19200,E,8,1 -T50 -C3 -N -R40 -S12");
     WriteText("vexim_command_line", "seed-switches.txt",
               "/Fpump.vxo -M9600,N,8,1 -Pplant.vxf -W -B -E");
+    // Quotes a batch doubled round a path with a blank, then the forms around it.
+    WriteText("vexim_command_line", "seed-doubled-quotes.txt",
+              "1 \"\"my files\\good.vxo\"\" COM3: 1 \"\" a\"\"b \"\"\"x y\"\"\" \"\"");
     const std::string arguments("2\0pump line.vxo\0COM1:\0-U\0", 25);
     WriteText("vexim_command_line", "seed-arguments.bin", arguments);
 }

@@ -17,7 +17,7 @@ constexpr KindName kKindNames[] = {
     {FaultKind::WrongFc, "wrongfc"},   {FaultKind::BadEcho, "badecho"},
     {FaultKind::BadCheck, "badcheck"}, {FaultKind::Short, "short"},
     {FaultKind::Split, "split"},       {FaultKind::Hold, "hold"},
-    {FaultKind::Fake, "fake"},
+    {FaultKind::Fake, "fake"},         {FaultKind::DoneException, "doneexception"},
 };
 
 bool parseNumber(const std::string& text, int& value) {

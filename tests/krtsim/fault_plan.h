@@ -18,12 +18,15 @@ enum class FaultKind {
     Late,       // reply sent after delayMs
     Hold,       // reply sent when the simulator is told to release it (SIGUSR2)
     Exception,  // refused with exception code, not carried out
-    Fake,       // answered as carried out, and not carried out (a memory-protected module)
-    WrongFc,    // an empty read reply under another function code
-    BadEcho,    // the reply's last byte altered
-    BadCheck,   // RTU CRC or ASCII LRC wrong; TCP protocol identifier 1
-    Short,      // the reply's last PDU byte left out, the frame built round what remains
-    Split,      // the reply written one byte at a time
+    // Carried out, then answered with the exception code: a module that fails part-way (4), a
+    // gateway whose own time-out ran out while the module worked (11).
+    DoneException,
+    Fake,      // answered as carried out, and not carried out (a memory-protected module)
+    WrongFc,   // an empty read reply under another function code
+    BadEcho,   // the reply's last byte altered
+    BadCheck,  // RTU CRC or ASCII LRC wrong; TCP protocol identifier 1
+    Short,     // the reply's last PDU byte left out, the frame built round what remains
+    Split,     // the reply written one byte at a time
 };
 
 // A request as its log line names it: "fc", "unit" and the fields of describeRequest ("addr",

@@ -193,6 +193,8 @@ uint8_t KrtModule::runCommand(uint16_t command) {
 }
 
 bool KrtModule::flashProtected(int channel) const {
+    if (config_.memoryProtected)
+        return true;
     uint16_t bits = holding_[kWriteProtectRegister];
     return (channel == 1 && (bits & 0x0002)) || (channel == 2 && (bits & 0x0008));
 }

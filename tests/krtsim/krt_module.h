@@ -34,7 +34,9 @@
 // Stopping a channel (clearing its run byte) leaves bit 15 set for the configured number of
 // status reads, or for the configured time after the stop; starting it sets the bit again. A
 // write-protected channel acknowledges flash writes and erases and ignores them, as the
-// memory-protect switch does, so that the loaders' erase check finds the channel unerased.
+// memory-protect switch does, so that the loaders' erase check finds the channel unerased. With
+// the switch itself on (--mem-prot) every channel, F1 and F2 too, does so, and register 35 shows
+// nothing.
 
 #include <chrono>
 #include <cstdint>

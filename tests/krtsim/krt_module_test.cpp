@@ -156,6 +156,25 @@ TEST(KrtModule, WriteProtectedFlashAcknowledgesAndIgnoresWrites) {
     EXPECT_EQ(module.flash(2)[2], 0x2222);
 }
 
+// The memory-protect switch itself covers every channel's flash, F1 and F2 too, while register
+// 35 shows nothing.
+TEST(KrtModule, MemoryProtectSwitchKeepsEveryChannelsFlash) {
+    std::string error;
+    auto config = parseArguments({"--tcp", "127.0.0.1:0", "--mem-prot"}, error);
+    ASSERT_TRUE(config) << error;
+    KrtModule module(config->module);
+    EXPECT_EQ(readOne(module, kWriteProtectRegister), 0);
+    for (int channel : kChannels) {
+        SCOPED_TRACE(channel);
+        ASSERT_EQ(module.writeBlock(channel, false, 0, {0, 1, 0x1234}), kNoException);
+        ASSERT_EQ(module.writeBlock(channel, true, 0, {0x3333}), kNoException);
+        EXPECT_EQ(module.flash(channel)[2], 0xFFFF);
+        EXPECT_EQ(module.ram(channel)[0], 0x3333) << "RAM is not behind the switch";
+    }
+    ASSERT_EQ(module.writeFile(2560, 1, {0x1234}), kNoException);
+    EXPECT_EQ(fileWords(module, 2560, 1, 1), Words{0xFFFF});
+}
+
 TEST(KrtModule, BlockAccessChecksChannelAlignmentAndBounds) {
     ModuleConfig config;
     config.channels[1].spaceBytes = 12;  // 8 words with the length words

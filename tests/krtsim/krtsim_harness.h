@@ -26,8 +26,9 @@
 //   0x42 (66)   sub=<0|16|32|48|64|96|112> ch=<0..15> and for block reads/writes
 //               addr=<byte address> count=<words>; block writes also values=...
 // result is "ok", "exception:<code>", "ignored" (another unit's request), "dropped" (a drop
-// fault) or "faked" (a fake fault: answered as done, not carried out); a fault injected into the
-// request or its reply adds "fault=<kind>".
+// fault), "faked" (a fake fault: answered as done, not carried out) or "done-exception:<code>"
+// (a doneexception fault: carried out, then answered with the exception); a fault injected into
+// the request or its reply adds "fault=<kind>".
 //
 // State dump (plain text, one item per line, "end" last):
 //   krtsim-dump <sequence>

@@ -113,6 +113,8 @@ bool applyOption(RunConfig& config, const std::string& option, const std::string
         if (channel != 1 && channel != 2)
             return bad();
         module.writeProtectBits |= channel == 1 ? 0x0002 : 0x0008;
+    } else if (option == "--mem-prot") {
+        module.memoryProtected = true;
     } else if (option == "--no-autostart") {
         module.autoStartEquipped = false;
     } else if (option == "--old-module") {
@@ -175,7 +177,7 @@ bool applyOption(RunConfig& config, const std::string& option, const std::string
 
 bool takesValue(const std::string& option) {
     return option != "--rtu" && option != "--ascii" && option != "--no-autostart" &&
-           option != "--old-module";
+           option != "--old-module" && option != "--mem-prot";
 }
 
 }  // namespace
@@ -239,6 +241,8 @@ const char* usageText() {
            "  --space CH=BYTES     application space size of channel 1, 2, F1 or F2\n"
            "  --bases CH=C,D,H     code, data and hook block base addresses\n"
            "  --protect CH         write-protect channel 1 or 2 (register 35)\n"
+           "  --mem-prot           memory-protect switch on: flash writes and erases of every\n"
+           "                       channel answered and not done; register 35 reads no bit\n"
            "  --no-autostart       module not equipped for auto start (register 34 reads 0)\n"
            "  --old-module         no upper part of channel 2 and no capability record\n"
            "  --status-polls N     status reads still showing bit 15 after a stop (default "
@@ -256,7 +260,8 @@ const char* usageText() {
            "                       with these fields; several after= in the order they come)\n"
            "                       kinds: drop noreply late exception wrongfc badecho badcheck\n"
            "                       short split hold (sent on SIGUSR2, then \"krtsim released\"\n"
-           "                       on standard output) fake (answered as done, not done)\n";
+           "                       on standard output) fake (answered as done, not done)\n"
+           "                       doneexception (done, then answered with exception code=)\n";
 }
 
 }  // namespace krtsim

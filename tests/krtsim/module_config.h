@@ -31,6 +31,9 @@ struct ModuleConfig {
     std::string name = "KRT-2000 03Dec2020";  // module name with its firmware date
     int32_t serial = 1234567;
     uint16_t writeProtectBits = 0;  // register 35: 0x0002 channel 1, 0x0008 channel 2
+    // SW2 in "Mem Prot": every channel's flash takes writes and erases and keeps none, while
+    // register 35 shows no protection.
+    bool memoryProtected = false;
     bool autoStartEquipped = true;
     bool oldModule = false;  // no upper part of channel 2, so no capability record
     int statusPolls = 2;     // status reads that still show bit 15 after a stop

@@ -84,7 +84,11 @@ std::optional<ReplyPlan> SlaveSession::onRequest(const std::vector<uint8_t>& pdu
         // The reply of a module that did it, from a copy that is thrown away.
         KrtModule scratch = module_;
         handled = handleRequest(scratch, pdu);
-    } else {
+    }
+    if (fault && fault->kind == FaultKind::DoneException) {
+        handled.exception = static_cast<uint8_t>(fault->exceptionCode);
+        handled.reply = exceptionReply(pdu, handled.exception);
+    } else if (!carriedOut && fault->kind != FaultKind::Fake) {
         handled.fields = describeRequest(pdu);
         if (fault->kind == FaultKind::Exception) {
             handled.exception = static_cast<uint8_t>(fault->exceptionCode);
@@ -98,6 +102,8 @@ std::optional<ReplyPlan> SlaveSession::onRequest(const std::vector<uint8_t>& pdu
         line << " result=dropped";
     else if (fault && fault->kind == FaultKind::Fake && !handled.exception)
         line << " result=faked";
+    else if (fault && fault->kind == FaultKind::DoneException)
+        line << " result=done-exception:" << int{handled.exception};
     else if (handled.exception)
         line << " result=exception:" << int{handled.exception};
     else

@@ -51,6 +51,9 @@ TEST(SlaveSession, InjectsEachFaultIntoTheReply) {
         {"fc=6,do=badcheck", ServerMode::Tcp, tcpFrame(9, kWriteRun, 1), true},
         {"fc=3,do=drop", ServerMode::Tcp, tcpFrame(9, kWriteRun), true},
         {"fc=6,do=fake", ServerMode::Rtu, rtu(kWriteRun), false},
+        // Done, then refused: a gateway that gave up waiting, a module that failed part-way.
+        {"fc=6,do=doneexception,code=11", ServerMode::Tcp, tcpFrame(9, {1, 0x86, 11}), true},
+        {"fc=6,do=doneexception,code=4", ServerMode::Rtu, rtu({1, 0x86, 4}), true},
         {"req=2,do=drop", ServerMode::Tcp, tcpFrame(9, kWriteRun), true},
     };
     for (const auto& c : cases) {

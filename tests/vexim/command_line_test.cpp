@@ -43,6 +43,9 @@ const std::string kStatus =
 const std::string kTimeout =
     "The time-out (-T) must be a whole number of tenths of a second, at most 21474836.";
 
+// The fields read before the drop that failed: channel 1, file "prog", port "COM1:".
+const std::string kReadAsProg = "\nThe line was read as channel 1, file \"prog\", port \"COM1:\".";
+
 std::string OutOfRange(const std::string& typed, const std::string& setting) {
     return "Parameter out of range: " + typed + "\n" + setting;
 }
@@ -118,7 +121,10 @@ TEST_F(VeximCommandLineTest, EdgeCasesOfTheGrammar) {
         // Taken for the channel, "prog" gives none: a download without its channel is refused,
         // naming what was typed.
         {"prog", 1, {Error("Invalid channel prog. Must be 1..2. or F1..F2")}},
-        {"1 a b 7 d", 1, {Error("Too many parameters: d")}},
+        {"1 a b 7 d",
+         1,
+         {Error("Too many parameters: d\nThe line was read as channel 1, file \"a\", port \"b\", "
+                "Modbus drop 7.")}},
         {"-x", 1, {Error("Unrecognized switch: \"-x\"\n")}},
         {"-T3", 16, {}, [] { EXPECT_EQ(linkSettings.timeoutMs, 500); }},
         {"/t30", 16, {}, [] { EXPECT_EQ(linkSettings.timeoutMs, 3000); }},
@@ -241,7 +247,7 @@ TEST_F(VeximCommandLineTest, OversizedArgumentsAreRefused) {
         {"-R65536", 1, {Error(OutOfRange("-R65536", kRun))}},
         {"-S-1", 1, {Error(OutOfRange("-S-1", kStatus))}},
         {"-C99999999999999999999", 1, {Error(OutOfRange("-C99999999999999999999", kRetries))}},
-        {"1 prog COM1: 256", 1, {Error(OutOfRange("256", kDrop))}},
+        {"1 prog COM1: 256", 1, {Error(OutOfRange("256", kDrop) + kReadAsProg)}},
         {"1 prog 10.0.0.5:65536", 1, {Error(OutOfRange("10.0.0.5:65536", kTcpPort))}},
         {"F99999 prog COM1:", 1, {Error("Invalid channel F99999. Must be 1..2. or F1..F2")}},
     });
@@ -250,11 +256,37 @@ TEST_F(VeximCommandLineTest, OversizedArgumentsAreRefused) {
 // Numbers are taken only whole and in the range their setting can use, and each refusal names
 // what was typed and the setting it was for; registers beyond the module's are refused before
 // anything connects. Their neighbours, the smallest and largest usable values, are taken.
+// A file argument whose quotes a batch doubled (""my files\good.vxo"", a "%F%" whose F holds a
+// pasted path with its quotes) is one path; the neighbours keep their reading: plain quotes, an
+// empty quoted argument, quotes within a name. A line still split where the user meant none
+// names each field as it was read.
+TEST_F(VeximCommandLineTest, DoubledQuotesAroundAFileAreOnePath) {
+    RunCases({
+        {"1 \"\"my files\\good.vxo\"\" COM3: 1",
+         2,
+         {CantOpen("my files\\good.vxo")},
+         [] {
+             EXPECT_EQ(loadOptions.fileName, "my files\\good.vxo.vxo");
+             EXPECT_EQ(linkSettings.portName, "COM3:");
+             EXPECT_EQ(linkSettings.drop, 1);
+         }},
+        {"1 \"\"my files\\good.vxo\"\" COM3:", 2, {CantOpen("my files\\good.vxo")}},
+        {"1 \"my files\\good.vxo\" COM3: 1", 2, {CantOpen("my files\\good.vxo")}},
+        {"1 my\"\"prog COM3: 1", 2, {CantOpen("myprog")}},
+        {"1 \"my\"\" files\"\\prog COM3: 1", 2, {CantOpen("my files\\prog")}},
+        // Still split: the box names the field that failed and the fields read before it.
+        {"1 my files\\good.vxo COM3: 1",
+         1,
+         {Error(NotANumber("COM3:", kDrop) +
+                "\nThe line was read as channel 1, file \"my\", port \"files\\good.vxo\".")}},
+    });
+}
+
 TEST_F(VeximCommandLineTest, NumbersAreTakenWholeAndRefusalsNameTheirSetting) {
     RunCases({
-        {"1 prog COM1: l", 1, {Error(NotANumber("l", kDrop))}},
-        {"1 prog COM1: abc", 1, {Error(NotANumber("abc", kDrop))}},
-        {"1 prog COM1: 7x", 1, {Error(NotANumber("7x", kDrop))}},
+        {"1 prog COM1: l", 1, {Error(NotANumber("l", kDrop) + kReadAsProg)}},
+        {"1 prog COM1: abc", 1, {Error(NotANumber("abc", kDrop) + kReadAsProg)}},
+        {"1 prog COM1: 7x", 1, {Error(NotANumber("7x", kDrop) + kReadAsProg)}},
         {"1 prog COM1: 0", 2, {CantOpen("prog")}, [] { EXPECT_EQ(linkSettings.drop, 0); }},
         {"1 prog COM1: 255", 2, {CantOpen("prog")}, [] { EXPECT_EQ(linkSettings.drop, 255); }},
         {"F3 prog COM1:", 1, {Error("Invalid channel F3. Must be 1..2. or F1..F2")}},
@@ -347,6 +379,29 @@ TEST_F(VeximCommandLineTest, ComPortsOfAnyNumberAreSerialWithTheirMode) {
              EXPECT_EQ(linkSettings.host, "COMPUTER");
              EXPECT_EQ(linkSettings.tcpPort, 503u);
          }},
+        // A comma or semicolon where the colon belongs: a serial port, not a host to look up.
+        {"1 prog COM3,9600,N,8,1",
+         1,
+         {Error("COM3 is a serial port: write it with its colon (COM3:9600,N,8,1).")}},
+        {"1 prog COM3; 1", 1, {Error("COM3 is a serial port: write it with its colon (COM3:).")}},
+        {"1 prog com12,19200,E,8,1 4",
+         1,
+         {Error("COM12 is a serial port: write it with its colon (COM12:19200,E,8,1).")}},
+        // Names a host may have stay hosts.
+        {"1 prog COM3.plant:503",
+         2,
+         {CantOpen("prog")},
+         [] {
+             EXPECT_EQ(linkSettings.connectMode, kConnectTcp);
+             EXPECT_EQ(linkSettings.host, "COM3.PLANT");
+         }},
+        {"1 prog COM3-A",
+         2,
+         {CantOpen("prog")},
+         [] {
+             EXPECT_EQ(linkSettings.connectMode, kConnectTcp);
+             EXPECT_EQ(linkSettings.host, "COM3-A");
+         }},
     });
 }
 
@@ -415,7 +470,7 @@ TEST_F(VeximCommandLineTest, UnattendedRunSavesOnlyWhatItsLineSet) {
         {"1 " + file + " " + address + " 4",
          [&] {
              EXPECT_EQ(loadOptions.channel, 1);
-             EXPECT_EQ(loadOptions.fileName, file);
+             EXPECT_EQ(loadOptions.fileName, TempPath(file)) << "the store keeps the whole path";
              EXPECT_EQ(linkSettings.host, "127.0.0.1");
              EXPECT_EQ(linkSettings.tcpPort, refusing);
              EXPECT_EQ(linkSettings.drop, 4);

@@ -18,6 +18,7 @@
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
 #include "downloader/settings/system_profile.h"
+#include "small_disk.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;
@@ -123,9 +124,12 @@ TEST_F(VeximMainDialogTest, DownloadsFillTheHistoryAndTheRecentFilesMenu) {
     EXPECT_EQ(result, 16) << Transcript();  // closed by the user at the end of the script
     EXPECT_EQ(TranscriptLines("end 104"), (std::vector<std::string>{"end 104 0", "end 104 0"}));
     EXPECT_TRUE(TranscriptLines("msgbox").empty()) << Transcript();
-    EXPECT_EQ(listed, (std::vector<std::string>{"second.vxo", "first.vxo"}));
-    EXPECT_EQ(recentMenuItem, std::optional<std::string>("first.vxo"));
-    EXPECT_EQ(fileAfterRecent, "first.vxo");
+    // Named relative to the current folder, kept by their whole paths.
+    const std::string first = TempPath("first.vxo");
+    const std::string second = TempPath("second.vxo");
+    EXPECT_EQ(listed, (std::vector<std::string>{second, first}));
+    EXPECT_EQ(recentMenuItem, std::optional<std::string>(first));
+    EXPECT_EQ(fileAfterRecent, first);
     krtsim::StateDump dump = sim_->dump();
     EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, "second.vxo", 1));
 
@@ -133,8 +137,8 @@ TEST_F(VeximMainDialogTest, DownloadsFillTheHistoryAndTheRecentFilesMenu) {
     historyCount = 0;
     RestoreFiles(nullptr);
     ASSERT_EQ(historyCount, 2);
-    EXPECT_EQ(downloadHistory[0].fileName, "second.vxo");
-    EXPECT_EQ(downloadHistory[1].fileName, "first.vxo");
+    EXPECT_EQ(downloadHistory[0].fileName, second);
+    EXPECT_EQ(downloadHistory[1].fileName, first);
 }
 
 TEST_F(VeximMainDialogTest, QueryFillsTheModuleInfoTab) {
@@ -285,9 +289,32 @@ TEST_F(VeximMainDialogTest, SaveProfileThatCannotBeWrittenSaysSo) {
                           [](ui::Window, const ui::Message&) {});
     EXPECT_EQ(TranscriptLines("msgbox"),
               std::vector<std::string>{"msgbox \"VEXIM Error\" \"Can't save profile " + name +
-                                       "\" -> OK"})
+                                       "\\nNo such file or directory\" -> OK"})
         << Transcript();
     EXPECT_FALSE(std::filesystem::exists("no such folder"));
+}
+
+// A profile saved onto a full disk: the box gives the system's reason; the old profile stays.
+TEST_F(VeximMainDialogTest, SaveProfileOntoAFullDiskSaysWhy) {
+    const test_common::SmallDisk disk(TempPath("disk"), "256k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this user cannot mount a small file system to fill";
+    }
+    const std::string name = (disk.path() / "line.vxf").string();
+    std::ofstream(name, std::ios::binary) << "older profile";
+    disk.FillLeaving(0);
+    LoadDefaultSettings(nullptr);
+    loadOptions.profileName.clear();
+
+    RunMainDialogObserved("menu 40020\nfile \"" + name + "\"\n",
+                          [](ui::Window, const ui::Message&) {});
+
+    EXPECT_EQ(TranscriptLines("msgbox"),
+              std::vector<std::string>{"msgbox \"VEXIM Error\" \"Can't save profile " + name +
+                                       "\\nNo space left on device\" -> OK"})
+        << Transcript();
+    std::ifstream kept(name, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older profile");
 }
 
 TEST_F(VeximMainDialogTest, PrintAndFlashCommandsAskForTheirFiles) {

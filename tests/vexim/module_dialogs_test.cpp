@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "downloader/dialogs/comm_config_dialog.h"
 #include "downloader/dialogs/flash_dialog.h"
@@ -14,6 +15,7 @@
 #include "downloader/module/comm_config.h"
 #include "downloader/module/module_services.h"
 #include "downloader/settings/settings.h"
+#include "small_disk.h"
 #include "vexim_fixture.h"
 
 namespace ui = platform::ui;
@@ -370,8 +372,36 @@ TEST_F(VeximModuleDialogsTest, BackupFailuresAreTheBackupsAndNameTheFile) {
     RunFlashDialog(nullptr, IDM_BACKUP_FLASH);
     EXPECT_EQ(TranscriptLines("msgbox"),
               std::vector<std::string>{
-                  MessageBoxLine("Backup flash", "Failed to open file for writing\n" + unwritable)})
+                  MessageBoxLine("Backup flash", "Failed to open file for writing\n" + unwritable +
+                                                     "\nNo such file or directory")})
         << Transcript();
+}
+
+// A backup onto a full disk names the file and the system's reason; the image it would have
+// replaced stays as it was.
+TEST_F(VeximModuleDialogsTest, BackupOntoAFullDiskSaysWhy) {
+    const test_common::SmallDisk disk(TempPath("disk"), "256k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this user cannot mount a small file system to fill";
+    }
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    LinkToModule(port);
+    const std::string image = (disk.path() / "image.bin").string();
+    std::ofstream(image, std::ios::binary) << "older image";
+    disk.FillLeaving(0);
+    StartUi("");
+    loadOptions.lastFlashFile = image;
+
+    RunFlashDialog(nullptr, IDM_BACKUP_FLASH);
+
+    EXPECT_EQ(TranscriptLines("msgbox"),
+              std::vector<std::string>{MessageBoxLine(
+                  "Backup flash",
+                  "Failed to write flash image file\n" + image + "\nNo space left on device")})
+        << Transcript();
+    std::ifstream kept(image, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older image");
 }
 
 // Restore Flash overwrites both flash files of the module: it asks first, naming the image file

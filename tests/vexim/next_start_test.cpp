@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
+#include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
 #include "platform/registry.h"
 #include "vexim_fixture.h"
@@ -79,6 +81,67 @@ TEST_F(VeximNextStartTest, NextStartDownloadsWithTheDefaultsOfWhatNoRunSaved) {
             EXPECT_EQ(linkSettings.dataBits, 8);
         }
     }
+}
+
+// A line's -E, -N and -W hold for that line alone, in the history too: the file picked again from
+// the file box (the usual way to reload a recent program) is loaded with the Load options as the
+// dialog has them, not erased, and the dialog saves them as they were.
+TEST_F(VeximNextStartTest, FilePickedFromTheHistoryLoadsWhatALineSwitchLeftOut) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    const std::string module = "127.0.0.1:" + std::to_string(port);
+    int row = 0;
+    for (const char* lineSwitch : {"-E", "-N", "-W"}) {
+        SCOPED_TRACE(lineSwitch);
+        ++row;
+        const std::string file =
+            WriteSampleObject("picked" + std::to_string(row) + ".vxo", 40 + row);
+        ForgetStoredSettings();
+        ASSERT_EQ(StartVexim("1 " + file + " " + module + " 1 " + lineSwitch), 0) << Transcript();
+
+        // The newest entry of the file box, started from the dialog.
+        EXPECT_EQ(StartVexim("", "select 1004 0\ncommand 1053\ncommand 1\n"), 16) << Transcript();
+
+        EXPECT_EQ(loadOptions.loadProgram, 1);
+        EXPECT_EQ(loadOptions.eraseFlash, 1);
+        EXPECT_EQ(loadOptions.forceFlash, 0);
+        krtsim::StateDump dump = sim_->dump();
+        EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, file, 1)) << Transcript();
+        uint32_t load = 0;
+        platform::RegistryKey key;
+        ASSERT_EQ(key.Open(platform::RegRoot::CurrentUser, kSettingsKey), platform::RegStatus::Ok);
+        ASSERT_EQ(key.QueryDword("Load", load), platform::RegStatus::Ok);
+        EXPECT_EQ(load, 1u) << "the dialog saves Load as it was";
+    }
+}
+
+// A file named on the command line relative to the current folder is kept by its whole path: the
+// dialog started later in another folder, which holds a file of the same name, loads the file
+// the line named from the history, and starts with it in the file box.
+TEST_F(VeximNextStartTest, RelativeNameFromTheLineIsKeptWhole) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    const std::filesystem::path line = TempPath("line");
+    const std::filesystem::path elsewhere = TempPath("elsewhere");
+    std::filesystem::create_directories(line);
+    std::filesystem::create_directories(elsewhere);
+    WriteSampleObject("line/prog.vxo", 30);
+    WriteSampleObject("elsewhere/prog.vxo", 50);
+    const std::string whole = (line / "prog.vxo").string();
+    ForgetStoredSettings();
+    std::filesystem::current_path(line);
+    ASSERT_EQ(StartVexim("1 prog.vxo 127.0.0.1:" + std::to_string(port) + " 1 -E"), 0)
+        << Transcript();
+    std::filesystem::current_path(elsewhere);
+
+    // The dialog starts with the stored file; the newest history entry is picked and loaded.
+    EXPECT_EQ(StartVexim("", "select 1004 0\ncommand 1053\ncommand 1\n"), 16) << Transcript();
+
+    ASSERT_GE(historyCount, 1);
+    EXPECT_EQ(downloadHistory[0].fileName, whole);
+    EXPECT_EQ(loadOptions.fileName, whole);
+    krtsim::StateDump dump = sim_->dump();
+    EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, whole, 1)) << Transcript();
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(VeximUnattendedRunTest, SuccessfulDownloadExitsZeroAndIsRemembered) {
     historyCount = 0;
     RestoreFiles(nullptr);
     ASSERT_EQ(historyCount, 1);
-    EXPECT_EQ(downloadHistory[0].fileName, file);
+    EXPECT_EQ(downloadHistory[0].fileName, TempPath(file)) << "the whole path";
     EXPECT_EQ(downloadHistory[0].connectMode, kConnectTcp);
     EXPECT_EQ(downloadHistory[0].host, "127.0.0.1");
 }
