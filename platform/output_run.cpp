@@ -123,13 +123,15 @@ void OutputRun::Keep() {
             output.staged->Abandon();
         }
     }
-    outputs_.clear();
     state_ = State::Kept;
 }
 
 bool OutputRun::TakeBack() {
     if (state_ == State::Kept) {
         return false;
+    }
+    if (state_ == State::TakenBack) {
+        return unrestored_.empty();
     }
     // The last committed first, so that a target committed twice ends as the run found it.
     for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
@@ -140,7 +142,6 @@ bool OutputRun::TakeBack() {
             unrestored_.push_back({staged.Target(), staged.KeptName(), staged.Error()});
         }
     }
-    outputs_.clear();
     state_ = State::TakenBack;
     return unrestored_.empty();
 }

@@ -77,7 +77,7 @@ class OutputRun {
     OutputRun& operator=(const OutputRun&) = delete;
 
     // A new output for `target`, its staging file made (StagedOutput::Open), for the caller to
-    // write and Finish. Null when the staging file cannot be made (Error() says why) or the run
+    // write and Finish; it lives as long as the run. Null when the staging file cannot be made (Error() says why) or the run
     // is over.
     StagedOutput* Stage(const std::string& target);
     // The same for a writer that makes the file itself (StagedOutput::Reserve): it writes under

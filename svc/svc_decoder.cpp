@@ -63,9 +63,12 @@ SvcDecodeResult decodeSvcFile(const std::filesystem::path& rootPath,
                                                inputPath.string(), errno != 0 ? errno : ENOENT));
     }
 
+    // The five outputs are placed together or not at all.
+    platform::OutputRun run;
     std::array<std::unique_ptr<SvcStagedFile>, kOutputCount> outputs;
     for (std::size_t i = 0; i < kOutputCount; ++i) {
-        outputs[i] = std::make_unique<SvcStagedFile>(withSuffix(rootPath, svcOutputSuffixes[i]));
+        outputs[i] =
+            std::make_unique<SvcStagedFile>(run, withSuffix(rootPath, svcOutputSuffixes[i]));
         if (!outputs[i]->open()) {
             return failed(
                 rootPath,
@@ -122,14 +125,13 @@ SvcDecodeResult decodeSvcFile(const std::filesystem::path& rootPath,
                                                "Unable to write ", unwritten->finalPath().string(),
                                                unwritten->errorNumber()));
     }
-    for (std::size_t i = 0; i < kOutputCount; ++i) {
-        if (!outputs[i]->commit()) {
-            return failed(
-                rootPath,
-                svcFailureText(kFirstOutputFileNumber + static_cast<int>(i), "Unable to write ",
-                               outputs[i]->finalPath().string(), outputs[i]->errorNumber()));
-        }
+    if (SvcStagedFile* unmoved = SvcStagedFile::commitRun(run, files)) {
+        const auto number = std::find(files.begin(), files.end(), unmoved) - files.begin();
+        return failed(rootPath, svcFailureText(kFirstOutputFileNumber + static_cast<int>(number),
+                                               "Unable to write ", unmoved->finalPath().string(),
+                                               unmoved->errorNumber()));
     }
+    run.Keep();
     result.ok = true;
     return result;
 }

@@ -33,7 +33,7 @@ void removeEarlierVersionsStagingFile(const fs::path& finalPath) {
 
 }  // namespace
 
-SvcStagedFile::Buffer::Buffer(platform::StagedOutput& output) : output_(output) {
+SvcStagedFile::Buffer::Buffer() {
     setp(block_.data(), block_.data() + block_.size());
 }
 
@@ -51,25 +51,23 @@ SvcStagedFile::Buffer::int_type SvcStagedFile::Buffer::overflow(int_type c) {
 int SvcStagedFile::Buffer::sync() {
     const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
     setp(block_.data(), block_.data() + block_.size());
-    return output_.Write(block_.data(), size) ? 0 : -1;
+    return output_ != nullptr && output_->Write(block_.data(), size) ? 0 : -1;
 }
 
-SvcStagedFile::SvcStagedFile(fs::path finalPath)
-    : finalPath_(std::move(finalPath)),
-      output_(platform::AnsiFromPath(finalPath_)),
-      buffer_(output_),
-      stream_(&buffer_) {}
+SvcStagedFile::SvcStagedFile(platform::OutputRun& run, fs::path finalPath)
+    : run_(run), finalPath_(std::move(finalPath)), stream_(&buffer_) {}
 
-// The staging file that was not committed goes with output_.
+// The staging file that was not committed goes with the run.
 SvcStagedFile::~SvcStagedFile() = default;
 
 fs::path SvcStagedFile::stagingPath() const {
-    return output_.StagingName().empty() ? fs::path()
-                                         : platform::PathFromAnsi(output_.StagingName());
+    return output_ == nullptr || output_->StagingName().empty()
+               ? fs::path()
+               : platform::PathFromAnsi(output_->StagingName());
 }
 
 void SvcStagedFile::noteFailure() {
-    const std::error_code error = output_.Error();
+    const std::error_code error = output_ != nullptr ? output_->Error() : run_.Error();
     errorNumber_ = error ? error.value() : EIO;
 }
 
@@ -86,21 +84,25 @@ bool SvcStagedFile::open() {
         return false;
     }
     removeEarlierVersionsStagingFile(finalPath_);
-    if (!output_.Open()) {
+    output_ = run_.Stage(platform::AnsiFromPath(finalPath_));
+    if (output_ == nullptr) {
         noteFailure();
         // The staging file is made under a name no file has, so a refusal is the folder's.
         folderRefused_ = errorNumber_ == EACCES || errorNumber_ == EPERM || errorNumber_ == EROFS;
         return false;
     }
+    buffer_.writeTo(output_);
     return true;
 }
 
 bool SvcStagedFile::close() {
     stream_.flush();
     const bool written = static_cast<bool>(stream_);
-    if (!output_.Finish() || !written) {
+    if (output_ == nullptr || !output_->Finish() || !written) {
         noteFailure();
-        output_.Abandon();
+        if (output_ != nullptr) {
+            output_->Abandon();
+        }
         return false;
     }
     return true;
@@ -118,42 +120,23 @@ SvcStagedFile* SvcStagedFile::closeAll(const std::vector<SvcStagedFile*>& files)
     return nullptr;
 }
 
-bool SvcStagedFile::commit() {
-    if (!output_.Commit()) {
-        noteFailure();
-        return false;
+SvcStagedFile* SvcStagedFile::commitRun(platform::OutputRun& run,
+                                        const std::vector<SvcStagedFile*>& files) {
+    if (run.Commit()) {
+        return nullptr;
     }
-    return true;
-}
-
-bool SvcStagedFile::commitTogether(const std::vector<SvcStagedFile*>& files,
-                                   SvcStagedFile*& failed) {
-    std::error_code error;
+    if (files.empty()) {
+        return nullptr;
+    }
+    SvcStagedFile* failed = files.front();
     for (SvcStagedFile* file : files) {
-        const fs::file_status status = fs::symlink_status(file->finalPath_, error);
-        if (fs::exists(status) && !fs::is_regular_file(status)) {
-            file->errorNumber_ = fs::is_directory(status) ? EISDIR : EEXIST;
+        if (file->output_ != nullptr && file->output_->Target() == run.FailedTarget()) {
             failed = file;
-            return false;
         }
     }
-    // The earlier files stay kept aside until every new one is in place.
-    std::vector<SvcStagedFile*> placed;
-    for (SvcStagedFile* file : files) {
-        if (!file->output_.CommitKeepingReplaced()) {
-            file->noteFailure();
-            failed = file;
-            for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-                (*it)->output_.PutBack();
-            }
-            return false;
-        }
-        placed.push_back(file);
-    }
-    for (SvcStagedFile* file : placed) {
-        file->output_.DropKept();
-    }
-    return true;
+    const std::error_code error = run.Error();
+    failed->errorNumber_ = error ? error.value() : EIO;
+    return failed;
 }
 
 }  // namespace svc

@@ -1,10 +1,11 @@
 #pragma once
 
 // An output file of a service-file conversion, written under a staging name beside its final
-// one and moved into place only when the whole job has succeeded, so that a failed run never
-// leaves a half-written file under the final name. The staging, keeping aside and putting back
-// are platform::StagedOutput's; this class gives the decoders a stream to write to and the
-// error numbers their boxes show.
+// one and moved into place with the run's other outputs only when the whole job has succeeded,
+// so that a failed run never leaves a half-written file under the final name nor some of its
+// outputs new and others old. The staging, committing and putting back are the run's
+// (platform::OutputRun); this class gives the decoders a stream to write to and the error
+// numbers their boxes show.
 
 #include <array>
 #include <filesystem>
@@ -12,14 +13,15 @@
 #include <streambuf>
 #include <vector>
 
-#include "platform/staged_output.h"
+#include "platform/output_run.h"
 
 namespace svc {
 
 class SvcStagedFile {
   public:
-    explicit SvcStagedFile(std::filesystem::path finalPath);
-    ~SvcStagedFile();  // a file that was not committed is removed
+    // One of `run`'s outputs; the run must outlive it.
+    SvcStagedFile(platform::OutputRun& run, std::filesystem::path finalPath);
+    ~SvcStagedFile();
     SvcStagedFile(const SvcStagedFile&) = delete;
     SvcStagedFile& operator=(const SvcStagedFile&) = delete;
 
@@ -29,8 +31,6 @@ class SvcStagedFile {
     std::ostream& stream() { return stream_; }
     // Flushes to the disk and closes; false when a write failed.
     bool close();
-    // Moves the finished file to its final name, replacing an earlier one.
-    bool commit();
 
     // Closes every file; the first that failed, or null when all were written. A file whose
     // writes the system has refused already (a full disk) is taken first, so that the box names
@@ -38,11 +38,10 @@ class SvcStagedFile {
     // taken by it.
     static SvcStagedFile* closeAll(const std::vector<SvcStagedFile*>& files);
 
-    // Moves every finished file to its final name, or none of them: a final name that holds
-    // anything but a file stops it before a file moves, and the earlier files under the final
-    // names are put back when a move fails. On failure `failed` is the file whose move failed
-    // (its errorNumber() says why).
-    static bool commitTogether(const std::vector<SvcStagedFile*>& files, SvcStagedFile*& failed);
+    // Commits the run (every finished file to its final name, or none of them): the file whose
+    // move failed, with its errorNumber(), or null when all are in place.
+    static SvcStagedFile* commitRun(platform::OutputRun& run,
+                                    const std::vector<SvcStagedFile*>& files);
 
     const std::filesystem::path& finalPath() const { return finalPath_; }
     // The staging file while it exists (after open, until committed or removed), else empty.
@@ -56,19 +55,21 @@ class SvcStagedFile {
     // Hands what the stream writes to the staging file in blocks.
     class Buffer : public std::streambuf {
       public:
-        explicit Buffer(platform::StagedOutput& output);
+        Buffer();
+        void writeTo(platform::StagedOutput* output) { output_ = output; }
 
       protected:
         int_type overflow(int_type c) override;
         int sync() override;
 
       private:
-        platform::StagedOutput& output_;
+        platform::StagedOutput* output_ = nullptr;
         std::array<char, 1 << 16> block_;
     };
 
+    platform::OutputRun& run_;
     std::filesystem::path finalPath_;
-    platform::StagedOutput output_;
+    platform::StagedOutput* output_ = nullptr;  // the run's, once open
     Buffer buffer_;
     std::ostream stream_;
     int errorNumber_ = 0;

@@ -94,19 +94,19 @@ TamselConversionResult tamselConvertSvcFile(platform::ui::Window owner,
         return failedFile(owner, kServiceFileSite, "Unable to open ", svcPath,
                           errno != 0 ? errno : ENOENT);
     }
-    // A run killed while it writes leaves its staging files beside the outputs: they are listed
-    // in a work folder of the run's own, and the next run removes them.
+    // A run killed while it writes leaves its staging files beside the outputs, or its outputs
+    // half placed: the run lists what it does in a work folder of its own, and the next run takes
+    // it back from there.
     toolshell::WorkFolder work("tamsel");
-    svc::SvcStagedFile listing(withSuffix(root, "_parse.txt"));
+    platform::OutputRun run(&work);
+    svc::SvcStagedFile listing(run, withSuffix(root, "_parse.txt"));
     if (!listing.open()) {
         return failedToOpen(owner, kListingSite, listing);
     }
-    work.noteStray(toolshell::WorkFolder::Stray::File, listing.stagingPath());
-    svc::SvcStagedFile loadFile(withSuffix(root, "_LOAD.xst"));
+    svc::SvcStagedFile loadFile(run, withSuffix(root, "_LOAD.xst"));
     if (!loadFile.open()) {
         return failedToOpen(owner, kLoadFileSite, loadFile);
     }
-    work.noteStray(toolshell::WorkFolder::Stray::File, loadFile.stagingPath());
 
     const TamselDecodeOutcome outcome =
         decodeTamselService(input, listing.stream(), loadFile.stream(), console, dtmName, pcpTags);
@@ -142,11 +142,11 @@ TamselConversionResult tamselConvertSvcFile(platform::ui::Window owner,
         return failedFile(owner, unwritten == &listing ? kListingSite : kLoadFileSite,
                           "Unable to write ", unwritten->finalPath(), unwritten->errorNumber());
     }
-    svc::SvcStagedFile* unmoved = nullptr;
-    if (!svc::SvcStagedFile::commitTogether({&listing, &loadFile}, unmoved)) {
+    if (svc::SvcStagedFile* unmoved = svc::SvcStagedFile::commitRun(run, {&listing, &loadFile})) {
         return failedFile(owner, unmoved == &listing ? kListingSite : kLoadFileSite,
                           "Unable to write ", unmoved->finalPath(), unmoved->errorNumber());
     }
+    run.Keep();
 
     showFinished(owner, loadFile.finalPath(), result.warnings, outcome.incomplete);
     result.finished = true;

@@ -29,17 +29,16 @@ TEST(SvcStagedFile, FailedMovePutsBackTheFilesAlreadyMoved) {
     fs::create_directory(gone);
     std::ofstream(first, std::ios::binary) << "earlier listing";
 
-    SvcStagedFile listing(first);
-    SvcStagedFile load(gone / "plant_LOAD.xst");
+    platform::OutputRun run;
+    SvcStagedFile listing(run, first);
+    SvcStagedFile load(run, gone / "plant_LOAD.xst");
     ASSERT_TRUE(listing.open() && load.open());
     listing.stream() << "new listing";
     load.stream() << "new load";
     ASSERT_TRUE(listing.close() && load.close());
     fs::remove_all(gone);
 
-    SvcStagedFile* failed = nullptr;
-    EXPECT_FALSE(SvcStagedFile::commitTogether({&listing, &load}, failed));
-    EXPECT_EQ(failed, &load);
+    EXPECT_EQ(SvcStagedFile::commitRun(run, {&listing, &load}), &load);
     EXPECT_NE(load.errorNumber(), 0);
     EXPECT_EQ(readAll(first), "earlier listing");
     std::vector<std::string> names;
@@ -59,10 +58,13 @@ TEST(SvcStagedFile, RemovesTheStagingFileEarlierVersionsLeft) {
     std::ofstream(left, std::ios::binary) << "cut short";
     std::ofstream(other, std::ios::binary) << "the user's";
 
-    SvcStagedFile listing(scratch.path() / "plant_parse.txt");
+    platform::OutputRun run;
+    SvcStagedFile listing(run, scratch.path() / "plant_parse.txt");
     ASSERT_TRUE(listing.open());
     listing.stream() << "listing";
-    ASSERT_TRUE(listing.close() && listing.commit());
+    ASSERT_TRUE(listing.close());
+    ASSERT_EQ(SvcStagedFile::commitRun(run, {&listing}), nullptr);
+    run.Keep();
     EXPECT_FALSE(fs::exists(left));
     EXPECT_EQ(readAll(other), "the user's");
     EXPECT_EQ(readAll(scratch.path() / "plant_parse.txt"), "listing");
