@@ -69,22 +69,9 @@ void setFileMoveObserver(FileMoveObserver observer) {
 
 bool replaceFileWith(const fs::path& target, std::string_view bytes) {
     platform::StagedOutput output(platform::AnsiFromPath(target));
-    // On the disk before it takes the target's place: a power cut must leave the old file or
-    // the new one, never an empty index.
-    if (!output.Open()) {
-        return false;
-    }
-    if (stagingList != nullptr) {
-        stagingList->noteStray(toolshell::WorkFolder::Stray::File,
-                               platform::PathFromAnsi(output.StagingName()));
-    }
-    if (!output.Write(bytes) || !output.Finish()) {
-        return false;
-    }
-    // What lies on the disk is what was meant, before it takes the target's place.
-    const std::optional<std::string> onDisk =
-        readFileBytes(platform::PathFromAnsi(output.StagingName()));
-    return onDisk && *onDisk == bytes && moveIntoPlace(output, target);
+    // On the disk, and read back, before it takes the target's place: a power cut must leave
+    // the old file or the new one, never an empty index.
+    return platform::StageChecked(output, bytes, stagingList) && moveIntoPlace(output, target);
 }
 
 StagingListing::StagingListing(toolshell::WorkFolder& work) : previous_(stagingList) {

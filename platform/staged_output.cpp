@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "platform/ansi_path.h"
 #include "platform/file_replace.h"
+#include "platform/run_journal.h"
 
 namespace platform {
 
@@ -292,9 +294,32 @@ void StagedOutput::Abandon() {
     }
 }
 
+bool StageChecked(StagedOutput& output, std::string_view bytes, RunJournal* journal) {
+    if (!output.Open()) {
+        return false;
+    }
+    if (journal != nullptr) {
+        journal->StagingFile(output.StagingName());
+    }
+    if (!output.Write(bytes) || !output.Finish()) {
+        return false;
+    }
+    // What lies on the disk is what was meant, before it takes the target's place.
+    std::ifstream in(PathFromAnsi(output.StagingName()), std::ios::binary);
+    std::string onDisk(bytes.size() + 1, '\0');
+    in.read(onDisk.data(), static_cast<std::streamsize>(onDisk.size()));
+    if (in.bad() || static_cast<std::size_t>(in.gcount()) != bytes.size() ||
+        std::string_view(onDisk.data(), bytes.size()) != bytes) {
+        errno = EIO;
+        output.Abandon();
+        return false;
+    }
+    return true;
+}
+
 bool ReplaceFileWith(const std::string& target, std::string_view bytes) {
     StagedOutput output(target);
-    return output.Open() && output.Write(bytes) && output.Finish() && output.Commit();
+    return StageChecked(output, bytes) && output.Commit();
 }
 
 bool IsStagingName(std::string_view name) {

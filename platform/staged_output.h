@@ -101,8 +101,16 @@ class StagedOutput {
     void RemoveWritersFiles();
 };
 
-// Writes `bytes` to a staging file beside `target` and moves it over `target` (Open, Write,
-// Finish, Commit). False when any step failed; the target is then as it was.
+class RunJournal;
+
+// Stages `bytes` for `output` (Open, Write, Finish) and reads the staging file back: true only
+// when the disk holds exactly those bytes, ready for Commit. `journal` (may be null) hears of the
+// staging file as soon as it exists, for the sweep after a kill. False when any step failed; the
+// staging file is then gone and the target as it was.
+bool StageChecked(StagedOutput& output, std::string_view bytes, RunJournal* journal = nullptr);
+
+// Writes `bytes` to a staging file beside `target`, checks that the disk holds them and moves it
+// over `target` (StageChecked, Commit). False when any step failed; the target is then as it was.
 bool ReplaceFileWith(const std::string& target, std::string_view bytes);
 
 // A staging file's name (the file name alone): "stg" or "STG", one or more hexadecimal
