@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "converter/conversion/generated_names.h"
+#include "converter/format/xef_line.h"
 
 namespace vornick {
 namespace {
@@ -87,7 +88,7 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
     for (std::string_view key : ipPlaceholderKeys) {
         for (int k = 1; k <= maxModules; ++k) {
             pairs.push_back({std::string(key) + rackAndSlot(inventory, k),
-                             inventory.dtmIpAddress[k], KeyMatch::WholeKey});
+                             projectText(inventory.dtmIpAddress[k]), KeyMatch::WholeKey, true});
         }
     }
     for (const auto& [search, replacement] : communicationRenames) {
@@ -97,7 +98,7 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
     // start values ("Not yet set", rack and slot 0).
     for (int k = 1; k <= maxModules; ++k) {
         const std::string& suffix = inventory.ibySuffix[k];
-        const std::string& name = inventory.dtmEntryName[k];
+        const std::string name = projectText(inventory.dtmEntryName[k]);
         if (k == 1) {
             addModulePairs(pairs, firstModuleOnly, suffix, name);
         }
@@ -108,17 +109,18 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
         // A device variable's name not yet met renames nothing: its start value, "Not yet
         // set", is also the user's text; the placeholder that carries it is filled in apart.
         if (ibyDioVarName[k] != notYetSet) {
-            pairs.push_back({ibyDioVarName[k], name, KeyMatch::WholeKey});
+            pairs.push_back({projectText(ibyDioVarName[k]), name, KeyMatch::WholeKey});
         }
         pairs.push_back({"IBS_DIO" + suffix, name, KeyMatch::WholeKey});
     }
     return pairs;
 }
 
-void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer) {
+void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer,
+                  bool fillIpPlaceholders) {
     LineGrams grams(line);
     for (const RenamePair& pair : renames) {
-        if (!grams.mayHold(pair.grams)) {
+        if ((pair.ipPlaceholder && !fillIpPlaceholders) || !grams.mayHold(pair.grams)) {
             continue;
         }
         const int before = renamer.replacementCount();
@@ -131,17 +133,18 @@ void applyRenames(std::string& line, const std::vector<RenamePair>& renames, Lin
 }
 
 void renameGeneratedNames(std::string& line, const std::vector<RenamePair>& renames,
-                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer) {
+                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer,
+                          bool fillIpPlaceholders) {
     const std::vector<NameSpan> kept = usersIbyNames(line, deviceVariables);
     if (kept.empty()) {
-        applyRenames(line, renames, renamer);
+        applyRenames(line, renames, renamer, fillIpPlaceholders);
         return;
     }
     std::string out;
     std::size_t from = 0;
     const auto renameUpTo = [&](std::size_t to) {
         std::string stretch = line.substr(from, to - from);
-        applyRenames(stretch, renames, renamer);
+        applyRenames(stretch, renames, renamer, fillIpPlaceholders);
         out += stretch;
     };
     for (const NameSpan& name : kept) {

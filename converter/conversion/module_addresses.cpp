@@ -17,7 +17,7 @@ void fillModuleIpAddresses(std::string& line, const Inventory& inventory,
                 renamer.rename(address, notYetSet, inventory.dtmEntryName[k]);
             }
         }
-        renamer.rename(line, placeholder, address, KeyMatch::WholeKey);
+        renamer.rename(line, placeholder, projectText(address), KeyMatch::WholeKey);
     }
 }
 
@@ -35,7 +35,7 @@ void renameSectionNames(std::string& line, const Inventory& inventory, LineRenam
             search += place;
             std::string named(stem);
             named += '_';
-            named += inventory.dtmEntryName[k];
+            named += projectText(inventory.dtmEntryName[k]);
             renamer.rename(line, search, named, KeyMatch::WholeKey);
         }
     }

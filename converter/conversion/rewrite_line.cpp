@@ -4,9 +4,22 @@
 #include "converter/conversion/exchange_calls.h"
 #include "converter/conversion/ibs_renames.h"
 #include "converter/conversion/module_addresses.h"
+#include "converter/conversion/placeholder_calls.h"
 #include "converter/format/xef_line.h"
 
 namespace vornick {
+namespace {
+
+// The program section or function block a line of code belongs to, by its rewritten name.
+void noteSection(RewriteState& state, std::string_view line) {
+    if (holds(state.markup, "<identProgram")) {
+        state.section = attributeValue(line, "name");
+    } else if (holds(state.markup, "<FBSource")) {
+        state.section = attributeValue(line, "nameOfFBType");
+    }
+}
+
+}  // namespace
 
 RewriteState startRewrite(const Inventory& inventory) {
     RewriteState state;
@@ -27,13 +40,20 @@ void rewriteProjectLine(RewriteState& state, const Inventory& inventory, std::st
     }
     ++state.lineNumber;
     const std::string definedName = DefinedNames::definedBy(line, state.inDataBlock);
+    // A call's IP placeholder is filled in only where the call holds together.
+    const bool fillIpPlaceholders = !holdsIpPlaceholder(line) || ipPlaceholdersStandWhole(line);
     LineRenamer renamer(state.replacementCount, line.size());
     fillModuleIpAddresses(line, inventory, state.ibyDioVarName, renamer);
     const std::size_t first = out.size();
     exchangeCallsBefore(line, out);
     dropDeviceTypes(state, inventory, line, state.markup, renamer, log);
-    renameGeneratedNames(line, state.ibyToIbsRenames, state.ibyDioVarName, renamer);
+    renameGeneratedNames(line, state.ibyToIbsRenames, state.ibyDioVarName, renamer,
+                         fillIpPlaceholders);
     renameSectionNames(line, inventory, renamer);
+    noteSection(state, line);
+    if (!fillIpPlaceholders) {
+        state.heldCalls.push_back({state.lineNumber, state.section});
+    }
     if (renamer.overgrown() && state.overgrownLine == 0) {
         state.overgrownLine = state.lineNumber;
     }

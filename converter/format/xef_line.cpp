@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "parsers/xml_escape.h"
 #include "toolshell/element_attributes.h"
 
 namespace vornick {
@@ -71,6 +72,10 @@ bool holdsKey(std::string_view line, std::string_view key) {
 
 std::string attributeValue(std::string_view line, std::string_view name) {
     return toolshell::attributeValue(line, name).value_or("");
+}
+
+std::string projectText(std::string_view text) {
+    return parsers::XmlEscaped(text, parsers::XmlQuotes::Both);
 }
 
 int readNumber(std::string_view text) {

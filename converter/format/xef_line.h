@@ -38,6 +38,11 @@ bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
 // entities decoded. Empty when the line lacks the attribute or its value breaks off.
 std::string attributeValue(std::string_view line, std::string_view name);
 
+// A text read from the project (an attribute's value, its entities decoded) as the export
+// writes it back into the project's elements and attribute values: "&", "<", ">" and the
+// quotes as entities.
+std::string projectText(std::string_view text);
+
 // A number as the project texts give it: leading blanks skipped, the decimal number at the start
 // of the text (with an optional sign and fraction) taken to the nearest integer, 0 when the text
 // does not start with one. Values beyond the integer range are held at its ends.
