@@ -118,16 +118,17 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
 
 void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer,
                   bool fillIpPlaceholders) {
-    LineGrams grams(line);
+    RenameAnchors anchors(line);
     for (const RenamePair& pair : renames) {
-        if ((pair.ipPlaceholder && !fillIpPlaceholders) || !grams.mayHold(pair.grams)) {
+        if ((pair.ipPlaceholder && !fillIpPlaceholders) ||
+            !anchors.mayHold(pair.search, pair.anchor)) {
             continue;
         }
         const int before = renamer.replacementCount();
         renamer.rename(line, pair.search, pair.replacement, pair.matching);
         if (renamer.replacementCount() != before) {
             // The renames after this one see the line as it now is.
-            grams.take(line);
+            anchors.take(line);
         }
     }
 }

@@ -8,7 +8,7 @@
 
 #include "converter/conversion/defined_names.h"
 #include "converter/conversion/inventory.h"
-#include "converter/conversion/line_grams.h"
+#include "converter/conversion/rename_anchors.h"
 #include "converter/conversion/replace_counted.h"
 
 namespace vornick {
@@ -28,13 +28,13 @@ struct RenamePair {
           replacement(std::move(replacementText)),
           matching(keyMatching),
           ipPlaceholder(fillsIpPlaceholder),
-          grams(gramKeyOf(search)) {}
+          anchor(anchorOf(search)) {}
 
     std::string search;
     std::string replacement;
     KeyMatch matching;
-    bool ipPlaceholder;  // fills a communication call's IP placeholder
-    GramKey grams;       // of `search`, to pass over lines that cannot hold it
+    bool ipPlaceholder;   // fills a communication call's IP placeholder
+    SearchAnchor anchor;  // of `search`, to pass over lines that cannot hold it
 };
 
 // A communication call whose IP placeholder was left as it was: where it stands.
