@@ -6,6 +6,10 @@ namespace vornick {
 
 void fillModuleIpAddresses(std::string& line, const Inventory& inventory,
                            const ModuleTable<std::string>& ibyDioVarName, LineRenamer& renamer) {
+    // The placeholders' common stem first: most lines lack it.
+    if (!holdsInAnyCase(line, "PMEDWLIP")) {
+        return;
+    }
     for (int p = 1; p <= maxModules; ++p) {
         const std::string placeholder = "PMEDWLIP" + std::to_string(p);
         if (!holdsInAnyCase(line, placeholder)) {

@@ -42,8 +42,20 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool sameInAnyCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && upperCase(a) == upperCase(b);
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::size_t digitsFrom(std::string_view text, std::size_t at) {
@@ -226,22 +238,16 @@ bool isCallArgument(std::string_view text, std::size_t first, std::size_t last) 
            isDeviceNumber(arguments[0]);
 }
 
-std::size_t findInAnyCase(std::string_view text, std::string_view key, std::size_t from) {
-    for (std::size_t at = from; at + key.size() <= text.size(); ++at) {
-        if ((text[at] | 0x20) == (key[0] | 0x20) &&
-            sameInAnyCase(text.substr(at, key.size()), key)) {
-            return at;
-        }
-    }
-    return npos;
-}
-
 }  // namespace
 
 bool holdsIpPlaceholder(std::string_view line) {
-    for (std::string_view key : placeholderKeys) {
-        if (holdsInAnyCase(line, key)) {
-            return true;
+    // Every key starts with "IBY", which most lines lack.
+    for (std::size_t at = findInAnyCase(line, "IBY"); at != npos;
+         at = findInAnyCase(line, "IBY", at + 3)) {
+        for (std::string_view key : placeholderKeys) {
+            if (line.size() - at >= key.size() && sameInAnyCase(line.substr(at, key.size()), key)) {
+                return true;
+            }
         }
     }
     return false;

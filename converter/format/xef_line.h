@@ -24,6 +24,10 @@ void elementsOutsideComments(std::string_view line, std::string& out);
 // compares names.
 bool holdsInAnyCase(std::string_view line, std::string_view text);
 
+// Where `text` first occurs in `line` at or after `from` in that sense, or npos. The places of
+// its first letter are found with memchr, so a line without it costs little.
+std::size_t findInAnyCase(std::string_view line, std::string_view text, std::size_t from = 0);
+
 // True when `key` occurs in `line` as a whole number-bearing key: where the key ends in a digit
 // the next character may not be a digit, and where it begins with one the character before may
 // not be, so "_d0_s1" is not found inside "_d0_s10" and the id "1" not inside "12".
