@@ -111,7 +111,9 @@ int replaceInOnePass(std::string& text, std::string_view search, std::string_vie
         (maxLength < text.size() || (maxLength - text.size()) / growth < occurrences)) {
         return -1;
     }
-    std::string out;
+    // The line's storage and this one take turns: no allocation once both are long enough.
+    static thread_local std::string out;
+    out.clear();
     out.reserve(text.size() + occurrences * growth);
     std::size_t copied = 0;
     eachInOnePass(text, first, search, matching, [&](std::size_t at) {
@@ -120,7 +122,7 @@ int replaceInOnePass(std::string& text, std::string_view search, std::string_vie
         copied = at + search.size();
     });
     out.append(text, copied, std::string::npos);
-    text = std::move(out);
+    text.swap(out);
     return static_cast<int>(occurrences);
 }
 
@@ -137,15 +139,18 @@ int replaceRestarting(std::string& text, std::string_view search, std::string_vi
     if (first == std::string_view::npos) {
         return 0;
     }
-    // Everything in front of the first occurrence is final.
-    std::string done = text.substr(0, first);
-    done.reserve(text.size());
-    std::string pending(text.rbegin(), text.rend() - static_cast<std::ptrdiff_t>(first));
+    // Everything in front of the first occurrence is final. The two buffers are kept from call
+    // to call, so a line costs no allocation.
+    static thread_local std::string done;
+    static thread_local std::string pending;
+    done.assign(text, 0, first);
+    pending.assign(text.rbegin(), text.rend() - static_cast<std::ptrdiff_t>(first));
     int replaced = 0;
     const bool digitEnd = isDigitChar(search.back());
     const bool digitStart = isDigitChar(search.front());
     for (;;) {
-        if (done.size() >= search.size()) {
+        // The last character first: it differs at nearly every step.
+        if (done.size() >= search.size() && upper(done.back()) == upper(search.back())) {
             const std::size_t at = done.size() - search.size();
             bool whole = sameIgnoringCase(done, at, search);
             if (whole && matching == KeyMatch::WholeKey) {
@@ -173,7 +178,7 @@ int replaceRestarting(std::string& text, std::string_view search, std::string_vi
         done.push_back(pending.back());
         pending.pop_back();
     }
-    text = std::move(done);
+    text.swap(done);
     return replaced;
 }
 
