@@ -83,18 +83,11 @@ void RenameAnchors::take(std::string_view line) {
     }
 }
 
-bool RenameAnchors::mayHold(std::string_view search, const SearchAnchor& anchor) const {
-    if (anchor.at == noAnchor || overflow_) {
-        return true;
-    }
-    if (anchor.bit >= 0 &&
-        (bits_[static_cast<unsigned>(anchor.bit) >> 6] >> (anchor.bit & 63) & 1) == 0) {
-        return false;
-    }
+bool RenameAnchors::standsAtAPlace(std::string_view search, std::size_t anchor) const {
     for (std::size_t i = 0; i < count_; ++i) {
         const std::size_t place = places_[i];
-        if (place >= anchor.at && place - anchor.at + search.size() <= line_.size() &&
-            sameIgnoringCase(line_, place - anchor.at, search)) {
+        if (place >= anchor && place - anchor + search.size() <= line_.size() &&
+            sameIgnoringCase(line_, place - anchor, search)) {
             return true;
         }
     }

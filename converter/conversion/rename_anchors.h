@@ -33,13 +33,25 @@ class RenameAnchors {
     // Takes the places of `line`, forgetting those of the line before.
     void take(std::string_view line);
 
-    // Whether `search`, whose anchor is `anchor`, may occur in the line taken last.
-    bool mayHold(std::string_view search, const SearchAnchor& anchor) const;
+    // Whether `search`, whose anchor is `anchor`, may occur in the line taken last. Inline: the
+    // letters' bit turns nearly every rename away at once.
+    bool mayHold(std::string_view search, const SearchAnchor& anchor) const {
+        if (anchor.at == noAnchor || overflow_) {
+            return true;
+        }
+        if (anchor.bit >= 0 &&
+            (bits_[static_cast<unsigned>(anchor.bit) >> 6] >> (anchor.bit & 63) & 1) == 0) {
+            return false;
+        }
+        return standsAtAPlace(search, anchor.at);
+    }
 
     // Whether the line holds no "IBY" and no "IBS" at all.
     bool none() const { return count_ == 0 && !overflow_; }
 
   private:
+    bool standsAtAPlace(std::string_view search, std::size_t anchor) const;
+
     // A line with more places than this is scanned for every rename, as before.
     static constexpr std::size_t capacity = 64;
     std::string_view line_;

@@ -1,5 +1,6 @@
 #include "converter/conversion/replace_counted.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "converter/format/xef_line.h"
@@ -106,15 +107,16 @@ int replaceInOnePass(std::string& text, std::string_view search, std::string_vie
     }
     std::size_t occurrences = 0;
     eachInOnePass(text, first, search, matching, [&](std::size_t) { ++occurrences; });
-    const std::size_t growth = replacement.size() - search.size();
-    if (growth > 0 &&
-        (maxLength < text.size() || (maxLength - text.size()) / growth < occurrences)) {
-        return -1;
+    if (replacement.size() > search.size()) {
+        const std::size_t growth = replacement.size() - search.size();
+        if (maxLength < text.size() || (maxLength - text.size()) / growth < occurrences) {
+            return -1;
+        }
     }
     // The line's storage and this one take turns: no allocation once both are long enough.
     static thread_local std::string out;
     out.clear();
-    out.reserve(text.size() + occurrences * growth);
+    out.reserve(text.size() - occurrences * search.size() + occurrences * replacement.size());
     std::size_t copied = 0;
     eachInOnePass(text, first, search, matching, [&](std::size_t at) {
         out.append(text, copied, at - copied);
@@ -182,6 +184,49 @@ int replaceRestarting(std::string& text, std::string_view search, std::string_vi
     return replaced;
 }
 
+// Whether some occurrence of `search` could take in characters of an inserted `replacement`:
+// whether, at some overlap, the two agree on every character they share.
+bool canJoin(std::string_view search, std::string_view replacement) {
+    const auto m = static_cast<std::ptrdiff_t>(search.size());
+    const auto r = static_cast<std::ptrdiff_t>(replacement.size());
+    // `shift`: where the search text starts, counted from the replacement's first character.
+    for (std::ptrdiff_t shift = 1 - m; shift < r; ++shift) {
+        bool agree = true;
+        for (std::ptrdiff_t j = std::max<std::ptrdiff_t>(0, shift);
+             agree && j < std::min(r, shift + m); ++j) {
+            agree = upper(replacement[static_cast<std::size_t>(j)]) ==
+                    upper(search[static_cast<std::size_t>(j - shift)]);
+        }
+        if (agree) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether the restart rule gives what one left-to-right pass gives. It does when no occurrence
+// can take in a character of an inserted replacement, and when the ends of a replacement judge
+// the neighbours of the occurrences around it (a whole key's digits, a whole name's letters) as
+// the ends of the text it replaced did.
+bool restartIsOnePass(std::string_view search, std::string_view replacement, KeyMatch matching) {
+    if (canJoin(search, replacement)) {
+        return false;
+    }
+    switch (matching) {
+        case KeyMatch::Anywhere:
+            return true;
+        case KeyMatch::WholeKey:
+            return (!isDigitChar(search.back()) ||
+                    isDigitChar(replacement.front()) == isDigitChar(search.front())) &&
+                   (!isDigitChar(search.front()) ||
+                    isDigitChar(replacement.back()) == isDigitChar(search.back()));
+        case KeyMatch::WholeName:
+            return isNameChar(replacement.front()) == isNameChar(search.front()) &&
+                   isNameChar(replacement.back()) == isNameChar(search.back());
+    }
+    return false;
+}
+
 }  // namespace
 
 bool replaceAllCounted(std::string& text, std::string_view search, std::string_view replacement,
@@ -189,7 +234,8 @@ bool replaceAllCounted(std::string& text, std::string_view search, std::string_v
     if (search.empty()) {
         return true;
     }
-    if (replacement.size() < search.size()) {
+    if (replacement.size() < search.size() &&
+        (replacement.empty() || !restartIsOnePass(search, replacement, matching))) {
         replacementCount += replaceRestarting(text, search, replacement, matching);
         return true;
     }
