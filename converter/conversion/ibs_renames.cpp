@@ -120,12 +120,15 @@ void applyRenames(std::string& line, const std::vector<RenamePair>& renames, Lin
                   bool fillIpPlaceholders) {
     RenameAnchors anchors(line);
     for (const RenamePair& pair : renames) {
-        if ((pair.ipPlaceholder && !fillIpPlaceholders) ||
-            !anchors.mayHold(pair.search, pair.anchor)) {
+        if (pair.ipPlaceholder && !fillIpPlaceholders) {
+            continue;
+        }
+        const std::size_t from = anchors.firstPlace(pair.search, pair.anchor);
+        if (from == std::string_view::npos) {
             continue;
         }
         const int before = renamer.replacementCount();
-        renamer.rename(line, pair.search, pair.replacement, pair.matching);
+        renamer.rename(line, pair.search, pair.replacement, pair.matching, from);
         if (renamer.replacementCount() != before) {
             // The renames after this one see the line as it now is.
             anchors.take(line);

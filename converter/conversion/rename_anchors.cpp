@@ -83,15 +83,17 @@ void RenameAnchors::take(std::string_view line) {
     }
 }
 
-bool RenameAnchors::standsAtAPlace(std::string_view search, std::size_t anchor) const {
+std::size_t RenameAnchors::firstStanding(std::string_view search, std::size_t anchor) const {
+    std::size_t first = std::string_view::npos;
     for (std::size_t i = 0; i < count_; ++i) {
         const std::size_t place = places_[i];
-        if (place >= anchor && place - anchor + search.size() <= line_.size() &&
+        if (place >= anchor && place - anchor < first &&
+            place - anchor + search.size() <= line_.size() &&
             sameIgnoringCase(line_, place - anchor, search)) {
-            return true;
+            first = place - anchor;
         }
     }
-    return false;
+    return first;
 }
 
 }  // namespace vornick

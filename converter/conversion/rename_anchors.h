@@ -33,24 +33,29 @@ class RenameAnchors {
     // Takes the places of `line`, forgetting those of the line before.
     void take(std::string_view line);
 
-    // Whether `search`, whose anchor is `anchor`, may occur in the line taken last. Inline: the
-    // letters' bit turns nearly every rename away at once.
-    bool mayHold(std::string_view search, const SearchAnchor& anchor) const {
+    // Where `search`, whose anchor is `anchor`, first stands in the line taken last: no
+    // occurrence starts before it; npos when there is none. 0 for a search text that is always
+    // scanned for. Inline: the letters' bit turns nearly every rename away at once.
+    std::size_t firstPlace(std::string_view search, const SearchAnchor& anchor) const {
         if (anchor.at == noAnchor || overflow_) {
-            return true;
+            return 0;
         }
         if (anchor.bit >= 0 &&
             (bits_[static_cast<unsigned>(anchor.bit) >> 6] >> (anchor.bit & 63) & 1) == 0) {
-            return false;
+            return std::string_view::npos;
         }
-        return standsAtAPlace(search, anchor.at);
+        return firstStanding(search, anchor.at);
+    }
+
+    bool mayHold(std::string_view search, const SearchAnchor& anchor) const {
+        return firstPlace(search, anchor) != std::string_view::npos;
     }
 
     // Whether the line holds no "IBY" and no "IBS" at all.
     bool none() const { return count_ == 0 && !overflow_; }
 
   private:
-    bool standsAtAPlace(std::string_view search, std::size_t anchor) const;
+    std::size_t firstStanding(std::string_view search, std::size_t anchor) const;
 
     // A line with more places than this is scanned for every rename, as before.
     static constexpr std::size_t capacity = 64;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "converter/format/xef_line.h"
 
@@ -90,7 +91,7 @@ std::size_t firstOccurrence(std::string_view text, std::string_view search, KeyM
 // Where one left-to-right pass finds its occurrences: each one found is skipped whole.
 template <class Found>
 void eachInOnePass(std::string_view text, std::size_t from, std::string_view search,
-                   KeyMatch matching, Found found) {
+                   KeyMatch matching, Found&& found) {
     for (std::size_t at = firstOccurrence(text, search, matching, from);
          at != std::string_view::npos;
          at = firstOccurrence(text, search, matching, at + search.size())) {
@@ -100,13 +101,15 @@ void eachInOnePass(std::string_view text, std::size_t from, std::string_view sea
 
 // -1 when the result would be longer than `maxLength`; the text is then left as it was.
 int replaceInOnePass(std::string& text, std::string_view search, std::string_view replacement,
-                     KeyMatch matching, std::size_t maxLength) {
-    const std::size_t first = firstOccurrence(text, search, matching);
-    if (first == std::string_view::npos) {
+                     KeyMatch matching, std::size_t maxLength, std::size_t from) {
+    // The places are found once and kept from call to call: no allocation per line.
+    static thread_local std::vector<std::size_t> places;
+    places.clear();
+    eachInOnePass(text, from, search, matching, [](std::size_t at) { places.push_back(at); });
+    const std::size_t occurrences = places.size();
+    if (occurrences == 0) {
         return 0;
     }
-    std::size_t occurrences = 0;
-    eachInOnePass(text, first, search, matching, [&](std::size_t) { ++occurrences; });
     if (replacement.size() > search.size()) {
         const std::size_t growth = replacement.size() - search.size();
         if (maxLength < text.size() || (maxLength - text.size()) / growth < occurrences) {
@@ -118,11 +121,11 @@ int replaceInOnePass(std::string& text, std::string_view search, std::string_vie
     out.clear();
     out.reserve(text.size() - occurrences * search.size() + occurrences * replacement.size());
     std::size_t copied = 0;
-    eachInOnePass(text, first, search, matching, [&](std::size_t at) {
+    for (const std::size_t at : places) {
         out.append(text, copied, at - copied);
         out += replacement;
         copied = at + search.size();
-    });
+    }
     out.append(text, copied, std::string::npos);
     text.swap(out);
     return static_cast<int>(occurrences);
@@ -136,8 +139,8 @@ int replaceInOnePass(std::string& text, std::string_view search, std::string_vie
 // it is dropped and the replacement is pushed back in front of the pending text, to be read
 // again. Each replacement shortens the text, so the loop ends.
 int replaceRestarting(std::string& text, std::string_view search, std::string_view replacement,
-                      KeyMatch matching) {
-    const std::size_t first = firstOccurrence(text, search, matching);
+                      KeyMatch matching, std::size_t from) {
+    const std::size_t first = firstOccurrence(text, search, matching, from);
     if (first == std::string_view::npos) {
         return 0;
     }
@@ -230,16 +233,17 @@ bool restartIsOnePass(std::string_view search, std::string_view replacement, Key
 }  // namespace
 
 bool replaceAllCounted(std::string& text, std::string_view search, std::string_view replacement,
-                       int& replacementCount, KeyMatch matching, std::size_t maxLength) {
+                       int& replacementCount, KeyMatch matching, std::size_t maxLength,
+                       std::size_t from) {
     if (search.empty()) {
         return true;
     }
     if (replacement.size() < search.size() &&
         (replacement.empty() || !restartIsOnePass(search, replacement, matching))) {
-        replacementCount += replaceRestarting(text, search, replacement, matching);
+        replacementCount += replaceRestarting(text, search, replacement, matching, from);
         return true;
     }
-    const int replaced = replaceInOnePass(text, search, replacement, matching, maxLength);
+    const int replaced = replaceInOnePass(text, search, replacement, matching, maxLength, from);
     if (replaced < 0) {
         return false;
     }

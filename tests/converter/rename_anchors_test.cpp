@@ -82,3 +82,31 @@ TEST(RenameAnchors, ALineOfManyPlacesIsScannedForEveryRename) {
 
 }  // namespace
 }  // namespace vornick
+
+namespace vornick {
+namespace {
+
+// The rename starts its search where the test says the text first stands: never behind an
+// occurrence, whatever the letter case of the places.
+TEST(RenameAnchors, TheFirstPlaceIsTheFirstOccurrence) {
+    const struct {
+        const char* line;
+        const char* search;
+        std::size_t first;
+    } cases[] = {
+        {"iby_dio_d0_s3 := IBY_DIO_d0_s3;", "IBY_DIO", 0},
+        {"x := IBY_DIO + iby_dio;", "ibY_dio", 5},
+        {"DIOIBY; dioiby", "DIOiby", 0},
+        {"IBS_X IBS_Manage_d0_s3 iBs_manage_D0_S3", "IBS_Manage_d0_s3", 6},
+        {"IBS_X IBS_Y", "IBS_Manage", std::string_view::npos},
+        {"anything at all", "Pump_1", 0},
+    };
+    for (const auto& c : cases) {
+        const RenameAnchors anchors(c.line);
+        EXPECT_EQ(anchors.firstPlace(c.search, anchorOf(c.search)), c.first)
+            << c.line << " / " << c.search;
+    }
+}
+
+}  // namespace
+}  // namespace vornick
