@@ -116,9 +116,12 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
     return pairs;
 }
 
-void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer,
-                  bool fillIpPlaceholders) {
-    RenameAnchors anchors(line);
+namespace {
+
+// The pairs in order on a line whose anchors are `anchors`.
+void applyRenamesAt(std::string& line, RenameAnchors& anchors,
+                    const std::vector<RenamePair>& renames, LineRenamer& renamer,
+                    bool fillIpPlaceholders) {
     for (const RenamePair& pair : renames) {
         if (pair.ipPlaceholder && !fillIpPlaceholders) {
             continue;
@@ -136,12 +139,24 @@ void applyRenames(std::string& line, const std::vector<RenamePair>& renames, Lin
     }
 }
 
+}  // namespace
+
+void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer,
+                  bool fillIpPlaceholders) {
+    RenameAnchors anchors(line);
+    applyRenamesAt(line, anchors, renames, renamer, fillIpPlaceholders);
+}
+
 void renameGeneratedNames(std::string& line, const std::vector<RenamePair>& renames,
                           const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer,
                           bool fillIpPlaceholders) {
-    const std::vector<NameSpan> kept = usersIbyNames(line, deviceVariables);
+    // The line's places are taken once for the user's names and the renames alike; a line
+    // without "IBY" holds no user's name that the renames could reach into.
+    RenameAnchors anchors(line);
+    const std::vector<NameSpan> kept =
+        anchors.none() ? std::vector<NameSpan>() : usersIbyNames(line, deviceVariables);
     if (kept.empty()) {
-        applyRenames(line, renames, renamer, fillIpPlaceholders);
+        applyRenamesAt(line, anchors, renames, renamer, fillIpPlaceholders);
         return;
     }
     std::string out;

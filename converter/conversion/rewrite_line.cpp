@@ -30,27 +30,39 @@ RewriteState startRewrite(const Inventory& inventory) {
 
 void rewriteProjectLine(RewriteState& state, const Inventory& inventory, std::string line,
                         std::vector<std::string>& out, ConversionLog& log) {
-    // What a comment holds (an old data block's end, an old type's) starts and ends nothing.
-    elementsOutsideComments(line, state.markup);
-    if (holds(state.markup, "<dataBlock>")) {
-        state.inDataBlock = true;
-    }
-    if (holds(state.markup, "</dataBlock>")) {
-        state.inDataBlock = false;
+    // Every element rule looks for a tag: a line of code without "<" (most of a project) passes
+    // them by after one memchr.
+    const bool tags = line.find('<') != std::string::npos;
+    if (tags) {
+        // What a comment holds (an old data block's end, an old type's) starts and ends nothing.
+        elementsOutsideComments(line, state.markup);
+        if (holds(state.markup, "<dataBlock>")) {
+            state.inDataBlock = true;
+        }
+        if (holds(state.markup, "</dataBlock>")) {
+            state.inDataBlock = false;
+        }
+    } else {
+        state.markup.clear();
     }
     ++state.lineNumber;
-    const std::string definedName = DefinedNames::definedBy(line, state.inDataBlock);
+    const std::string definedName =
+        tags ? DefinedNames::definedBy(line, state.inDataBlock) : std::string();
     // A call's IP placeholder is filled in only where the call holds together.
     const bool fillIpPlaceholders = !holdsIpPlaceholder(line) || ipPlaceholdersStandWhole(line);
     LineRenamer renamer(state.replacementCount, line.size());
     fillModuleIpAddresses(line, inventory, state.ibyDioVarName, renamer);
     const std::size_t first = out.size();
     exchangeCallsBefore(line, out);
-    dropDeviceTypes(state, inventory, line, state.markup, renamer, log);
+    if (tags) {
+        dropDeviceTypes(state, inventory, line, state.markup, renamer, log);
+    }
     renameGeneratedNames(line, state.ibyToIbsRenames, state.ibyDioVarName, renamer,
                          fillIpPlaceholders);
-    renameSectionNames(line, inventory, renamer);
-    noteSection(state, line);
+    if (tags) {
+        renameSectionNames(line, inventory, renamer);
+        noteSection(state, line);
+    }
     if (!fillIpPlaceholders) {
         state.heldCalls.push_back({state.lineNumber, state.section});
     }
