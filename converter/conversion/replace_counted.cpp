@@ -1,7 +1,6 @@
 #include "converter/conversion/replace_counted.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "converter/format/xef_line.h"
@@ -50,37 +49,12 @@ bool occursAt(std::string_view text, std::size_t at, std::string_view search, Ke
     return true;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Most lines hold no occurrence: the places to compare at are found with memchr, which looks
-// for the search text's first character in either case.
+// Most lines hold no occurrence: the places to compare at are found with memchr, in the
+// case-blind search of the project's lines; the match rule is then tested there.
 std::size_t firstOccurrence(std::string_view text, std::string_view search, KeyMatch matching,
                             std::size_t from = 0) {
-    if (search.size() > text.size()) {
-        return std::string_view::npos;
-    }
-    const char up = upper(search.front());
-    const char low = lower(up);
-    const char* const start = text.data();
-    const std::size_t last = text.size() - search.size();  // the last place it can start at
-    for (std::size_t at = from; at <= last; ++at) {
-        const std::size_t span = last - at + 1;
-        const void* found = std::memchr(start + at, up, span);
-        if (low != up) {
-            const std::size_t before =
-                found != nullptr
-                    ? static_cast<std::size_t>(static_cast<const char*>(found) - (start + at))
-                    : span;
-            if (const void* other = std::memchr(start + at, low, before)) {
-                found = other;
-            }
-        }
-        if (found == nullptr) {
-            break;
-        }
-        at = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+    for (std::size_t at = findInAnyCase(text, search, from); at != std::string_view::npos;
+         at = findInAnyCase(text, search, at + 1)) {
         if (occursAt(text, at, search, matching)) {
             return at;
         }
