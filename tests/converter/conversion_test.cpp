@@ -520,3 +520,18 @@ TEST_F(Conversion, CallsWithABrokenAddressKeepTheirPlaceholderAndAreCounted) {
     EXPECT_NE(shown[0].text.find(where), std::string::npos) << shown[0].text;
     EXPECT_NE(report.find(held), std::string::npos);
 }
+
+// A DTM name read from the project with its character references (as the export escapes an
+// ampersand) goes back into the code and the names it renames escaped: the project stays one
+// that an XML parser reads.
+TEST_F(Conversion, ADtmNameWithAnEscapedCharacterKeepsTheProjectWellFormed) {
+    ProjectOptions options;
+    options.modules[0].dtmName = "Pump&amp;Valve";
+    const fs::path input = writeProject(options);
+    ASSERT_TRUE(convert(input)) << transcript();
+    const std::vector<std::string> lines = convertedProject(input, folder() / "plant_IBS.zef");
+    EXPECT_TRUE(holdsLine(lines,
+                          "IBS_IODDT_IN_Pump&amp;Valve (Pump&amp;Valve, "
+                          "IBS_Manage_Pump&amp;Valve);"));
+    EXPECT_FALSE(holdsText(lines, "Pump&Valve"));
+}
