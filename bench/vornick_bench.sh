@@ -6,6 +6,9 @@
 # Prints wall seconds (min, median, max) of each side, the ratio ours / peer and the peak
 # resident memory of each.
 # Usage: bash bench/vornick_bench.sh [megabytes]   (RUNS=n for other than 5 rounds)
+# BEFORE=<build folder of another commit> (its bench/vornick_batch built in Release, as
+# `git worktree add /tmp/vornick-old <commit>` and the two cmake lines below make it) adds that
+# build as a third side in the same rounds, with the ratio ours / before round by round.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=${1:-90}
@@ -21,6 +24,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/make_large_m580" "$work/M580.zef" "$size"
 vornick="$(pwd)/$build/bench/vornick_batch"
+before=""
+if [ -n "${BEFORE:-}" ]; then
+  before="$(cd "$BEFORE" && pwd)/bench/vornick_batch"
+  [ -x "$before" ] || { echo "no $before: build its vornick_batch in Release first" >&2; exit 1; }
+fi
 cd "$work"
 export TMPDIR="$work"
 
@@ -53,12 +61,15 @@ timed() {
 # Round 0 warms the caches and is not counted.
 : >ours.times
 : >peer.times
+: >before.times
 for ((i = 0; i <= runs; i++)); do
   timed ours.run "$vornick" M580.zef
   timed peer.run sh peer.sh
+  [ -z "$before" ] || timed before.run "$before" M580.zef
   if [ "$i" -gt 0 ]; then
     tail -n 1 ours.run >>ours.times
     tail -n 1 peer.run >>peer.times
+    [ -z "$before" ] || tail -n 1 before.run >>before.times
   fi
 done
 paste -d' ' ours.times peer.times | awk '{ print $1 / ($3 > 0 ? $3 : 0.01) }' >ratio.times
@@ -81,4 +92,9 @@ printf "%-46s %7s %7s %7s %9s   (%s rounds)\n" "" "min" "median" "max" "peak MiB
 row "vornick conversion, s" ours.times 1 2
 row "peer: unzip + three sed passes + zip, s" peer.times 1 2
 row "ratio ours / peer, round by round" ratio.times 1
+if [ -n "$before" ]; then
+  paste -d' ' ours.times before.times | awk '{ print $1 / ($3 > 0 ? $3 : 0.01) }' >before-ratio.times
+  row "before: $BEFORE, s" before.times 1 2
+  row "ratio ours / before, round by round" before-ratio.times 1
+fi
 echo "load: $(uptime)"

@@ -10,12 +10,14 @@
 #include "converter/conversion/conversion_log.h"
 #include "converter/conversion/device_type_warning.h"
 #include "converter/conversion/device_types.h"
+#include "converter/conversion/held_call_warning.h"
 #include "converter/conversion/inventory.h"
 #include "converter/conversion/inventory_checks.h"
 #include "converter/conversion/ioddt_match.h"
 #include "converter/conversion/project_passes.h"
 #include "converter/conversion/rewrite_line.h"
 #include "converter/conversion/zef_names.h"
+#include "converter/format/text_encoding.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
 #include "platform/staged_output.h"
@@ -85,6 +87,7 @@ class Conversion {
     // Empty when no hand fix is needed.
     std::string deviceTypeWarning_;
     std::string definedTwiceWarning_;
+    std::string heldCallWarning_;
 };
 
 void Conversion::showBox(const std::string& text, const std::string& caption, ui::Icon icon) {
@@ -177,6 +180,17 @@ bool Conversion::firstPass() {
     if (!project) {
         return false;
     }
+    // Every rule reads 8-bit text: a UTF-16 file would be taken for one that lacks everything.
+    char head[4] = {};
+    project->read(head, sizeof head);
+    if (isUtf16Text(std::string_view(head, static_cast<std::size_t>(project->gcount())))) {
+        showError("  ERROR: File '" + shownArchive_ + "' holds " + std::string(projectEntry) +
+                  " in UTF-16, which the conversion does not read: export the project again "
+                  "in its usual encoding; nothing was converted!");
+        return false;
+    }
+    project->clear();
+    project->seekg(0);
     takeInventory(*project, inventory_, log_);
     // A project cut short is said to be so, not taken for one that lacks what the cut took.
     if (!inventory_.rootElement.empty() && !inventory_.rootClosed) {
@@ -224,6 +238,7 @@ bool Conversion::thirdPass() {
     replacementCount_ = state.replacementCount;
     deviceTypeWarning_ = deviceTypeWarning(inventory_, match_, deviceTypedBlocks(state));
     definedTwiceWarning_ = state.definedNames.warning();
+    heldCallWarning_ = heldCallWarning(state.heldCalls);
     rewritten.close();
     if (state.overgrownLine > 0) {
         showError("  ERROR: File '" + shownArchive_ + "': " + std::string(projectEntry) + " line " +
@@ -340,7 +355,8 @@ bool Conversion::pack() {
     std::string box = " Created: " + shownOutput + "\r\n " + replaced;
     // The report keeps its closing lines; a warning goes in front of them.
     bool warned = false;
-    for (const std::string* warning : {&deviceTypeWarning_, &definedTwiceWarning_}) {
+    for (const std::string* warning :
+         {&heldCallWarning_, &deviceTypeWarning_, &definedTwiceWarning_}) {
         if (!warning->empty()) {
             log_.say(*warning);
             log_.report("\r\n  " + *warning);

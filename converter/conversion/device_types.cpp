@@ -108,7 +108,7 @@ void dropDeviceTypes(RewriteState& state, const Inventory& inventory, std::strin
     // takes the DTM's device type, and one of its parts' types the part's type of the DTM's
     // ("_IN", "_OUT"): these types leave the project.
     const int before = renamer.replacementCount();
-    const std::string deviceType = "T_" + inventory.dtmEntryName[1];
+    const std::string deviceType = "T_" + projectText(inventory.dtmEntryName[1]);
     renamer.rename(line, "T_IBY_DIO", deviceType, KeyMatch::WholeName);
     renamer.rename(line, "T_IBY_DIO_IN", deviceType + "_IN", KeyMatch::WholeName);
     renamer.rename(line, "T_IBY_DIO_OUT", deviceType + "_OUT", KeyMatch::WholeName);

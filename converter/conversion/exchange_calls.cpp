@@ -33,6 +33,10 @@ void append(const std::string_view (&lines)[N], std::vector<std::string>& out) {
 }  // namespace
 
 void exchangeCallsBefore(std::string_view line, std::vector<std::string>& out) {
+    // The ending all three markers share first: most lines lack it.
+    if (!holds(line, "_DATA_EXCH")) {
+        return;
+    }
     if (holds(line, "READ_VAR_DATA_EXCH")) {
         append(readVarCall, out);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "converter/format/xef_line.h"
+
 namespace vornick {
 namespace {
 
@@ -113,16 +115,6 @@ bool stemThen(std::string_view name, const std::string_view (&stems)[N], Tail ta
     });
 }
 
-bool holdsIby(std::string_view text) {
-    for (std::size_t at = 0; at + 3 <= text.size(); ++at) {
-        if ((text[at] | 0x20) == 'i' && (text[at + 1] | 0x20) == 'b' &&
-            (text[at + 2] | 0x20) == 'y') {
-            return true;
-        }
-    }
-    return false;
-}
-
 // Whether two names are the same in any letter case.
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
@@ -178,23 +170,22 @@ bool isGeneratedDeviceType(std::string_view name) {
 std::vector<NameSpan> usersIbyNames(std::string_view line,
                                     const ModuleTable<std::string>& deviceVariables) {
     std::vector<NameSpan> spans;
-    if (!holdsIby(line)) {
-        return spans;
-    }
-    for (std::size_t at = 0; at < line.size();) {
-        if (!isNameChar(line[at])) {
-            ++at;
-            continue;
+    // Each identifier that holds "IBY", from the places of those letters: the identifiers
+    // around them are the only ones read.
+    for (std::size_t iby = findInAnyCase(line, "IBY"); iby != std::string_view::npos;) {
+        std::size_t at = iby;
+        while (at > 0 && isNameChar(line[at - 1])) {
+            --at;
         }
-        std::size_t end = at;
+        std::size_t end = iby + 3;
         while (end < line.size() && isNameChar(line[end])) {
             ++end;
         }
         const std::string_view name = line.substr(at, end - at);
-        if (holdsIby(name) && !isGeneratedName(name, deviceVariables)) {
+        if (!isGeneratedName(name, deviceVariables)) {
             spans.push_back({at, end - at});
         }
-        at = end;
+        iby = findInAnyCase(line, "IBY", end);
     }
     return spans;
 }

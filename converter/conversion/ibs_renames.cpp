@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "converter/conversion/generated_names.h"
+#include "converter/format/xef_line.h"
 
 namespace vornick {
 namespace {
@@ -87,7 +88,7 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
     for (std::string_view key : ipPlaceholderKeys) {
         for (int k = 1; k <= maxModules; ++k) {
             pairs.push_back({std::string(key) + rackAndSlot(inventory, k),
-                             inventory.dtmIpAddress[k], KeyMatch::WholeKey});
+                             projectText(inventory.dtmIpAddress[k]), KeyMatch::WholeKey, true});
         }
     }
     for (const auto& [search, replacement] : communicationRenames) {
@@ -97,7 +98,7 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
     // start values ("Not yet set", rack and slot 0).
     for (int k = 1; k <= maxModules; ++k) {
         const std::string& suffix = inventory.ibySuffix[k];
-        const std::string& name = inventory.dtmEntryName[k];
+        const std::string name = projectText(inventory.dtmEntryName[k]);
         if (k == 1) {
             addModulePairs(pairs, firstModuleOnly, suffix, name);
         }
@@ -108,40 +109,61 @@ std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
         // A device variable's name not yet met renames nothing: its start value, "Not yet
         // set", is also the user's text; the placeholder that carries it is filled in apart.
         if (ibyDioVarName[k] != notYetSet) {
-            pairs.push_back({ibyDioVarName[k], name, KeyMatch::WholeKey});
+            pairs.push_back({projectText(ibyDioVarName[k]), name, KeyMatch::WholeKey});
         }
         pairs.push_back({"IBS_DIO" + suffix, name, KeyMatch::WholeKey});
     }
     return pairs;
 }
 
-void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer) {
-    LineGrams grams(line);
+namespace {
+
+// The pairs in order on a line whose anchors are `anchors`.
+void applyRenamesAt(std::string& line, RenameAnchors& anchors,
+                    const std::vector<RenamePair>& renames, LineRenamer& renamer,
+                    bool fillIpPlaceholders) {
     for (const RenamePair& pair : renames) {
-        if (!grams.mayHold(pair.grams)) {
+        if (pair.ipPlaceholder && !fillIpPlaceholders) {
+            continue;
+        }
+        const std::size_t from = anchors.firstPlace(pair.search, pair.anchor);
+        if (from == std::string_view::npos) {
             continue;
         }
         const int before = renamer.replacementCount();
-        renamer.rename(line, pair.search, pair.replacement, pair.matching);
+        renamer.rename(line, pair.search, pair.replacement, pair.matching, from);
         if (renamer.replacementCount() != before) {
             // The renames after this one see the line as it now is.
-            grams.take(line);
+            anchors.take(line);
         }
     }
 }
 
+}  // namespace
+
+void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer,
+                  bool fillIpPlaceholders) {
+    RenameAnchors anchors(line);
+    applyRenamesAt(line, anchors, renames, renamer, fillIpPlaceholders);
+}
+
 void renameGeneratedNames(std::string& line, const std::vector<RenamePair>& renames,
-                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer) {
-    const std::vector<NameSpan> kept = usersIbyNames(line, deviceVariables);
+                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer,
+                          bool fillIpPlaceholders) {
+    // The line's places are taken once for the user's names and the renames alike; a line
+    // without "IBY" holds no user's name that the renames could reach into.
+    RenameAnchors anchors(line);
+    const std::vector<NameSpan> kept =
+        anchors.none() ? std::vector<NameSpan>() : usersIbyNames(line, deviceVariables);
     if (kept.empty()) {
-        applyRenames(line, renames, renamer);
+        applyRenamesAt(line, anchors, renames, renamer, fillIpPlaceholders);
         return;
     }
     std::string out;
     std::size_t from = 0;
     const auto renameUpTo = [&](std::size_t to) {
         std::string stretch = line.substr(from, to - from);
-        applyRenames(stretch, renames, renamer);
+        applyRenames(stretch, renames, renamer, fillIpPlaceholders);
         out += stretch;
     };
     for (const NameSpan& name : kept) {

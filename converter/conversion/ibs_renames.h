@@ -17,12 +17,15 @@ namespace vornick {
 std::vector<RenamePair> ibyToIbsRenames(const Inventory& inventory,
                                         const ModuleTable<std::string>& ibyDioVarName);
 
-// Applies the pairs in order, each on the result of the one before.
-void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer);
+// Applies the pairs in order, each on the result of the one before; those that fill an IP
+// placeholder only when `fillIpPlaceholders`.
+void applyRenames(std::string& line, const std::vector<RenamePair>& renames, LineRenamer& renamer,
+                  bool fillIpPlaceholders = true);
 
 // The same, on the line's stretches around the user's own names that hold "IBY": those stay
 // as the user wrote them. `deviceVariables`: the device variables met so far.
 void renameGeneratedNames(std::string& line, const std::vector<RenamePair>& renames,
-                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer);
+                          const ModuleTable<std::string>& deviceVariables, LineRenamer& renamer,
+                          bool fillIpPlaceholders = true);
 
 }  // namespace vornick

@@ -14,8 +14,8 @@ LineRenamer::LineRenamer(int& replacementCount, std::size_t readLength)
     : replacementCount_(replacementCount), limit_(readLength * growthFactor + growthAllowance) {}
 
 void LineRenamer::rename(std::string& line, std::string_view search, std::string_view replacement,
-                         KeyMatch matching) {
-    if (!replaceAllCounted(line, search, replacement, replacementCount_, matching, limit_)) {
+                         KeyMatch matching, std::size_t from) {
+    if (!replaceAllCounted(line, search, replacement, replacementCount_, matching, limit_, from)) {
         overgrown_ = true;
     }
 }

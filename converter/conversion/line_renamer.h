@@ -18,8 +18,9 @@ class LineRenamer {
     // `readLength`: the line's length as read from the project.
     LineRenamer(int& replacementCount, std::size_t readLength);
 
+    // `from`: no occurrence starts before it.
     void rename(std::string& line, std::string_view search, std::string_view replacement,
-                KeyMatch matching = KeyMatch::Anywhere);
+                KeyMatch matching = KeyMatch::Anywhere, std::size_t from = 0);
 
     bool overgrown() const { return overgrown_; }
     // The replacements counted so far, this line's and those before: a change shows the line

@@ -6,6 +6,10 @@ namespace vornick {
 
 void fillModuleIpAddresses(std::string& line, const Inventory& inventory,
                            const ModuleTable<std::string>& ibyDioVarName, LineRenamer& renamer) {
+    // The placeholders' common stem first: most lines lack it.
+    if (!holdsInAnyCase(line, "PMEDWLIP")) {
+        return;
+    }
     for (int p = 1; p <= maxModules; ++p) {
         const std::string placeholder = "PMEDWLIP" + std::to_string(p);
         if (!holdsInAnyCase(line, placeholder)) {
@@ -17,7 +21,7 @@ void fillModuleIpAddresses(std::string& line, const Inventory& inventory,
                 renamer.rename(address, notYetSet, inventory.dtmEntryName[k]);
             }
         }
-        renamer.rename(line, placeholder, address, KeyMatch::WholeKey);
+        renamer.rename(line, placeholder, projectText(address), KeyMatch::WholeKey);
     }
 }
 
@@ -35,7 +39,7 @@ void renameSectionNames(std::string& line, const Inventory& inventory, LineRenam
             search += place;
             std::string named(stem);
             named += '_';
-            named += inventory.dtmEntryName[k];
+            named += projectText(inventory.dtmEntryName[k]);
             renamer.rename(line, search, named, KeyMatch::WholeKey);
         }
     }

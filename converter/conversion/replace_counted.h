@@ -26,9 +26,10 @@ enum class KeyMatch {
 // applied in one left-to-right pass instead: searching it again could grow the line without end.
 // An empty search text changes nothing.
 // A pass that would make the text longer than `maxLength` is not made: the text stays as it
-// was and the result is false.
+// was and the result is false. `from`: no occurrence starts before it (a caller that has found
+// the first place the search text stands at), so the search begins there.
 bool replaceAllCounted(std::string& text, std::string_view search, std::string_view replacement,
                        int& replacementCount, KeyMatch matching = KeyMatch::Anywhere,
-                       std::size_t maxLength = std::string::npos);
+                       std::size_t maxLength = std::string::npos, std::size_t from = 0);
 
 }  // namespace vornick

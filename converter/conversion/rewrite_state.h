@@ -8,7 +8,7 @@
 
 #include "converter/conversion/defined_names.h"
 #include "converter/conversion/inventory.h"
-#include "converter/conversion/line_grams.h"
+#include "converter/conversion/rename_anchors.h"
 #include "converter/conversion/replace_counted.h"
 
 namespace vornick {
@@ -23,16 +23,24 @@ enum class Skip {
 
 struct RenamePair {
     RenamePair(std::string searchText, std::string replacementText,
-               KeyMatch keyMatching = KeyMatch::Anywhere)
+               KeyMatch keyMatching = KeyMatch::Anywhere, bool fillsIpPlaceholder = false)
         : search(std::move(searchText)),
           replacement(std::move(replacementText)),
           matching(keyMatching),
-          grams(gramKeyOf(search)) {}
+          ipPlaceholder(fillsIpPlaceholder),
+          anchor(anchorOf(search)) {}
 
     std::string search;
     std::string replacement;
     KeyMatch matching;
-    GramKey grams;  // of `search`, to pass over lines that cannot hold it
+    bool ipPlaceholder;   // fills a communication call's IP placeholder
+    SearchAnchor anchor;  // of `search`, to pass over lines that cannot hold it
+};
+
+// A communication call whose IP placeholder was left as it was: where it stands.
+struct HeldCall {
+    int line;
+    std::string section;
 };
 
 struct RewriteState {
@@ -43,6 +51,10 @@ struct RewriteState {
     int lineNumber = 0;     // lines rewritten so far
     int overgrownLine = 0;  // the first line the renames would have let grow too long
     bool inDataBlock = false;
+    // The program section or function block being read, as the rewritten project names it.
+    std::string section;
+    // The calls whose IP placeholder is left for the user, since their address was not whole.
+    std::vector<HeldCall> heldCalls;
     // The line being rewritten without its XML comments; its storage serves every line.
     std::string markup;
     // The source (block or type) being read, and those whose device parameter took the first

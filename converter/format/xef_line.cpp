@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "parsers/xml_escape.h"
 #include "toolshell/element_attributes.h"
 
 namespace vornick {
@@ -25,6 +27,10 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 }  // namespace
 
 void elementsOutsideComments(std::string_view line, std::string& out) {
@@ -41,8 +47,45 @@ void elementsOutsideComments(std::string_view line, std::string& out) {
 }
 
 bool holdsInAnyCase(std::string_view line, std::string_view text) {
-    return std::search(line.begin(), line.end(), text.begin(), text.end(),
-                       [](char a, char b) { return upper(a) == upper(b); }) != line.end();
+    return findInAnyCase(line, text) != std::string_view::npos;
+}
+
+std::size_t findInAnyCase(std::string_view line, std::string_view text, std::size_t from) {
+    if (text.empty()) {
+        return from <= line.size() ? from : std::string_view::npos;
+    }
+    if (text.size() > line.size()) {
+        return std::string_view::npos;
+    }
+    const char up = upper(text.front());
+    const char low = lower(up);
+    const char* const start = line.data();
+    const std::size_t last = line.size() - text.size();  // the last place it can start at
+    for (std::size_t at = from; at <= last; ++at) {
+        const std::size_t span = last - at + 1;
+        const void* found = std::memchr(start + at, up, span);
+        if (low != up) {
+            const std::size_t before =
+                found != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(found) - (start + at))
+                    : span;
+            if (const void* other = std::memchr(start + at, low, before)) {
+                found = other;
+            }
+        }
+        if (found == nullptr) {
+            break;
+        }
+        at = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+        std::size_t i = 1;
+        while (i < text.size() && upper(line[at + i]) == upper(text[i])) {
+            ++i;
+        }
+        if (i == text.size()) {
+            return at;
+        }
+    }
+    return std::string_view::npos;
 }
 
 bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
@@ -71,6 +114,10 @@ bool holdsKey(std::string_view line, std::string_view key) {
 
 std::string attributeValue(std::string_view line, std::string_view name) {
     return toolshell::attributeValue(line, name).value_or("");
+}
+
+std::string projectText(std::string_view text) {
+    return parsers::XmlEscaped(text, parsers::XmlQuotes::Both);
 }
 
 int readNumber(std::string_view text) {

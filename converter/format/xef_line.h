@@ -24,6 +24,10 @@ void elementsOutsideComments(std::string_view line, std::string& out);
 // compares names.
 bool holdsInAnyCase(std::string_view line, std::string_view text);
 
+// Where `text` first occurs in `line` at or after `from` in that sense, or npos. The places of
+// its first letter are found with memchr, so a line without it costs little.
+std::size_t findInAnyCase(std::string_view line, std::string_view text, std::size_t from = 0);
+
 // True when `key` occurs in `line` as a whole number-bearing key: where the key ends in a digit
 // the next character may not be a digit, and where it begins with one the character before may
 // not be, so "_d0_s1" is not found inside "_d0_s10" and the id "1" not inside "12".
@@ -37,6 +41,11 @@ bool isWholeKeyAt(std::string_view text, std::size_t at, std::size_t keyLength,
 // project-file elements: wherever it stands, in double or single quotes, blanks around "=",
 // entities decoded. Empty when the line lacks the attribute or its value breaks off.
 std::string attributeValue(std::string_view line, std::string_view name);
+
+// A text read from the project (an attribute's value, its entities decoded) as the export
+// writes it back into the project's elements and attribute values: "&", "<", ">" and the
+// quotes as entities.
+std::string projectText(std::string_view text);
 
 // A number as the project texts give it: leading blanks skipped, the decimal number at the start
 // of the text (with an optional sign and fraction) taken to the nearest integer, 0 when the text

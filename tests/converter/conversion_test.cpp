@@ -482,3 +482,56 @@ TEST_F(Conversion, AnOutputThatCannotBeWrittenIsNoSuccess) {
 }
 
 }  // namespace
+
+// Calls the Premium conversion made of an address that was not one whole text of four numbers
+// keep their placeholder; the project is made, and the box counts them and names their lines.
+// The calls as the export stores them (escaped) convert as the plain ones do.
+TEST_F(Conversion, CallsWithABrokenAddressKeepTheirPlaceholderAndAreCounted) {
+    std::vector<std::string> lines = m580_test::projectLines();
+    const int call = m580_test::findLine(lines, "IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3'");
+    ASSERT_GT(call, 0);
+    const std::vector<std::string> added{
+        "IF Level &gt; 3 THEN IBY_READ_VAR_1(Target := 7, IBSIP := 'IBYREADVARIPd0_s3', "
+        "Index := 3, SubIndex := 1, GEST := GEST, RECP =&gt; TAB); END_IF;",
+        "IBY_READ_VAR_1(0), 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+        "IBY_SEND_REQ_1(999,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"};
+    lines.insert(lines.begin() + call + 1, added.begin(), added.end());
+    const fs::path input = writeProject(lines);
+    ASSERT_TRUE(convert(input)) << transcript();
+    const std::vector<std::string> out = convertedProject(input, folder() / "plant_IBS.zef");
+    EXPECT_TRUE(holdsLine(out,
+                          "IF Level &gt; 3 THEN IBS_READ_VAR_1(Target := 7, IBSIP := "
+                          "'192.168.10.3', Index := 3, SubIndex := 1, GEST := GEST, RECP =&gt; "
+                          "TAB); END_IF;"));
+    EXPECT_TRUE(holdsLine(out, "IBS_READ_VAR_1(0), 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"));
+    EXPECT_TRUE(
+        holdsLine(out, "IBS_SEND_REQ_1(999,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"));
+    const std::vector<converter_test::Box> shown = shownBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, "Success");
+    EXPECT_EQ(shown[0].icon, "warning");
+    const std::string held =
+        "WARNING: 2 lines hold communication calls whose IP placeholder was "
+        "left as it was";
+    EXPECT_NE(shown[0].text.find(held), std::string::npos) << shown[0].text;
+    const std::string where = "unitpro.xef line " + std::to_string(call + 3) +
+                              " (Application), line " + std::to_string(call + 4) +
+                              " (Application).";
+    EXPECT_NE(shown[0].text.find(where), std::string::npos) << shown[0].text;
+    EXPECT_NE(report.find(held), std::string::npos);
+}
+
+// A DTM name read from the project with its character references (as the export escapes an
+// ampersand) goes back into the code and the names it renames escaped: the project stays one
+// that an XML parser reads.
+TEST_F(Conversion, ADtmNameWithAnEscapedCharacterKeepsTheProjectWellFormed) {
+    ProjectOptions options;
+    options.modules[0].dtmName = "Pump&amp;Valve";
+    const fs::path input = writeProject(options);
+    ASSERT_TRUE(convert(input)) << transcript();
+    const std::vector<std::string> lines = convertedProject(input, folder() / "plant_IBS.zef");
+    EXPECT_TRUE(holdsLine(lines,
+                          "IBS_IODDT_IN_Pump&amp;Valve (Pump&amp;Valve, "
+                          "IBS_Manage_Pump&amp;Valve);"));
+    EXPECT_FALSE(holdsText(lines, "Pump&Valve"));
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -84,6 +86,105 @@ TEST(ReplaceAllCounted, APassBeyondTheLengthLimitIsNotMade) {
     EXPECT_TRUE(replaceAllCounted(text, "a", "bbb", count, KeyMatch::Anywhere, 11));
     EXPECT_EQ(text, "bbb bbb bbb");
     EXPECT_EQ(count, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The restart rule as it reads: replace the first occurrence, search again from the start.
+bool wholeAt(const std::string& text, std::size_t at, const std::string& search,
+             KeyMatch matching) {
+    const auto upper = [](char c) { return static_cast<char>(std::toupper(c)); };
+    for (std::size_t i = 0; i < search.size(); ++i) {
+        if (upper(text[at + i]) != upper(search[i])) {
+            return false;
+        }
+    }
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto nameChar = [&](char c) { return digit(c) || std::isalpha(c) || c == '_'; };
+    const std::size_t end = at + search.size();
+    switch (matching) {
+        case KeyMatch::Anywhere:
+            return true;
+        case KeyMatch::WholeKey:
+            return !(digit(search.back()) && end < text.size() && digit(text[end])) &&
+                   !(digit(search.front()) && at > 0 && digit(text[at - 1]));
+        case KeyMatch::WholeName:
+            return (at == 0 || !nameChar(text[at - 1])) &&
+                   (end == text.size() || !nameChar(text[end]));
+    }
+    return false;
+}
+
+int restartedByTheRule(std::string& text, const std::string& search, const std::string& replacement,
+                       KeyMatch matching) {
+    int count = 0;
+    for (std::size_t at = 0; at + search.size() <= text.size();) {
+        if (wholeAt(text, at, search, matching)) {
+            text = text.substr(0, at) + replacement + text.substr(at + search.size());
+            ++count;
+            at = 0;
+        } else {
+            ++at;
+        }
+    }
+    return count;
+}
+
+TEST(ReplaceAllCounted, AShorterReplacementFollowsTheRestartRuleOnAnyText) {
+    // Pairs whose replacement can and cannot join with the text around it, ends of every
+    // kind: the renames of a module's names and made-up ones.
+    const struct {
+        const char* search;
+        const char* replacement;
+        KeyMatch matching;
+    } pairs[] = {
+        {"IBS_DIO_d0_s3", "PMEDWL_A", KeyMatch::WholeKey},
+        {"IBS_DIO_d0_s3", "d0_s3", KeyMatch::WholeKey},
+        {"ab", "", KeyMatch::Anywhere},
+        {"aba", "b", KeyMatch::Anywhere},
+        {"aab", "a", KeyMatch::Anywhere},
+        {"abc", "x", KeyMatch::Anywhere},
+        {"1_s2", "a", KeyMatch::WholeKey},
+        {"1_s2", "9", KeyMatch::WholeKey},
+        {"1_sx", "9", KeyMatch::WholeKey},
+        {"_s1", "x", KeyMatch::WholeKey},
+        {"_s1", "s", KeyMatch::WholeKey},
+        {"T_ab", "_x", KeyMatch::WholeName},
+        {"T_ab", "x", KeyMatch::WholeName},
+        {"T_ab", "+", KeyMatch::WholeName},
+    };
+    const std::string letters = "ab1_s2T3xIBS_DIO_d0_+9";
+    std::uint32_t seed = 12345;
+    const auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (const auto& pair : pairs) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            const std::size_t length = next() % 24;
+            for (std::size_t i = 0; i < length; ++i) {
+                // Pieces of the search text now and then, so that occurrences meet.
+                if (next() % 4 == 0) {
+                    const std::string search = pair.search;
+                    const std::size_t from = next() % search.size();
+                    text += search.substr(from, 1 + next() % (search.size() - from));
+                } else {
+                    text += letters[next() % letters.size()];
+                }
+            }
+            std::string expected = text;
+            const int expectedCount =
+                restartedByTheRule(expected, pair.search, pair.replacement, pair.matching);
+            std::string got = text;
+            int count = 0;
+            replaceAllCounted(got, pair.search, pair.replacement, count, pair.matching);
+            ASSERT_EQ(got, expected) << text << " / " << pair.search << " -> " << pair.replacement;
+            ASSERT_EQ(count, expectedCount) << text << " / " << pair.search;
+        }
+    }
 }
 
 }  // namespace

@@ -103,9 +103,9 @@ TEST(RewriteLine, RenamesTheIbyCodeAfterTheDtmEntry) {
 TEST(RewriteLine, TheSecondModuleKeepsItsSectionSuffixes) {
     Pass pass(2);
     EXPECT_EQ(pass.feed({"IBY_IN_d1_s5 IBY_LOAD_d1_s5 IBY_OUT_d1_s5 IBY_IN_d0_s3",
-                         "IBY_Manage_d1_s5 IBY_DIO_d1_s5 'IBYREADVARIPd1_s5'"}),
+                         "IBY_Manage_d1_s5 IBY_DIO_d1_s5 X(7, 'IBYREADVARIPd1_s5');"}),
               (Lines{"IBS_IN_d1_s5 IBS_LOAD_d1_s5 IBS_OUT_d1_s5 IBS_IN_PMEDWL_A",
-                     "IBS_Manage_PMEDWL_B PMEDWL_B '192.168.10.5'"}));
+                     "IBS_Manage_PMEDWL_B PMEDWL_B X(7, '192.168.10.5');"}));
 }
 
 TEST(RewriteLine, EachIpPlaceholderTakesTheAddressOfTheModuleItNames) {
@@ -397,3 +397,89 @@ TEST(RewriteLine, CommentsAndEmptyElementsEndNothing) {
 }
 
 }  // namespace
+
+// A call's IP placeholder is filled in only where it stands as the Premium conversion generates
+// it from one whole 'rack.slot.channel.node' text: anything else keeps its placeholder and is
+// noted for the warning. The call text is read as the export stores it, with its character
+// references.
+TEST(RewriteLine, AnIpPlaceholderIsFilledOnlyInACallThatHoldsTogether) {
+    const struct {
+        const char* in;
+        const char* out;  // nullptr: the line keeps its placeholder and is held
+    } cases[] = {
+        {"IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);",
+         "IBS_SEND_REQ_1(254,'192.168.10.3', 16#31, Emis, Gest, Recp);"},
+        {"IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+         "IBS_READ_VAR_1(7, '192.168.10.3', 3, 1, GEST, TAB);"},
+        {"iby_write_var_2( 7 , 'ibywritevaripD0_S3' , 3, 1, data, gest);",
+         "IBS_WRITE_VAR_2( 7 , '192.168.10.3' , 3, 1, data, gest);"},
+        {"IBY_READ_VAR_1((* node *) 7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+         "IBS_READ_VAR_1((* node *) 7, '192.168.10.3', 3, 1, GEST, TAB);"},
+        // Arguments that go on on the next line.
+        {"IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3',", "IBS_READ_VAR_1(7, '192.168.10.3',"},
+        // As the export stores the text: comparisons and output pins escaped.
+        {"IF Level &gt; 3 THEN IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB); END_IF;",
+         "IF Level &gt; 3 THEN IBS_READ_VAR_1(7, '192.168.10.3', 3, 1, GEST, TAB); END_IF;"},
+        {"IBY_READ_VAR_1(7, &apos;IBYREADVARIPd0_s3&apos;, 3, 1, GEST, TAB);",
+         "IBS_READ_VAR_1(7, &apos;192.168.10.3&apos;, 3, 1, GEST, TAB);"},
+        {"IBY_READ_VAR_1(Target := 7, IBSIP := 'IBYREADVARIPd0_s3', Index := 3, SubIndex := 1, "
+         "GEST := Gest, RECP =&gt; Tab);",
+         "IBS_READ_VAR_1(Target := 7, IBSIP := '192.168.10.3', Index := 3, SubIndex := 1, "
+         "GEST := Gest, RECP =&gt; Tab);"},
+        {"IBY_SEND_REQ_1(Target := 254, IBSIP := 'IBYSENDREQIPd0_s3', Request_Code := 16#31, "
+         "SendData := Emis, GEST := Gest, RECP := Recp);",
+         "IBS_SEND_REQ_1(Target := 254, IBSIP := '192.168.10.3', Request_Code := 16#31, "
+         "SendData := Emis, GEST := Gest, RECP := Recp);"},
+        // A block's pin, its text quoted as the export quotes it.
+        {"\t\t\t\t\t<inputVariable formalParameter=\"IBSIP\" "
+         "effectiveParameter=\"'IBYREADVARIPd0_s3'\"></inputVariable>",
+         "\t\t\t\t\t<inputVariable formalParameter=\"IBSIP\" "
+         "effectiveParameter=\"'192.168.10.3'\"></inputVariable>"},
+        {"\t\t\t\t\t<inputVariable formalParameter=\"IBSIP\" "
+         "effectiveParameter=\"&apos;IBYREADVARIPd0_s3&apos;\"></inputVariable>",
+         "\t\t\t\t\t<inputVariable formalParameter=\"IBSIP\" "
+         "effectiveParameter=\"&apos;192.168.10.3&apos;\"></inputVariable>"},
+        // ADDR(CONCAT('0.3.0.', NodeTxt)): the brackets closed before the placeholder.
+        {"IBY_READ_VAR_1(0), 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);", nullptr},
+        // ADDR('0.3.0') and ADDR('0.3.SYS'): a part missing gave the node 999.
+        {"IBY_READ_VAR_1(999, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);", nullptr},
+        {"IBY_SEND_REQ_1(999,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);", nullptr},
+        {"IBY_READ_VAR_1(Target := NodeVar, IBSIP := 'IBYREADVARIPd0_s3', RECP =&gt; Tab);",
+         nullptr},
+        {"IBY_READ_VAR_1(Target := 7), IBSIP := 'IBYREADVARIPd0_s3', RECP =&gt; Tab);", nullptr},
+        // The placeholder as a part of another text, or outside a call.
+        {"IBY_READ_VAR_1(7, CONCAT('IBYREADVARIPd0_s3', Txt), 3, 1, GEST, TAB);", nullptr},
+        {"Target := 'IBYREADVARIPd0_s3';", nullptr},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        const Lines out = pass.feed({c.in});
+        ASSERT_EQ(out.size(), 1u) << c.in;
+        if (c.out != nullptr) {
+            EXPECT_EQ(out[0], c.out) << c.in;
+            EXPECT_TRUE(pass.state.heldCalls.empty()) << c.in;
+        } else {
+            EXPECT_NE(out[0].find("IPd0_s3'"), std::string::npos) << c.in << " -> " << out[0];
+            EXPECT_EQ(out[0].find("192.168.10.3"), std::string::npos) << c.in << " -> " << out[0];
+            ASSERT_EQ(pass.state.heldCalls.size(), 1u) << c.in;
+            EXPECT_EQ(pass.state.heldCalls[0].line, 1) << c.in;
+        }
+    }
+}
+
+// What the rewrite writes from the DTM entries (attribute values, read with their references)
+// goes back into the project escaped as the export escapes it.
+TEST(RewriteLine, DtmTextsAreWrittenEscaped) {
+    Pass pass;
+    pass.inventory.dtmEntryName[1] = "Pump&Valve";
+    pass.inventory.dtmIpAddress[1] = "10.0.0.1<test>";
+    pass.state = vornick::startRewrite(pass.inventory);
+    EXPECT_EQ(pass.feed({"IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+                         "\t\t\t\t<variableInit value=\"PMEDWLIP1\"></variableInit>",
+                         "IF IBY_DIO_d0_s3.Freshness THEN",
+                         "\t\t<identProgram name=\"IBS_Config_0_3\" type=\"section\">"}),
+              (Lines{"IBS_READ_VAR_1(7, '10.0.0.1&lt;test&gt;', 3, 1, GEST, TAB);",
+                     "\t\t\t\t<variableInit value=\"10.0.0.1&lt;test&gt;\"></variableInit>",
+                     "IF Pump&amp;Valve.Freshness THEN",
+                     "\t\t<identProgram name=\"IBS_Config_Pump&amp;Valve\" type=\"section\">"}));
+}

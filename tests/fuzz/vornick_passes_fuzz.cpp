@@ -1,18 +1,21 @@
 // Vornick's three passes over an arbitrary project file: the inventory and its checks, the
-// device-variable match and the IBY-to-IBS rewrite. The rewrite runs whatever the checks say,
-// so every rule meets every kind of line; it must end, and stay within its bounds. The attribute
-// elements of each line, written back in the usual spelling, read back the same.
+// device-variable match and the IBY-to-IBS rewrite with its reading of the communication calls
+// around each IP placeholder, and the sniff of the file's encoding. The rewrite runs whatever the
+// checks say, so every rule meets every kind of line; it must end, and stay within its bounds. The
+// attribute elements of each line, written back in the usual spelling, read back the same.
 
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
+#include "converter/conversion/held_call_warning.h"
 #include "converter/conversion/inventory_checks.h"
 #include "converter/conversion/ioddt_match.h"
 #include "converter/conversion/project_passes.h"
 #include "converter/conversion/rewrite_line.h"
 #include "converter/format/attribute_elements.h"
+#include "converter/format/text_encoding.h"
 #include "toolshell/element_attributes.h"
 
 namespace {
@@ -62,6 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!twice.empty() && twice.find(" line ") == std::string::npos) {
         __builtin_trap();
     }
+
+    // A held call is a line the pass read, told once.
+    int lastHeld = 0;
+    for (const vornick::HeldCall& held : state.heldCalls) {
+        if (held.line <= lastHeld || held.line > state.lineNumber) {
+            __builtin_trap();
+        }
+        lastHeld = held.line;
+    }
+    if (!state.heldCalls.empty() && vornick::heldCallWarning(state.heldCalls).empty()) {
+        __builtin_trap();
+    }
+    // Whatever the file starts with, its encoding is told without reading past its head.
+    vornick::isUtf16Text(std::string_view(project).substr(0, 4));
 
     // Each line read gives at most three exchange calls and itself, each line bounded by the
     // renames' limit.

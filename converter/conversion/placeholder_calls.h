@@ -1,0 +1,23 @@
+#pragma once
+
+// Where the Premium conversion read a call's ADDR('rack.slot.channel.node') it left the node
+// number and an IP placeholder naming the module ('IBYREADVARIPd0_s3'); the rewrite fills in
+// the module's IP address there. An address that was not one whole string of four numbers (a
+// CONCAT of texts, three parts, a name part) gave a call whose node is no device number or
+// whose brackets no longer hold the placeholder: filled in, it would address a wrong device
+// under the new module. So a placeholder is filled only where it stands as it was generated.
+
+#include <string_view>
+
+namespace vornick {
+
+// Whether `line` holds an IP placeholder text of a communication call, in any letter case.
+bool holdsIpPlaceholder(std::string_view line);
+
+// Whether every IP placeholder of `line`, the line read as the project stores it (XML
+// character references undecoded), stands as a generated call carries it: a whole quoted text
+// that is the IP argument of a call on the line whose node argument is a device number, or
+// the whole value of a block pin.
+bool ipPlaceholdersStandWhole(std::string_view line);
+
+}  // namespace vornick
