@@ -22,8 +22,9 @@ std::size_t skipBlanksAndComments(std::string_view text, std::size_t at) {
     while (at < text.size()) {
         if (isBlank(text[at])) {
             ++at;
-        } else if (text[at] == '(' && at + 1 < text.size() && text[at + 1] == '*') {
-            at = skipLiteralOrComment(text, at);
+        } else if (const std::size_t behind = skipLiteralOrComment(text, at);
+                   behind != at && text[at] == '(') {
+            at = behind;
         } else {
             break;
         }
