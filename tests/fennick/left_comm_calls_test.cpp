@@ -81,6 +81,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {section, "READ_VAR(ADDR(Route), 'PMS', 3, 1, G, T);",
                   "SEND_REQ(ADR := ADDR(C_ROUTE), CODE := 16#31);"},
                  {"2:call READ_VAR:Main", "3:call SEND_REQ:Main"}},
+        // A comment is skipped whatever it holds: its apostrophe starts no string that would
+        // run on to the next line's ADDR.
+        ScanCase{"an apostrophe in a comment",
+                 {section, "CAL READ_VAR(ADR := Route (* it's node 7 *), OBJ := 'PMS');",
+                  "x := ADDR('0.4.0.7');"},
+                 {"2:call READ_VAR:Main"}},
+        ScanCase{"a comment over lines",
+                 {section, "CAL READ_VAR(ADR := Route (* to the pump's",
+                  "  node *), OBJ := 'PMS');", "x := ADDR('0.4.0.7');"},
+                 {"2:call READ_VAR:Main"}},
         ScanCase{"a block drawn by its type",
                  {section, "<FFBBlock instanceName=\"F\" typeName=\"READ_VAR(x)\">"},
                  {}}),
