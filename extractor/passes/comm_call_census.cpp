@@ -89,7 +89,8 @@ void CensusPass::line(std::string_view text) {
 }
 
 void CensusPass::countCalls(std::string_view text) {
-    if (text.find('(') == std::string_view::npos || holds(text, "EFSource")) {
+    if (text.find('(') == std::string_view::npos || !mayNameCommBlock(text) ||
+        holds(text, "EFSource")) {
         return;
     }
     // Read as the rewrite reads it, its character references read.

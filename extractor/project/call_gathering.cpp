@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "extractor/project/code_literals.h"
+#include "extractor/project/comm_calls.h"
 #include "extractor/project/comm_instances.h"
 #include "extractor/project/line_text.h"
 
@@ -84,7 +85,7 @@ std::vector<std::string> CallGathering::feed(std::string line) {
     const bool markup = line.find('<') != std::string::npos;
     if (held_.empty()) {
         // Few lines hold a bracket; fewer still open a call they do not close.
-        if (markup || line.find('(') == std::string::npos ||
+        if (markup || line.find('(') == std::string::npos || !mayNameCommBlock(line) ||
             callState(line, references_) != CallState::Open) {
             return {std::move(line)};
         }
