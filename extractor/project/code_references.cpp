@@ -82,6 +82,21 @@ bool CodeReferences::read(std::string_view written) {
     return true;
 }
 
+std::string CodeReferences::upperCased(std::string_view made) {
+    std::string text(made);
+    bool kept = false;  // inside a reference kept as it stood, up to its ";"
+    for (char& c : text) {
+        if (c == keptAmpersand) {
+            kept = true;
+        } else if (kept) {
+            kept = c != ';' && c != ' ';
+        } else if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
 std::string CodeReferences::escaped(std::string_view made) const {
     std::string text;
     text.reserve(made.size() + made.size() / 8);

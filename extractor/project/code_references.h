@@ -31,6 +31,10 @@ class CodeReferences {
     // and ">" as references, and every "&" that was kept as it stood as itself again.
     std::string escaped(std::string_view made) const;
 
+    // Text made from what was read, in upper case as a rewrite puts a call, but for the
+    // references that were kept as they stood: "&#xfc;" stays a reference ("&#XFC;" is none).
+    static std::string upperCased(std::string_view made);
+
   private:
     std::string text_;
     std::vector<std::size_t> origin_;

@@ -103,7 +103,7 @@ std::optional<std::string> convertedCall(std::string_view line, const CommCall& 
             call += line.substr(behind, end - behind);
             if (block != CommBlock::SendReq) {
                 if (structuredText) {
-                    call = upperCase(call);
+                    call = CodeReferences::upperCased(call);
                 }
                 toolshell::replaceEvery(call, "'PMS'", ipPlaceholder(block, context.module),
                                         toolshell::LetterCase::Ignore);

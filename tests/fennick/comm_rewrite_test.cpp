@@ -188,6 +188,9 @@ TEST(CommBlockRewrite, WhatARewriteGeneratesIsEscapedAsTheExportEscapesIt) {
         {"SEND_REQ(ADDR('0.2.0.7') (* Pumpe &#xFC;ber &amp; &bogus; *), 16#31, E, G, R);", 1, false,
          "IBY_SEND_REQ_1(7,'IBYSENDREQIPd0_s2' (* Pumpe &#xFC;ber &amp; &bogus; *), 16#31, E, G, "
          "R);"},
+        // A call put in upper case keeps such a reference as it was ("&#XFC;" would be none).
+        {"READ_VAR(ADDR('0.2.0.7') (* f&#xfc;r Tab&amp;Co *), 'PMS', 3, 1, Gest, Tab);", 1, false,
+         "IBY_READ_VAR_1(7 (* F&#xfc;R TAB&amp;CO *), 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB);"},
         {"WRITE_VAR(AdrVar, &#39;PMS&#39;, 3, 1, Data, Gest); (* a &gt; b *)", 1, false,
          "IBY_WRITE_VAR_DYNAMIC_1(AdrVar,  3, 1, Data, Gest); (* a &gt; b *)"},
     };
