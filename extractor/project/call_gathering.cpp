@@ -48,13 +48,9 @@ CallState callState(std::string_view text, CodeReferences& references) {
     if (first == std::string::npos) {
         return CallState::None;
     }
-    int depth = 0;
-    for (std::size_t i = first; i < upper.size();) {
-        const std::size_t behind = i == first ? i : skipLiteralOrComment(upper, i);
-        if (behind != i) {
-            i = behind;
-            continue;
-        }
+    int depth = 1;
+    for (std::size_t i = nextCodeCharacter(upper, first + 1); i < upper.size();
+         i = nextCodeCharacter(upper, i + 1)) {
         const char c = upper[i];
         if (c == '(') {
             ++depth;
@@ -63,7 +59,6 @@ CallState callState(std::string_view text, CodeReferences& references) {
         } else if (c == ';') {
             return CallState::Broken;
         }
-        ++i;
     }
     return CallState::Open;
 }

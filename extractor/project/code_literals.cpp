@@ -24,4 +24,12 @@ std::size_t skipLiteralOrComment(std::string_view text, std::size_t at) {
     return text.size();
 }
 
+std::size_t nextCodeCharacter(std::string_view text, std::size_t at) {
+    for (std::size_t behind = skipLiteralOrComment(text, at); behind != at;
+         behind = skipLiteralOrComment(text, at)) {
+        at = behind;
+    }
+    return at < text.size() ? at : text.size();
+}
+
 }  // namespace extractor

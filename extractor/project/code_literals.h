@@ -15,4 +15,8 @@ namespace extractor {
 // "(*" to "*)", whatever it holds. One that does not end runs to the end of the text.
 std::size_t skipLiteralOrComment(std::string_view text, std::size_t at);
 
+// The first character at or after `at` that stands outside every string and comment; the
+// text's size when there is none.
+std::size_t nextCodeCharacter(std::string_view text, std::size_t at);
+
 }  // namespace extractor

@@ -16,20 +16,14 @@ bool identifierChar(char c) {
 // Just after the ")" that closes the "(" at `open`; brackets in strings and comments do not
 // count.
 std::size_t closingBracket(std::string_view line, std::size_t open) {
-    int depth = 0;
-    for (std::size_t i = open; i < line.size();) {
-        const std::size_t behind = i == open ? i : skipLiteralOrComment(line, i);
-        if (behind != i) {
-            i = behind;
-            continue;
-        }
-        const char c = line[i];
-        if (c == '(') {
+    int depth = 1;
+    for (std::size_t i = nextCodeCharacter(line, open + 1); i < line.size();
+         i = nextCodeCharacter(line, i + 1)) {
+        if (line[i] == '(') {
             ++depth;
-        } else if (c == ')' && --depth == 0) {
+        } else if (line[i] == ')' && --depth == 0) {
             return i + 1;
         }
-        ++i;
     }
     return line.size();
 }

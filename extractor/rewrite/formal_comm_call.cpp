@@ -89,12 +89,8 @@ std::vector<std::string_view> callArguments(std::string_view text) {
     std::vector<std::string_view> parts;
     int depth = 0;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t behind = skipLiteralOrComment(text, i);
-        if (behind != i) {
-            i = behind;
-            continue;
-        }
+    for (std::size_t i = nextCodeCharacter(text, 0); i < text.size();
+         i = nextCodeCharacter(text, i + 1)) {
         const char c = text[i];
         if (c == '(') {
             ++depth;
@@ -104,7 +100,6 @@ std::vector<std::string_view> callArguments(std::string_view text) {
             parts.push_back(text.substr(start, i - start));
             start = i + 1;
         }
-        ++i;
     }
     parts.push_back(text.substr(start));
     return parts;
