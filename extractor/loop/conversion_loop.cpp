@@ -388,6 +388,9 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
         language_ = 2;
     } else if (holds(text, "<FBDSource")) {
         language_ = 3;
+    } else if (holds(text, "<ILSource")) {
+        // A DFB's sections each have their language: its calls are no others' to rewrite.
+        language_ = 0;
     }
     if (language_ == 3) {
         return !fbd_.start(text);
@@ -396,23 +399,12 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
     if (language_ == 2 && fbd_.start(text)) {
         return false;
     }
-    // Few lines call a communication block; the rest need no closer look.
-    if (text.find('(') == std::string::npos) {
+    // Few lines call a communication block; the rest need no closer look, nor a copy.
+    if (text.find('(') == std::string::npos || !mayNameCommBlock(text)) {
         return true;
-    }
-    const std::string upper = upperCase(text);
-    if (!holds(upper, "SEND_REQ") && !holds(upper, "READ_VAR") && !holds(upper, "WRITE_VAR")) {
-        return true;
-    }
-    // The census read the call with its apostrophes plain; so is structured text rewritten (a
-    // rung's lines are elements, whose attributes keep their entities).
-    if (language_ == 1) {
-        text = plainApostrophes(text);
     }
     CommRewriteContext context = commContext();
-    for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
-        text = rewriteCommBlocks(std::move(text), block, context);
-    }
+    text = rewriteCommCalls(std::move(text), context, callText_);
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include "extractor/passes/defined_names.h"
 #include "extractor/passes/derived_types.h"
 #include "extractor/project/call_gathering.h"
+#include "extractor/project/code_references.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/conversion_failure.h"
 #include "extractor/project/line_files.h"
@@ -148,6 +149,7 @@ class ConversionLoop {
     KindCounts dfbNumbers_{};
     FbdBlockRewrite fbd_;
     CallGathering gathering_;  // a structured-text call spread over lines
+    CodeReferences callText_;  // a call's line read as an XML parser gives it
 };
 
 }  // namespace extractor

@@ -54,7 +54,8 @@ void CensusPass::line(std::string_view text) {
     }
     if (holds(text, "<FBDSource")) {
         blockDiagram_ = true;
-    } else if (holds(text, "<STSource") || holds(text, "<LDSource") || holds(text, "<program>")) {
+    } else if (holds(text, "<STSource") || holds(text, "<LDSource") || holds(text, "<ILSource") ||
+               holds(text, "<program>")) {
         blockDiagram_ = false;
     }
     if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {
@@ -88,10 +89,15 @@ void CensusPass::line(std::string_view text) {
 }
 
 void CensusPass::countCalls(std::string_view text) {
-    if (text.find('(') == std::string_view::npos || holds(text, "EFSource")) {
+    if (text.find('(') == std::string_view::npos || !mayNameCommBlock(text) ||
+        holds(text, "EFSource")) {
         return;
     }
-    const std::string upper = upperCase(plainApostrophes(text));
+    // Read as the rewrite reads it, its character references read.
+    if (text.find('&') != std::string_view::npos && references_.read(text)) {
+        text = references_.text();
+    }
+    const std::string upper = upperCase(text);
     for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         for (auto call = findCommCall(upper, block); call;
              call = findCommCall(upper, block, call->end)) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "extractor/project/call_gathering.h"
+#include "extractor/project/code_references.h"
 #include "extractor/project/comm_instances.h"
 #include "extractor/project/line_files.h"
 
@@ -58,6 +59,7 @@ class CensusPass {
     bool insideFbSource_ = false;  // between "<FBSource" and "</FBSource"
     bool blockDiagram_ = false;    // inside a block-diagram source
     CallGathering gathering_;
+    CodeReferences references_;
     std::optional<CommBlock> typedBlock_;  // inside a block named by its type alone
 };
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "extractor/project/code_literals.h"
 #include "extractor/project/comm_calls.h"
 #include "extractor/project/comm_instances.h"
 #include "extractor/project/line_text.h"
@@ -21,8 +22,12 @@ enum class CallState { None, Open, Closed, Broken };
 
 // Whether the text holds a call of SEND_REQ, READ_VAR or WRITE_VAR whose bracket is still open
 // at its end (Open), closed (Closed), or cut by a ";" (Broken); None without a call.
-CallState callState(std::string_view text) {
-    const std::string upper = upperCase(plainApostrophes(text));
+CallState callState(std::string_view text, CodeReferences& references) {
+    // Read as the rewrite reads it: "=&gt;" holds no ";" that ends a statement.
+    if (text.find('&') != std::string_view::npos && references.read(text)) {
+        text = references.text();
+    }
+    const std::string upper = upperCase(text);
     std::size_t first = std::string::npos;
     for (const CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         const std::string_view name = commBlockName(block);
@@ -43,17 +48,15 @@ CallState callState(std::string_view text) {
     if (first == std::string::npos) {
         return CallState::None;
     }
-    int depth = 0;
-    bool quoted = false;
-    for (std::size_t i = first; i < upper.size(); ++i) {
+    int depth = 1;
+    for (std::size_t i = nextCodeCharacter(upper, first + 1); i < upper.size();
+         i = nextCodeCharacter(upper, i + 1)) {
         const char c = upper[i];
-        if (c == '\'') {
-            quoted = !quoted;
-        } else if (!quoted && c == '(') {
+        if (c == '(') {
             ++depth;
-        } else if (!quoted && c == ')' && --depth == 0) {
+        } else if (c == ')' && --depth == 0) {
             return CallState::Closed;
-        } else if (!quoted && c == ';') {
+        } else if (c == ';') {
             return CallState::Broken;
         }
     }
@@ -77,7 +80,8 @@ std::vector<std::string> CallGathering::feed(std::string line) {
     const bool markup = line.find('<') != std::string::npos;
     if (held_.empty()) {
         // Few lines hold a bracket; fewer still open a call they do not close.
-        if (markup || line.find('(') == std::string::npos || callState(line) != CallState::Open) {
+        if (markup || line.find('(') == std::string::npos || !mayNameCommBlock(line) ||
+            callState(line, references_) != CallState::Open) {
             return {std::move(line)};
         }
         held_.push_back(std::move(line));
@@ -85,7 +89,7 @@ std::vector<std::string> CallGathering::feed(std::string line) {
     }
     if (!markup && held_.size() < callLines) {
         held_.push_back(line);
-        const CallState state = callState(joined(held_));
+        const CallState state = callState(joined(held_), references_);
         if (state == CallState::Closed) {
             std::vector<std::string> call{joined(held_)};
             held_.clear();

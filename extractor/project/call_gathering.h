@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "extractor/project/code_references.h"
+
 namespace extractor {
 
 class CallGathering {
@@ -22,6 +24,7 @@ class CallGathering {
 
   private:
     std::vector<std::string> held_;
+    CodeReferences references_;  // the text read as the rewrite reads it
 };
 
 }  // namespace extractor

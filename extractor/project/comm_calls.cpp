@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "extractor/project/code_literals.h"
 #include "extractor/project/line_text.h"
-#include "toolshell/replace_all.h"
 
 namespace extractor {
 
@@ -13,17 +13,15 @@ bool identifierChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Just after the ")" that closes the "(" at `open`; text in apostrophes does not count.
+// Just after the ")" that closes the "(" at `open`; brackets in strings and comments do not
+// count.
 std::size_t closingBracket(std::string_view line, std::size_t open) {
-    int depth = 0;
-    bool quoted = false;
-    for (std::size_t i = open; i < line.size(); ++i) {
-        const char c = line[i];
-        if (c == '\'') {
-            quoted = !quoted;
-        } else if (!quoted && c == '(') {
+    int depth = 1;
+    for (std::size_t i = nextCodeCharacter(line, open + 1); i < line.size();
+         i = nextCodeCharacter(line, i + 1)) {
+        if (line[i] == '(') {
             ++depth;
-        } else if (!quoted && c == ')' && --depth == 0) {
+        } else if (line[i] == ')' && --depth == 0) {
             return i + 1;
         }
     }
@@ -32,15 +30,18 @@ std::size_t closingBracket(std::string_view line, std::size_t open) {
 
 }  // namespace
 
-std::string plainApostrophes(std::string_view line) {
-    std::string plain(line);
-    if (line.find('&') == std::string_view::npos) {
-        return plain;
+bool mayNameCommBlock(std::string_view line) {
+    for (std::size_t at = line.find('_'); at != std::string_view::npos && at + 3 < line.size();
+         at = line.find('_', at + 1)) {
+        // Letters in upper case: their bit 0x20 cleared.
+        const char a = static_cast<char>(line[at + 1] & ~0x20);
+        const char b = static_cast<char>(line[at + 2] & ~0x20);
+        const char c = static_cast<char>(line[at + 3] & ~0x20);
+        if ((a == 'R' && b == 'E' && c == 'Q') || (a == 'V' && b == 'A' && c == 'R')) {
+            return true;
+        }
     }
-    for (const std::string_view entity : {"&apos;", "&#39;", "&#x27;"}) {
-        toolshell::replaceEvery(plain, entity, "'", toolshell::LetterCase::Ignore);
-    }
-    return plain;
+    return false;
 }
 
 std::optional<CommCall> findCommCall(std::string_view upperLine, CommBlock block,

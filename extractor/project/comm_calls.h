@@ -3,8 +3,9 @@
 // Where a line calls SEND_REQ, READ_VAR or WRITE_VAR, found the same way by the census that
 // declares the replacement instances and by the rewrite that numbers them, so the two always
 // agree. A call is the block's name followed by "(" (not the end of a longer name), up to the
-// ")" that closes it; READ_VAR and WRITE_VAR count only with the mark 'PMS' among their
-// arguments. A call whose arguments hold ADDR is static, any other dynamic.
+// ")" that closes it (brackets in strings and comments do not count); READ_VAR and WRITE_VAR count
+// only with the mark 'PMS' among their arguments. A call whose arguments hold ADDR is static, any
+// other dynamic.
 
 #include <cstddef>
 #include <optional>
@@ -21,14 +22,13 @@ struct CommCall {
     bool dynamic = false;
 };
 
+// The cheap test before a line is read for calls: whether it holds "_REQ" or "_VAR" in any
+// letter case, as every one of the three names does.
+bool mayNameCommBlock(std::string_view line);
+
 // The first call of `block` at or after `from` in the upper-case form of a line.
 std::optional<CommCall> findCommCall(std::string_view upperLine, CommBlock block,
                                      std::size_t from = 0);
-
-// The line with the apostrophes XML may write as entities (&apos;, &#39;) written plainly, so
-// the quotes of a call's ADDR('...') and 'PMS' read as the call's own; the line as it is when it
-// holds none.
-std::string plainApostrophes(std::string_view line);
 
 // A block drawn in a block diagram or a ladder rung: an "<FFBBlock" element whose type names
 // the block, typeName="READ_VAR" as Control Expert exports a block drawn from the library, or

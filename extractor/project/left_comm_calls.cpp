@@ -84,8 +84,8 @@ std::size_t entityAt(std::string_view upper, std::size_t at) {
     return 0;
 }
 
-// Where the argument text that starts behind a call's "(" ends: its closing bracket, or ";".
-// Npos when the text ends first.
+// Where the argument text that starts behind a call's "(" ends: its closing bracket, or ";"
+// (neither inside a string or a comment). Npos when the text ends first.
 std::size_t argumentsEnd(std::string_view arguments) {
     int depth = 1;
     bool quoted = false;
@@ -102,6 +102,13 @@ std::size_t argumentsEnd(std::string_view arguments) {
             i += entity - 1;
         } else if (c == '\'') {
             quoted = !quoted;
+        } else if (!quoted && c == '(' && i + 1 < arguments.size() && arguments[i + 1] == '*') {
+            // A comment is skipped whatever it holds; one not ended yet goes on on a later line.
+            const std::size_t close = arguments.find("*)", i + 2);
+            if (close == std::string_view::npos) {
+                return std::string_view::npos;
+            }
+            i = close + 1;
         } else if (!quoted && c == '(') {
             ++depth;
         } else if (!quoted && c == ')' && --depth == 0) {

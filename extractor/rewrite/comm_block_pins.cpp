@@ -1,6 +1,7 @@
 #include "extractor/rewrite/comm_block_pins.h"
 
 #include "extractor/project/line_text.h"
+#include "toolshell/element_attributes.h"
 
 namespace extractor {
 
@@ -87,17 +88,7 @@ std::vector<PinOnLine> pinsOnLine(std::string_view line) {
 }
 
 std::string plainAttributeText(std::string_view value) {
-    constexpr std::string_view apostrophe = "&apos;";
-    std::string text;
-    for (std::size_t i = 0; i < value.size();) {
-        if (value.compare(i, apostrophe.size(), apostrophe) == 0) {
-            text.push_back('\'');
-            i += apostrophe.size();
-        } else {
-            text.push_back(value[i++]);
-        }
-    }
-    return text;
+    return toolshell::decodeEntities(value);
 }
 
 }  // namespace extractor

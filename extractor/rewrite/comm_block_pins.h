@@ -49,7 +49,7 @@ struct PinOnLine {
 // Every pin element that starts on the line, in order.
 std::vector<PinOnLine> pinsOnLine(std::string_view line);
 
-// An attribute value with the apostrophes XML may have escaped made plain.
+// An attribute value with its character references read, as an XML parser gives it.
 std::string plainAttributeText(std::string_view value);
 
 }  // namespace extractor

@@ -29,22 +29,6 @@ void removePms(std::string& call) {
     }
 }
 
-// Where the ADDR of a static call's address stands behind `open`, blanks before its bracket
-// allowed; npos when there is none.
-std::size_t addressCall(std::string_view upper, std::size_t open) {
-    for (std::size_t at = upper.find("ADDR", open); at != std::string_view::npos;
-         at = upper.find("ADDR", at + 1)) {
-        std::size_t bracket = at + 4;
-        while (bracket < upper.size() && (upper[bracket] == ' ' || upper[bracket] == '\t')) {
-            ++bracket;
-        }
-        if (bracket < upper.size() && upper[bracket] == '(') {
-            return at;
-        }
-    }
-    return std::string_view::npos;
-}
-
 }  // namespace
 
 std::string ipPlaceholder(CommBlock block, const ModuleContext& module) {
@@ -57,128 +41,164 @@ std::string ipPlaceholder(CommBlock block, const ModuleContext& module) {
     return text;
 }
 
-CommAddress parseCommAddress(std::string_view text) {
-    CommAddress address;
-    const std::size_t first = text.find('.');
-    address.rack = static_cast<int>(leadingNumber(text.substr(0, first)));
-    if (first == std::string_view::npos) {
-        return address;
-    }
-    const std::size_t second = text.find('.', first + 1);
-    address.slot = static_cast<int>(leadingNumber(text.substr(first + 1, second - first - 1)));
-    if (second == std::string_view::npos) {
-        return address;
-    }
-    const std::size_t third = text.find('.', second + 1);
-    address.channel = static_cast<int>(leadingNumber(text.substr(second + 1, third - second - 1)));
-    if (third == std::string_view::npos) {
-        return address;
-    }
-    const std::string_view node = text.substr(third + 1);
-    address.node = upperCase(node) == "SYS" ? 254 : static_cast<int>(leadingNumber(node));
-    return address;
+namespace {
+
+// A call of the converted module's channel 0, as the rack holds no other.
+bool addressesModule(const CommAddress& address, const ModuleContext& module) {
+    return address.rack == module.rack && address.slot == module.slot && address.channel == 0;
 }
 
-std::string rewriteCommBlocks(std::string line, CommBlock block, CommRewriteContext& context) {
-    if (context.language != 1 && context.language != 2) {
-        return line;
-    }
+// The call found, rewritten: the generated block's instance and its arguments, numbered and
+// counted; none when the call is left as it is.
+std::optional<std::string> convertedCall(std::string_view line, const CommCall& found,
+                                         CommBlock block, CommRewriteContext& context) {
     const std::string name(commBlockName(block));
     const bool structuredText = context.language == 1;
     // Ladder calls are counted with the main sections; their instances are numbered where
     // they are declared, in the DFB when they stand in one.
     const bool countInDfb = structuredText && context.dfbArea;
+    const std::size_t open = found.open;
+    const std::size_t end = found.end;
+    const bool dynamic = found.dynamic;
+    const bool closed = end > open + 1 && line[end - 1] == ')';
+    const std::string_view arguments = line.substr(open + 1, end - open - (closed ? 2 : 1));
+    const bool formal = hasFormalParameters(arguments);
+    if (formal && !closed) {
+        // Parameters by name over several lines: left as they are, and named among the
+        // references left to the module.
+        return std::nullopt;
+    }
+    std::string call;
+    if (!dynamic) {
+        if (formal) {
+            // Parameters by name go to the generated block's pins by name; the address is
+            // the module's when ADR is.
+            const std::optional<CommAddress> address = formalAddress(arguments);
+            if (!address || !addressesModule(*address, context.module)) {
+                return std::nullopt;
+            }
+            const std::optional<std::string> mapped =
+                mapFormalParameters(arguments, block, false, decimal(address->node),
+                                    ipPlaceholder(block, context.module));
+            if (!mapped) {
+                return std::nullopt;
+            }
+            call = "(" + *mapped + ")";
+        } else {
+            // The address is the first argument, an ADDR of the module and nothing else.
+            const std::string_view first = callArguments(arguments).front();
+            const std::optional<AddressArgument> address = readAddressArgument(first);
+            if (!address || !addressesModule(address->address, context.module)) {
+                return std::nullopt;
+            }
+            const std::size_t addr =
+                static_cast<std::size_t>(first.data() - line.data()) + address->at;
+            const std::size_t behind =
+                static_cast<std::size_t>(first.data() - line.data()) + address->end;
+            call = std::string(line.substr(open, addr - open)) + decimal(address->address.node);
+            if (block == CommBlock::SendReq) {
+                call += ',';
+                call += ipPlaceholder(block, context.module);
+            }
+            call += line.substr(behind, end - behind);
+            if (block != CommBlock::SendReq) {
+                if (structuredText) {
+                    call = CodeReferences::upperCased(call);
+                }
+                toolshell::replaceEvery(call, "'PMS'", ipPlaceholder(block, context.module),
+                                        toolshell::LetterCase::Ignore);
+            }
+        }
+    } else if (formal) {
+        const std::optional<std::string> mapped =
+            mapFormalParameters(arguments, block, true, {}, {});
+        if (!mapped) {
+            return std::nullopt;
+        }
+        call = "(" + *mapped + ")";
+    } else {
+        call = std::string(line.substr(open, end - open));
+        if (block != CommBlock::SendReq) {
+            removePms(call);
+        }
+    }
+    const InstanceKind kind = instanceKindOf(block, dynamic);
+    KindCounts& numbers = context.dfbArea ? context.dfbNumbers : context.sectionNumbers;
+    const int number = ++numbers[kindIndex(kind)];
+    ++(countInDfb ? context.counters.inDfbs : context.counters.inSections)[kindIndex(kind)];
+    std::string renamed = std::string(instanceTypeName(kind)) + "_" + decimal(number);
+    if (dynamic && context.results) {
+        context.results("  WARNING!!!!  Dynamic " + name + " call replaced by " + renamed +
+                        " in '" + std::string(context.where) +
+                        "': its address array must name the PMEDWL module.");
+    }
+    return renamed + call;
+}
+
+// The first call of any of the three blocks at or after `from`.
+std::optional<std::pair<CommBlock, CommCall>> firstCommCall(std::string_view upper,
+                                                            std::size_t from) {
+    std::optional<std::pair<CommBlock, CommCall>> first;
+    for (const CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
+        const std::optional<CommCall> found = findCommCall(upper, block, from);
+        if (found && (!first || found->at < first->second.at)) {
+            first.emplace(block, *found);
+        }
+    }
+    return first;
+}
+
+}  // namespace
+
+std::string rewriteCommBlocks(std::string line, CommBlock block, CommRewriteContext& context) {
+    if (context.language != 1 && context.language != 2) {
+        return line;
+    }
     const std::string upper = upperCase(line);
     // The rewritten line is built piece by piece, so a line of many calls costs its length.
     std::string rewritten;
     std::size_t kept = 0;
-    for (std::size_t from = 0;;) {
-        const std::optional<CommCall> found = findCommCall(upper, block, from);
-        if (!found) {
-            break;
-        }
-        const std::size_t at = found->at;
-        const std::size_t open = found->open;
-        const std::size_t end = found->end;
-        const bool dynamic = found->dynamic;
-        from = end;
-        std::string call;
-        const bool closed = end > open + 1 && line[end - 1] == ')';
-        const std::string_view arguments =
-            std::string_view(line).substr(open + 1, end - open - (closed ? 2 : 1));
-        const bool formal = hasFormalParameters(arguments);
-        if (formal && !closed) {
-            // Parameters by name over several lines: left as they are, and named among the
-            // references left to the module.
+    for (std::optional<CommCall> found = findCommCall(upper, block); found;
+         found = findCommCall(upper, block, found->end)) {
+        const std::optional<std::string> call = convertedCall(line, *found, block, context);
+        if (!call) {
             continue;
         }
-        if (!dynamic) {
-            const std::size_t addr = addressCall(upper, open);
-            const std::size_t quote = addr == std::string::npos ? addr : line.find('\'', addr);
-            const std::size_t quoteEnd =
-                quote == std::string::npos ? quote : line.find('\'', quote + 1);
-            const std::size_t addrClose =
-                quoteEnd == std::string::npos ? quoteEnd : line.find(')', quoteEnd);
-            if (addr >= end || addrClose == std::string::npos || addrClose >= end) {
-                continue;
-            }
-            const CommAddress address =
-                parseCommAddress(std::string_view(line).substr(quote + 1, quoteEnd - quote - 1));
-            if (address.rack != context.module.rack || address.slot != context.module.slot ||
-                address.channel != 0) {
-                continue;
-            }
-            if (formal) {
-                // Parameters by name go to the generated block's pins by name.
-                const std::optional<std::string> mapped =
-                    mapFormalParameters(arguments, block, false, decimal(address.node),
-                                        ipPlaceholder(block, context.module));
-                if (!mapped) {
-                    continue;
-                }
-                call = "(" + *mapped + ")";
-            } else {
-                call = line.substr(open, addr - open) + decimal(address.node);
-                if (block == CommBlock::SendReq) {
-                    call += ',';
-                    call += ipPlaceholder(block, context.module);
-                }
-                call += line.substr(addrClose + 1, end - addrClose - 1);
-                if (block != CommBlock::SendReq) {
-                    if (structuredText) {
-                        call = upperCase(call);
-                    }
-                    toolshell::replaceEvery(call, "'PMS'", ipPlaceholder(block, context.module),
-                                            toolshell::LetterCase::Ignore);
-                }
-            }
-        } else if (formal) {
-            const std::optional<std::string> mapped =
-                mapFormalParameters(arguments, block, true, {}, {});
-            if (!mapped) {
-                continue;
-            }
-            call = "(" + *mapped + ")";
-        } else {
-            call = line.substr(open, end - open);
-            if (block != CommBlock::SendReq) {
-                removePms(call);
-            }
+        rewritten.append(line, kept, found->at - kept);
+        rewritten += *call;
+        kept = found->end;
+    }
+    if (kept == 0) {
+        return line;
+    }
+    rewritten.append(line, kept);
+    return rewritten;
+}
+
+std::string rewriteCommCalls(std::string line, CommRewriteContext& context,
+                             CodeReferences& references) {
+    if (context.language != 1 || line.find('&') == std::string::npos || !references.read(line)) {
+        for (const CommBlock block :
+             {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
+            line = rewriteCommBlocks(std::move(line), block, context);
         }
-        const InstanceKind kind = instanceKindOf(block, dynamic);
-        KindCounts& numbers = context.dfbArea ? context.dfbNumbers : context.sectionNumbers;
-        const int number = ++numbers[kindIndex(kind)];
-        ++(countInDfb ? context.counters.inDfbs : context.counters.inSections)[kindIndex(kind)];
-        const std::string renamed = std::string(instanceTypeName(kind)) + "_" + decimal(number);
-        if (dynamic && context.results) {
-            context.results("  WARNING!!!!  Dynamic " + name + " call replaced by " + renamed +
-                            " in '" + std::string(context.where) +
-                            "': its address array must name the PMEDWL module.");
+        return line;
+    }
+    const std::string_view read = references.text();
+    const std::string upper = upperCase(read);
+    std::string rewritten;
+    std::size_t kept = 0;  // in the written line
+    for (auto found = firstCommCall(upper, 0); found;
+         found = firstCommCall(upper, found->second.end)) {
+        const std::optional<std::string> call =
+            convertedCall(read, found->second, found->first, context);
+        if (!call) {
+            continue;
         }
+        const std::size_t at = references.writtenAt(found->second.at);
         rewritten.append(line, kept, at - kept);
-        rewritten += renamed;
-        rewritten += call;
-        kept = end;
+        rewritten += references.escaped(*call);
+        kept = references.writtenAt(found->second.end);
     }
     if (kept == 0) {
         return line;

@@ -10,9 +10,11 @@
 #include <string_view>
 
 #include "extractor/loop/module_context.h"
+#include "extractor/project/code_references.h"
 #include "extractor/project/comm_instances.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/line_files.h"
+#include "extractor/rewrite/comm_address.h"
 
 namespace extractor {
 
@@ -32,13 +34,15 @@ struct CommRewriteContext {
     std::string_view where;  // the current section or DFB, for the warnings
 };
 
-// The line with every call of `block` rewritten.
+// The line, as read, with every call of `block` rewritten.
 std::string rewriteCommBlocks(std::string line, CommBlock block, CommRewriteContext& context);
 
-// The four fields of an ADDR('rack.slot.channel.node') text; node "SYS" is 254.
-struct CommAddress {
-    int rack = 999, slot = 999, channel = 999, node = 999;
-};
-CommAddress parseCommAddress(std::string_view text);
+// The line as the project file holds it, with every call of the three blocks rewritten. In
+// structured text the calls are read with the line's character references read (`references`
+// holds the reading, its buffers kept from line to line), and each rewritten call is written
+// back escaped as the export escapes element text; the rest of the line keeps its bytes. A
+// ladder line's calls are read as written.
+std::string rewriteCommCalls(std::string line, CommRewriteContext& context,
+                             CodeReferences& references);
 
 }  // namespace extractor

@@ -145,18 +145,17 @@ void FbdBlockRewrite::convert(CommRewriteContext& context) {
         return;  // nothing tells where the block talks to
     }
     const std::string address = adr->pin.actual ? plainAttributeText(*adr->pin.actual) : "";
-    const std::size_t addr = upperCase(address).find("ADDR");
-    if (addr == std::string::npos) {
+    if (!holds(upperCase(address), "ADDR")) {
         warn(context, "found with no direct ADDR entry");
         return;
     }
-    const std::size_t quote = address.find('\'', addr);
-    const std::size_t quoteEnd = quote == std::string::npos ? quote : address.find('\'', quote + 1);
-    if (quoteEnd == std::string::npos) {
+    // Only an ADDR of a string literal of four numbers names a node; any other address is left
+    // with the block, which the scan of the converted project names.
+    const std::optional<AddressArgument> read = readAddressArgument(address);
+    if (!read) {
         return;
     }
-    const CommAddress target =
-        parseCommAddress(std::string_view(address).substr(quote + 1, quoteEnd - quote - 1));
+    const CommAddress& target = read->address;
     if (target.rack != context.module.rack || target.slot != context.module.slot ||
         target.channel != 0) {
         return;  // another module's block stays as it is

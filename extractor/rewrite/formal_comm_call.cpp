@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "extractor/project/code_literals.h"
 #include "extractor/project/line_text.h"
 #include "extractor/rewrite/comm_block_pins.h"
 #include "toolshell/replace_all.h"
@@ -35,34 +36,6 @@ bool identifierChar(char c) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The arguments split at the commas that separate them: not inside quotes, comments or brackets.
-std::vector<std::string_view> splitArguments(std::string_view text) {
-    std::vector<std::string_view> parts;
-    int depth = 0;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            quoted = c != '\'';
-        } else if (c == '\'') {
-            quoted = true;
-        } else if (c == '(' && i + 1 < text.size() && text[i + 1] == '*') {
-            const std::size_t close = text.find("*)", i + 2);
-            i = close == std::string_view::npos ? text.size() : close + 1;
-        } else if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (c == ',' && depth == 0) {
-            parts.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    parts.push_back(text.substr(start));
-    return parts;
 }
 
 struct Parameter {
@@ -99,22 +72,55 @@ std::optional<Parameter> readParameter(std::string_view text) {
                      text.substr(nameEnd, at - nameEnd), text.substr(at)};
 }
 
-// The value with its ADDR(...) replaced by the node; none without one.
+// The value, an ADDR of a string literal (blanks and comments around it), with the ADDR(...)
+// replaced by the node; none when the value is anything else.
 std::optional<std::string> withNode(std::string_view value, std::string_view node) {
-    const std::string upper = upperCase(value);
-    const std::size_t addr = upper.find("ADDR");
-    const std::size_t close = addr == std::string::npos ? addr : upper.find(')', addr);
-    if (close == std::string::npos) {
+    const std::optional<AddressArgument> address = readAddressArgument(value);
+    if (!address) {
         return std::nullopt;
     }
-    return std::string(value.substr(0, addr)) + std::string(node) +
-           std::string(value.substr(close + 1));
+    return std::string(value.substr(0, address->at)) + std::string(node) +
+           std::string(value.substr(address->end));
 }
 
 }  // namespace
 
+std::vector<std::string_view> callArguments(std::string_view text) {
+    std::vector<std::string_view> parts;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = nextCodeCharacter(text, 0); i < text.size();
+         i = nextCodeCharacter(text, i + 1)) {
+        const char c = text[i];
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            parts.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::optional<CommAddress> formalAddress(std::string_view arguments) {
+    for (const std::string_view part : callArguments(arguments)) {
+        const std::optional<Parameter> parameter = readParameter(part);
+        if (parameter && upperCase(parameter->name) == "ADR") {
+            const std::optional<AddressArgument> address = readAddressArgument(parameter->value);
+            if (!address) {
+                return std::nullopt;
+            }
+            return address->address;
+        }
+    }
+    return std::nullopt;
+}
+
 bool hasFormalParameters(std::string_view arguments) {
-    for (const std::string_view part : splitArguments(arguments)) {
+    for (const std::string_view part : callArguments(arguments)) {
         if (readParameter(part)) {
             return true;
         }
@@ -127,7 +133,7 @@ std::optional<std::string> mapFormalParameters(std::string_view arguments, CommB
                                                std::string_view placeholder) {
     std::vector<std::string> mapped;
     bool addressSeen = false;
-    for (const std::string_view part : splitArguments(arguments)) {
+    for (const std::string_view part : callArguments(arguments)) {
         const std::optional<Parameter> parameter = readParameter(part);
         if (!parameter) {
             return std::nullopt;  // positional and formal mixed: not a call the block takes

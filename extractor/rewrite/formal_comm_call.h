@@ -10,19 +10,29 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "extractor/project/comm_instances.h"
+#include "extractor/rewrite/comm_address.h"
 
 namespace extractor {
+
+// The argument text (between the call's brackets) split at the commas that separate the
+// arguments: not inside strings, comments or brackets.
+std::vector<std::string_view> callArguments(std::string_view arguments);
+
+// The address of the ADR parameter, when its value is an ADDR of a string literal read as four
+// numbers; none when the call names no ADR or gives it anything else.
+std::optional<CommAddress> formalAddress(std::string_view arguments);
 
 // True when the argument text (between the call's brackets) names its parameters.
 bool hasFormalParameters(std::string_view arguments);
 
 // The argument text with every parameter on the generated block's pin: for a static call
-// `node` replaces the ADDR(...) of ADR and `placeholder` goes on IBSIP (in place of OBJ, or
-// after Target for SEND_REQ); for a dynamic call ADR goes to Route and OBJ is dropped. None when
-// a parameter has no pin on the generated block or the text cannot be read: the call is left
-// as it is (and named among the references left).
+// `node` replaces ADR's ADDR(...) (which must be one as formalAddress reads it) and `placeholder`
+// goes on IBSIP (in place of OBJ, or after Target for SEND_REQ); for a dynamic call ADR goes to
+// Route and OBJ is dropped. None when a parameter has no pin on the generated block or the text
+// cannot be read: the call is left as it is (and named among the references left).
 std::optional<std::string> mapFormalParameters(std::string_view arguments, CommBlock block,
                                                bool dynamic, std::string_view node,
                                                std::string_view placeholder);

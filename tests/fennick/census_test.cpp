@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "extractor/passes/comm_call_census.h"
+#include "parsers/xml_escape.h"
 
 namespace {
 
@@ -40,23 +41,25 @@ TEST(CommCallCensus, CallInTheThirdDfbOnLine812) {
     EXPECT_EQ(census.tables.dfbs[2].calls[kindIndex(InstanceKind::StaticSendReq)], 1);
 }
 
+const std::vector<std::string> everyKind = {
+    "send_req(Route, 16#31, Emis, Gest, Recp);",  // before the first section: section 0
+    "\t\t<identProgram name=\"Main\" type=\"section\" task=\"MAST\"></identProgram>",
+    "SEND_REQ(ADDR('0.3.0.SYS'), 16#31, Emis, Gest, Recp);",
+    "READ_VAR(ADDR('0.3.0.7'), 'PMS', 3, 1, Gest, Tab);",
+    "READ_VAR(Route, 'PMS', 3, 1, Gest, Tab);",
+    "WRITE_VAR(ADDR('0.3.0.7'), 'PMS', 3, 1, Data, Gest);",
+    "write_var(Route, 'pms', 3, 1, Data, Gest);",
+    "\t\t<identProgram name=\"Second\" type=\"section\" task=\"MAST\"></identProgram>",
+    "READ_VAR(MyAddrVar, 'PMS', 3, 1, Gest, Tab);",
+    "\t<FBSource nameOfFBType=\"Comms\" version=\"0.01\">",
+    "READ_VAR(Route, 'PMS', 3, 1, Gest, Tab);",
+    "WRITE_VAR(Route, 'PMS', 3, 1, Data, Gest);",
+    "READ_VAR(ADDR('0.3.0.2'), 'PMS', 3, 1, Gest, Tab);",
+    "SEND_REQ(Route, 16#31, Emis, Gest, Recp);",
+};
+
 TEST(CommCallCensus, EveryKindInSectionsAndDfbs) {
-    const Census census = take({
-        "send_req(Route, 16#31, Emis, Gest, Recp);",  // before the first section: section 0
-        "\t\t<identProgram name=\"Main\" type=\"section\" task=\"MAST\"></identProgram>",
-        "SEND_REQ(ADDR('0.3.0.SYS'), 16#31, Emis, Gest, Recp);",
-        "READ_VAR(ADDR('0.3.0.7'), 'PMS', 3, 1, Gest, Tab);",
-        "READ_VAR(Route, 'PMS', 3, 1, Gest, Tab);",
-        "WRITE_VAR(ADDR('0.3.0.7'), 'PMS', 3, 1, Data, Gest);",
-        "write_var(Route, 'pms', 3, 1, Data, Gest);",
-        "\t\t<identProgram name=\"Second\" type=\"section\" task=\"MAST\"></identProgram>",
-        "READ_VAR(MyAddrVar, 'PMS', 3, 1, Gest, Tab);",
-        "\t<FBSource nameOfFBType=\"Comms\" version=\"0.01\">",
-        "READ_VAR(Route, 'PMS', 3, 1, Gest, Tab);",
-        "WRITE_VAR(Route, 'PMS', 3, 1, Data, Gest);",
-        "READ_VAR(ADDR('0.3.0.2'), 'PMS', 3, 1, Gest, Tab);",
-        "SEND_REQ(Route, 16#31, Emis, Gest, Recp);",
-    });
+    const Census census = take(everyKind);
     const std::vector<std::string> expected = {
         "Section:  (dynamic4) sec_Send_Req_Instance(1) =  0  line = 1",
         "Section: Main (static2) sec_Send_Req_Instance(1) =  1  line = 3",
@@ -149,6 +152,34 @@ TEST(CommCallCensus, TablesGrowBeyondAHundred) {
               "line = 599");
     EXPECT_EQ(census.tables.dfbNumber("D77"), 77);
     EXPECT_EQ(census.tables.dfbNumber("D"), 0);
+}
+
+// The calls as an export stores them, quotes as references ("&apos;PMS&apos;"), are the same
+// calls: the census reads them as the rewrite does, with the references read.
+TEST(CommCallCensus, CallsAsTheExportStoresThem) {
+    std::vector<std::string> stored;
+    for (const std::string& line : everyKind) {
+        stored.push_back(line.find('<') == std::string::npos
+                             ? parsers::XmlEscaped(line, parsers::XmlQuotes::Both)
+                             : line);
+    }
+    const Census plain = take(everyKind);
+    const Census escaped = take(stored);
+    EXPECT_EQ(escaped.file, plain.file);
+    EXPECT_EQ(escaped.tables.sectionCalls, plain.tables.sectionCalls);
+}
+
+// A comment in a call's arguments is skipped whatever it holds: an apostrophe or a bracket in it
+// cuts no call short, so a call over two lines is still counted once.
+TEST(CommCallCensus, CommentsInACallOverLines) {
+    const Census census = take({
+        "\t\t<identProgram name=\"Main\" type=\"section\" task=\"MAST\"></identProgram>",
+        "READ_VAR(ADDR('0.3.0.7') (* it's node 7; see 2) *),",
+        "    'PMS', 3, 1, Gest, Tab);",
+    });
+    const std::vector<std::string> expected = {
+        "Section: Main (static6) sec_Read_Var_Instance(1) =  1  line = 3"};
+    EXPECT_EQ(census.file, expected);
 }
 
 }  // namespace

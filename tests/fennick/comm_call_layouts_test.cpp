@@ -5,13 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "fennick_fixture.h"
+#include "parsers/xml_escape.h"
 #include "test_name.h"
+#include "toolshell/element_attributes.h"
 
 namespace fennick_test {
 namespace {
@@ -19,9 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Layout {
-    const char* what;
+    std::string what;
     std::vector<std::string> code;       // the section's structured text
     std::vector<std::string> converted;  // lines the converted project holds; none: warned
+    // The converted lines are compared as an XML parser reads the project's lines, not byte
+    // for byte: the text around a rewritten call keeps the references it was written with.
+    bool compareRead = false;
 };
 
 void PrintTo(const Layout& c, std::ostream* os) {
@@ -51,8 +57,13 @@ TEST_P(CommCallLayouts, AreConvertedOrWarnedAndCounted) {
     EXPECT_EQ(projectProblems(path("Line_IBY.zef"), input, 0, 3, results), "");
     const std::vector<std::string> lines =
         crlfLines(readArchive(path("Line_IBY.zef")).at("unitpro.xef").data);
+    std::vector<std::string> read;
+    for (const std::string& line : lines) {
+        read.push_back(toolshell::decodeEntities(line));
+    }
+    const std::vector<std::string>& compared = layout.compareRead ? read : lines;
     for (const std::string& line : layout.converted) {
-        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+        EXPECT_NE(std::find(compared.begin(), compared.end(), line), compared.end()) << line;
     }
     int warned = 0;
     for (const std::string& line : crlfLines(readFile(results))) {
@@ -70,9 +81,9 @@ TEST_P(CommCallLayouts, AreConvertedOrWarnedAndCounted) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommCallLayouts,
-    ::testing::Values(
+// The layouts as the tests write them.
+std::vector<Layout> writtenLayouts() {
+    return {
         // The FFB input assistant: a blank before the bracket, one parameter a line, its
         // lines gathered and mapped onto the pins as they stand.
         Layout{
@@ -156,14 +167,155 @@ INSTANTIATE_TEST_SUITE_P(
                 "Tab);"},
                {"IBY_READ_VAR_DYNAMIC_1(Route := Route, Index := 3, SubIndex := 1, GEST := Gest, "
                 "RECP := Tab);"}},
+        // Only an ADDR of one string literal of four numbers names a node; any other address
+        // leaves the call as it is, named and counted.
+        Layout{"an ADDR built by CONCAT",
+               {"READ_VAR(ADDR(CONCAT('0.3.0.', NodeTxt)), 'PMS', 3, 1, Gest, Tab);"},
+               {}},
+        Layout{"an ADDR built by CONCAT, by name",
+               {"SEND_REQ(ADR := ADDR(CONCAT('0.3.0.', NodeTxt)), CODE := 16#31, EMIS := Emis, "
+                "GEST := Gest, RECP := Recp);"},
+               {}},
+        Layout{"an ADDR of three parts", {"SEND_REQ(ADDR('0.3.0'), 16#31, Emis, Gest, Recp);"}, {}},
+        Layout{"an ADDR with a name part",
+               {"SEND_REQ(ADDR('0.3.SYS'), 16#31, Emis, Gest, Recp);"},
+               {}},
+        Layout{"an ADDR with a trailing blank",
+               {"SEND_REQ(ADDR('0.3.0.SYS '), 16#31, Emis, Gest, Recp);"},
+               {}},
+        Layout{"an ADDR whose node is a name",
+               {"WRITE_VAR(ADDR('0.3.0.Node'), 'PMS', 3, 1, Data, Gest);"},
+               {}},
+        Layout{"an ADDR of a variable", {"READ_VAR(ADDR(NodeAddr), 'PMS', 3, 1, Gest, Tab);"}, {}},
+        Layout{"an ADDR of a variable, by name",
+               {"READ_VAR(ADR := ADDR(NodeAddr), OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, "
+                "RECP => Tab);"},
+               {}},
+        // What converted before still does: blanks around the numbers, any letter case, a
+        // comment beside the address.
+        Layout{"blanks around the numbers",
+               {"SEND_REQ(ADDR( ' 0 . 3 . 0 . 5 ' ), 16#31, Emis, Gest, Recp);"},
+               {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"lower case",
+               {"send_req(addr('0.3.0.sys'), 16#31, Emis, Gest, Recp);"},
+               {"IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"a comment before the address",
+               {"READ_VAR((* pump *) ADDR('0.3.0.7'), 'PMS', 3, 1, Gest, Tab);"},
+               {"IBY_READ_VAR_1((* PUMP *) 7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"}},
+        // A comment is a comment whatever it holds: an apostrophe in it starts no string, a
+        // bracket in it closes nothing.
+        Layout{"an apostrophe in a comment",
+               {"READ_VAR(ADDR('0.3.0.7') (* it's node 7 *), 'PMS', 3, 1, Gest, Tab); Msg := "
+                "'Done'; SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
+               {"IBY_READ_VAR_1(7 (* IT'S NODE 7 *), 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB); Msg := "
+                "'Done'; IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"an apostrophe in a comment, by name",
+               {"READ_VAR(ADR := ADDR('0.3.0.7') (* it's node 7 *), OBJ := 'PMS', NUM := 3, NB "
+                ":= 1, GEST := Gest, RECP => Tab); Msg := 'Done';"},
+               {"IBY_READ_VAR_1(Target := 7 (* it's node 7 *), IBSIP := 'IBYREADVARIPd0_s3', "
+                "Index := 3, SubIndex := 1, GEST := Gest, RECP => Tab); Msg := 'Done';"}},
+        Layout{"an apostrophe in a comment, over lines",
+               {"READ_VAR(ADDR('0.3.0.7') (* it's node 7 *),", "    'PMS', 3, 1, Gest, Tab);",
+                "Msg := 'Done';"},
+               {"IBY_READ_VAR_1(7 (* IT'S NODE 7 *),", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+                "Msg := 'Done';"}},
+        Layout{"a bracket in a comment",
+               {"SEND_REQ(ADDR('0.3.0.5') (* see 2) *), 16#31, Emis, Gest, Recp); Msg := 'Done';"},
+               {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3' (* see 2) *), 16#31, Emis, Gest, Recp); "
+                "Msg := 'Done';"}},
         // Formal and positional mixed: no pins to map it onto.
         Layout{"mixed SEND_REQ",
                {"SEND_REQ(ADDR('0.3.0.5'), CODE := 16#31, EMIS := Emis, GEST := Gest, RECP := "
                 "Recp);"},
-               {}}),
-    [](const ::testing::TestParamInfo<Layout>& info) {
-        return test_common::TestNameOf(info.param.what);
-    });
+               {}}};
+}
+
+// Each layout also as an export stores it: element text escaped ("RECP =&gt; Tab"), and once
+// more with every quote written as a reference too, as other exports and hand edits write it. A
+// call converted from the first is written escaped as the export escapes it.
+std::vector<Layout> withExportedForms(const std::vector<Layout>& written) {
+    std::vector<Layout> layouts = written;
+    for (const Layout& layout : written) {
+        // A layout with references is written as an export writes it already.
+        if (std::any_of(layout.code.begin(), layout.code.end(), [](const std::string& line) {
+                return line.find('&') != std::string::npos;
+            })) {
+            continue;
+        }
+        Layout exported{layout.what + " exported", {}, {}, false};
+        Layout quotes{layout.what + " quotes as references", {}, layout.converted, true};
+        for (const std::string& line : layout.code) {
+            exported.code.push_back(parsers::XmlEscaped(line, parsers::XmlQuotes::Kept));
+            quotes.code.push_back(parsers::XmlEscaped(line, parsers::XmlQuotes::Both));
+        }
+        for (const std::string& line : layout.converted) {
+            exported.converted.push_back(parsers::XmlEscaped(line, parsers::XmlQuotes::Kept));
+        }
+        layouts.push_back(exported);
+        layouts.push_back(quotes);
+    }
+    return layouts;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommCallLayouts,
+                         ::testing::ValuesIn(withExportedForms(writtenLayouts())),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return test_common::TestNameOf(info.param.what);
+                         });
+
+// A DFB's sections each have their own language: a call in an IL section that follows a
+// structured-text or a ladder section is no structured text to rewrite. It is left as written,
+// named in the results file and counted in the box.
+class DfbSectionLanguages : public FennickTest,
+                            public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DfbSectionLanguages, AnIlSectionAfterAnotherIsLeftAndCounted) {
+    const std::vector<std::string> il = {
+        "CAL READ_VAR (ADR := ADDR('0.3.0.7'), OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, "
+        "RECP =&gt; Tab)",
+        "CAL SEND_REQ (ADR := ADDR('0.3.0.5'), CODE := 16#31, EMIS := Emis, GEST := Gest, RECP := "
+        "Recp)"};
+    std::vector<std::string> sections;
+    if (std::string(GetParam()) == "LD") {
+        sections = {"\t\t<FBProgram name=\"Rung\">", "\t\t\t<LDSource>", "\t\t\t</LDSource>",
+                    "\t\t</FBProgram>"};
+    }
+    sections.insert(sections.end(), {"\t\t<FBProgram name=\"Talk\">", "\t\t\t<ILSource>"});
+    sections.insert(sections.end(), il.begin(), il.end());
+    sections.insert(sections.end(), {"\t\t\t</ILSource>", "\t\t</FBProgram>"});
+    std::vector<std::string> lines = projectLines(sampleProject());
+    // The sample's one DFB, Pump_Ctrl, has a structured-text section; the others follow it.
+    const auto dfbEnd = std::find(lines.begin(), lines.end(), "\t</FBSource>");
+    ASSERT_NE(dfbEnd, lines.end());
+    lines.insert(dfbEnd, sections.begin(), sections.end());
+    std::map<std::string, std::string> entries = sampleExtraEntries();
+    entries["unitpro.xef"] = crlfText(lines);
+    const fs::path input = path("Line.zef");
+    ASSERT_TRUE(writeArchive(input, entries));
+    ASSERT_EQ(runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n"), 0) << transcript();
+
+    const fs::path results = path("Line_IBY_IntermediateFiles") / "Line_Results.txt";
+    EXPECT_EQ(projectProblems(path("Line_IBY.zef"), input, 0, 3, results), "");
+    const std::vector<std::string> converted =
+        crlfLines(readArchive(path("Line_IBY.zef")).at("unitpro.xef").data);
+    const std::vector<std::string> warned = crlfLines(readFile(results));
+    for (const auto& [line, address] :
+         {std::pair{il[0], "ADDR('0.3.0.7')"}, std::pair{il[1], "ADDR('0.3.0.5')"}}) {
+        const auto left = std::find(converted.begin(), converted.end(), line);
+        ASSERT_NE(left, converted.end()) << line;
+        const std::string warning =
+            "  WARNING!!!!  Line " + std::to_string(left - converted.begin() + 1) +
+            " of the converted unitpro.xef still refers to the removed IBY100: " + address +
+            " in 'Pump_Ctrl'";
+        EXPECT_NE(std::find(warned.begin(), warned.end(), warning), warned.end())
+            << readFile(results);
+    }
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_EQ(countInBox(shown[0]), 2) << shown[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterSections, DfbSectionLanguages, ::testing::Values("ST", "LD"));
 
 }  // namespace
 }  // namespace fennick_test

@@ -7,7 +7,9 @@
 
 #include "extractor/rewrite/comm_block_rewrite.h"
 #include "loop_fixture.h"
+#include "parsers/xml_escape.h"
 #include "project_builder.h"
+#include "toolshell/element_attributes.h"
 
 namespace fennick_test {
 namespace {
@@ -21,8 +23,10 @@ struct CallCase {
     const char* expected;
 };
 
+// The line through the three block rewrites; `asWritten` reads it as the conversion reads a line
+// of the project file, its character references read.
 std::string rewriteAll(const std::string& line, int language, bool dfb,
-                       std::vector<std::string>* warnings = nullptr) {
+                       std::vector<std::string>* warnings = nullptr, bool asWritten = false) {
     extractor::ModuleContext module;
     module.rack = 0;
     module.slot = 2;
@@ -40,6 +44,10 @@ std::string rewriteAll(const std::string& line, int language, bool dfb,
                                               }
                                           },
                                           "Main"};
+    if (asWritten) {
+        extractor::CodeReferences references;
+        return extractor::rewriteCommCalls(line, context, references);
+    }
     std::string text = line;
     for (CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         text = extractor::rewriteCommBlocks(text, block, context);
@@ -47,46 +55,148 @@ std::string rewriteAll(const std::string& line, int language, bool dfb,
     return text;
 }
 
+// Where `text` breaks the rules of XML element text: a "<", or an "&" that starts no reference.
+std::string notElementText(const std::string& text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '<') {
+            return "a '<' at " + std::to_string(at);
+        }
+        if (text[at] == '&') {
+            const std::size_t semicolon = text.find(';', at);
+            if (semicolon == std::string::npos ||
+                toolshell::decodeEntities(text.substr(at, semicolon + 1 - at)) ==
+                    text.substr(at, semicolon + 1 - at)) {
+                return "an '&' that starts no reference at " + std::to_string(at);
+            }
+        }
+    }
+    return "";
+}
+
+const CallCase structuredTextCases[] = {
+    {"SEND_REQ(ADDR('0.2.0.SYS'), 16#31, Emis, Gest, Recp);", 1, false,
+     "IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR('0.2.1.5'), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.2.1.5'), 16#31, Emis, Gest, Recp);"},
+    {"READ_VAR(ADDR('0.2.0.7'), 'PMS', 3, 1, Gest, Tab);", 1, false,
+     "IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB);"},
+    {"WRITE_VAR(AdrVar, 'PMS', 3, 1, Data, Gest);", 1, false,
+     "IBY_WRITE_VAR_DYNAMIC_1(AdrVar,  3, 1, Data, Gest);"},
+    {"write_var(AdrVar, 'pms', 3, 1, Data, Gest);", 1, false,
+     "IBY_WRITE_VAR_DYNAMIC_1(AdrVar,  3, 1, Data, Gest);"},
+    {"READ_VAR(ADDR('0.2.0.7'), 3, 1, Gest, Tab);", 1, false,
+     "READ_VAR(ADDR('0.2.0.7'), 3, 1, Gest, Tab);"},
+    {"READ_VAR(MyAddrVar, 'PMS', 3, 1, Gest, Tab);", 1, false,
+     "READ_VAR(MyAddrVar, 'PMS', 3, 1, Gest, Tab);"},
+    // Only the call changes case; the text around it and other strings keep theirs.
+    {"<STSource>IF Go THEN READ_VAR(ADDR('0.2.0.7'), 'PMS', 3, 1, Gest, Tab); Msg := 'ok';", 1,
+     false,
+     "<STSource>IF Go THEN IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB); Msg := "
+     "'ok';"},
+    // Every call on the line, each with its own address.
+    {"SEND_REQ(ADDR('0.2.0.1'), 1, E, G, R); SEND_REQ(ADDR('0.2.0.2'), 2, E, G, R);", 1, false,
+     "IBY_SEND_REQ_1(1,'IBYSENDREQIPd0_s2', 1, E, G, R); IBY_SEND_REQ_2(2,"
+     "'IBYSENDREQIPd0_s2', 2, E, G, R);"},
+    {"A := ADDR('0.2.0.9'); SEND_REQ(ADDR('0.2.0.4'), 2, E, G, R);", 1, false,
+     "A := ADDR('0.2.0.9'); IBY_SEND_REQ_1(4,'IBYSENDREQIPd0_s2', 2, E, G, R);"},
+    // Ladder keeps the case of static READ_VAR calls.
+    {"READ_VAR(ADDR('0.2.0.7'), 'PMS', 3, 1, Gest, Tab);", 2, false,
+     "IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s2', 3, 1, Gest, Tab);"},
+    {"SEND_REQ(ADDR('0.2.0.SYS'), 16#31, Emis, Gest, Recp);", 0, false,
+     "SEND_REQ(ADDR('0.2.0.SYS'), 16#31, Emis, Gest, Recp);"},
+    {"IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);", 1, false,
+     "IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
+    // Only an ADDR of one string literal of four numbers names the node: any other address
+    // leaves the call as it is (the scan of the converted project names it).
+    {"READ_VAR(ADDR(CONCAT('0.2.0.', NodeTxt)), 'PMS', 3, 1, Gest, Tab);", 1, false,
+     "READ_VAR(ADDR(CONCAT('0.2.0.', NodeTxt)), 'PMS', 3, 1, Gest, Tab);"},
+    {"SEND_REQ(ADDR('0.2.SYS'), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.2.SYS'), 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR('0.2.0'), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.2.0'), 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR('0.2.0.SYS '), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.2.0.SYS '), 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR('0.2.0.7.1'), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.2.0.7.1'), 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR('0.2.0.7') + Offset, 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR('0.2.0.7') + Offset, 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR(\"0.2.0.7\"), 16#31, Emis, Gest, Recp);", 1, false,
+     "SEND_REQ(ADDR(\"0.2.0.7\"), 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADR := ADDR('0.2.0'), CODE := 16#31);", 1, false,
+     "SEND_REQ(ADR := ADDR('0.2.0'), CODE := 16#31);"},
+    // ... and what converted before still does: blanks, letter case, comments around.
+    {"SEND_REQ(ADDR ( ' 0 . 2 . 0 . 7 ' ), 16#31, Emis, Gest, Recp);", 1, false,
+     "IBY_SEND_REQ_1(7,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(addr('00.02.0.sys'), 16#31, Emis, Gest, Recp);", 1, false,
+     "IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
+    {"SEND_REQ(ADDR((* pump *) '0.2.0.7' (* node *)), 16#31, Emis, Gest, Recp);", 1, false,
+     "IBY_SEND_REQ_1(7,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
+    // A comment is skipped whatever it holds: its apostrophe starts no string.
+    {"READ_VAR(ADDR('0.2.0.7') (* it's 7 *), 'PMS', 3, 1, Gest, Tab); Msg := 'Done';", 1, false,
+     "IBY_READ_VAR_1(7 (* IT'S 7 *), 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB); Msg := 'Done';"},
+    {"SEND_REQ(ADR := ADDR('0.2.0.7') (* it's 7 *), CODE := 16#31); Msg := 'Done';", 1, false,
+     "IBY_SEND_REQ_1(Target := 7 (* it's 7 *), IBSIP := 'IBYSENDREQIPd0_s2', Request_Code := "
+     "16#31); Msg := 'Done';"},
+    // A string's "$'" is its own apostrophe.
+    {"SEND_REQ(ADDR('0.2.0.7'), 16#31, Emis, Gest, Recp); Msg := 'it$'s'; "
+     "SEND_REQ(ADDR('0.2.0.8'), 1, E, G, R);",
+     1, false,
+     "IBY_SEND_REQ_1(7,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp); Msg := 'it$'s'; "
+     "IBY_SEND_REQ_2(8,'IBYSENDREQIPd0_s2', 1, E, G, R);"},
+};
+
 TEST(CommBlockRewrite, StructuredTextAndLadderCalls) {
+    for (const CallCase& c : structuredTextCases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(rewriteAll(c.line, c.language, c.dfb), c.expected);
+    }
+}
+
+// Every call of the table as an export stores it, its element text escaped, and with its quotes
+// as references too: read as an XML parser reads it, rewritten as the plain line is, and still
+// element text. The text around a rewritten call keeps the bytes it had.
+TEST(CommBlockRewrite, CallsAsTheExportStoresThem) {
+    for (const CallCase& c : structuredTextCases) {
+        if (c.language != 1 || std::string(c.line).find('<') != std::string::npos) {
+            continue;  // markup and ladder elements are read as written
+        }
+        for (const parsers::XmlQuotes quotes :
+             {parsers::XmlQuotes::Kept, parsers::XmlQuotes::Both}) {
+            const std::string stored = parsers::XmlEscaped(c.line, quotes);
+            SCOPED_TRACE(stored);
+            const std::string rewritten = rewriteAll(stored, c.language, c.dfb, nullptr, true);
+            EXPECT_EQ(toolshell::decodeEntities(rewritten), c.expected);
+            EXPECT_EQ(notElementText(rewritten), "");
+            if (std::string(c.line) == c.expected) {
+                EXPECT_EQ(rewritten, stored);
+            }
+        }
+    }
+}
+
+TEST(CommBlockRewrite, WhatARewriteGeneratesIsEscapedAsTheExportEscapesIt) {
     const CallCase cases[] = {
-        {"SEND_REQ(ADDR('0.2.0.SYS'), 16#31, Emis, Gest, Recp);", 1, false,
-         "IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
-        {"SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);", 1, false,
-         "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
-        {"SEND_REQ(ADDR('0.2.1.5'), 16#31, Emis, Gest, Recp);", 1, false,
-         "SEND_REQ(ADDR('0.2.1.5'), 16#31, Emis, Gest, Recp);"},
-        {"READ_VAR(ADDR('0.2.0.7'), 'PMS', 3, 1, Gest, Tab);", 1, false,
-         "IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB);"},
-        {"WRITE_VAR(AdrVar, 'PMS', 3, 1, Data, Gest);", 1, false,
-         "IBY_WRITE_VAR_DYNAMIC_1(AdrVar,  3, 1, Data, Gest);"},
-        {"write_var(AdrVar, 'pms', 3, 1, Data, Gest);", 1, false,
-         "IBY_WRITE_VAR_DYNAMIC_1(AdrVar,  3, 1, Data, Gest);"},
-        {"READ_VAR(ADDR('0.2.0.7'), 3, 1, Gest, Tab);", 1, false,
-         "READ_VAR(ADDR('0.2.0.7'), 3, 1, Gest, Tab);"},
-        {"READ_VAR(MyAddrVar, 'PMS', 3, 1, Gest, Tab);", 1, false,
-         "READ_VAR(MyAddrVar, 'PMS', 3, 1, Gest, Tab);"},
-        // Only the call changes case; the text around it and other strings keep theirs.
-        {"<STSource>IF Go THEN READ_VAR(ADDR('0.2.0.7'), 'PMS', 3, 1, Gest, Tab); Msg := 'ok';", 1,
-         false,
-         "<STSource>IF Go THEN IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB); Msg := "
-         "'ok';"},
-        // Every call on the line, each with its own address.
-        {"SEND_REQ(ADDR('0.2.0.1'), 1, E, G, R); SEND_REQ(ADDR('0.2.0.2'), 2, E, G, R);", 1, false,
-         "IBY_SEND_REQ_1(1,'IBYSENDREQIPd0_s2', 1, E, G, R); IBY_SEND_REQ_2(2,"
-         "'IBYSENDREQIPd0_s2', 2, E, G, R);"},
-        {"A := ADDR('0.2.0.9'); SEND_REQ(ADDR('0.2.0.4'), 2, E, G, R);", 1, false,
-         "A := ADDR('0.2.0.9'); IBY_SEND_REQ_1(4,'IBYSENDREQIPd0_s2', 2, E, G, R);"},
-        // Ladder keeps the case of static READ_VAR calls.
-        {"READ_VAR(ADDR('0.2.0.7'), 'PMS', 3, 1, Gest, Tab);", 2, false,
-         "IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s2', 3, 1, Gest, Tab);"},
-        {"SEND_REQ(ADDR('0.2.0.SYS'), 16#31, Emis, Gest, Recp);", 0, false,
-         "SEND_REQ(ADDR('0.2.0.SYS'), 16#31, Emis, Gest, Recp);"},
-        {"IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);", 1, false,
-         "IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s2', 16#31, Emis, Gest, Recp);"},
+        {"READ_VAR(ADR := ADDR(&apos;0.2.0.7&apos;), OBJ := &apos;PMS&apos;, NUM := 3, NB := 1, "
+         "GEST := Gest, RECP =&gt; Tab); IF A &lt; B THEN Msg := &apos;A&amp;B&apos;; END_IF;",
+         1, false,
+         "IBY_READ_VAR_1(Target := 7, IBSIP := 'IBYREADVARIPd0_s2', Index := 3, SubIndex := 1, "
+         "GEST := Gest, RECP =&gt; Tab); IF A &lt; B THEN Msg := &apos;A&amp;B&apos;; END_IF;"},
+        // A reference to a character beyond ASCII, or one that stands for nothing, goes back as
+        // it was written.
+        {"SEND_REQ(ADDR('0.2.0.7') (* Pumpe &#xFC;ber &amp; &bogus; *), 16#31, E, G, R);", 1, false,
+         "IBY_SEND_REQ_1(7,'IBYSENDREQIPd0_s2' (* Pumpe &#xFC;ber &amp; &bogus; *), 16#31, E, G, "
+         "R);"},
+        // A call put in upper case keeps such a reference as it was ("&#XFC;" would be none).
+        {"READ_VAR(ADDR('0.2.0.7') (* f&#xfc;r Tab&amp;Co *), 'PMS', 3, 1, Gest, Tab);", 1, false,
+         "IBY_READ_VAR_1(7 (* F&#xfc;R TAB&amp;CO *), 'IBYREADVARIPd0_s2', 3, 1, GEST, TAB);"},
+        {"WRITE_VAR(AdrVar, &#39;PMS&#39;, 3, 1, Data, Gest); (* a &gt; b *)", 1, false,
+         "IBY_WRITE_VAR_DYNAMIC_1(AdrVar,  3, 1, Data, Gest); (* a &gt; b *)"},
     };
     for (const CallCase& c : cases) {
         SCOPED_TRACE(c.line);
-        EXPECT_EQ(rewriteAll(c.line, c.language, c.dfb), c.expected);
+        EXPECT_EQ(rewriteAll(c.line, c.language, c.dfb, nullptr, true), c.expected);
     }
 }
 
@@ -338,6 +448,20 @@ TEST(CommBlockRewrite, DrawnBlocksBecomeTheGeneratedBlocks) {
         unchanged("address in a variable",
                   {pin("inputVariable", "ADR", "Route"), pin("inputVariable", "OBJ", "'PMS'")},
                   "found with no direct ADDR entry"));
+    // An address that is no string of four numbers names no node: the block stays as it is,
+    // for the scan of the converted project to name.
+    cases.push_back(unchanged(
+        "an address of three parts",
+        {pin("inputVariable", "ADR", "ADDR('0.3.0')"), pin("inputVariable", "OBJ", "'PMS'")},
+        nullptr));
+    cases.push_back(unchanged("an address with a trailing blank",
+                              {pin("inputVariable", "ADR", "ADDR(&apos;0.3.0.SYS &apos;)"),
+                               pin("inputVariable", "OBJ", "'PMS'")},
+                              nullptr));
+    cases.push_back(unchanged("an address built by CONCAT",
+                              {pin("inputVariable", "ADR", "ADDR(CONCAT('0.3.0.', Node))"),
+                               pin("inputVariable", "OBJ", "'PMS'")},
+                              nullptr));
     cases.push_back(unchanged(
         "another module",
         {pin("inputVariable", "ADR", "ADDR('0.4.0.7')"), pin("inputVariable", "OBJ", "'PMS'")},

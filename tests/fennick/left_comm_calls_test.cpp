@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "parsers/xml_escape.h"
 #include "test_name.h"
+#include "toolshell/element_attributes.h"
 
 namespace {
 
@@ -37,6 +39,34 @@ TEST_P(LeftCommCalls, NameWhatStillAddressesTheModule) {
     };
     long number = 0;
     for (const std::string& line : GetParam().lines) {
+        note(scan.line(line, ++number));
+    }
+    note(scan.finish());
+    EXPECT_EQ(named, GetParam().named);
+}
+
+// The same project texts as an export stores them, quotes as references: the scan names the same
+// things, each as written there.
+TEST_P(LeftCommCalls, NameTheSameAsTheExportStoresThem) {
+    std::vector<std::string> stored;
+    for (const std::string& line : GetParam().lines) {
+        if (line.find('&') != std::string::npos) {
+            return;  // written as an export writes it already
+        }
+        stored.push_back(line.find('<') == std::string::npos
+                             ? parsers::XmlEscaped(line, parsers::XmlQuotes::Both)
+                             : line);
+    }
+    extractor::LeftCommCallScan scan(0, 3);
+    std::vector<std::string> named;
+    const auto note = [&](const std::vector<extractor::LeftCommCall>& found) {
+        for (const extractor::LeftCommCall& call : found) {
+            named.push_back(std::to_string(call.lineNumber) + ":" + (call.call ? "call " : "") +
+                            toolshell::decodeEntities(call.text) + ":" + call.where);
+        }
+    };
+    long number = 0;
+    for (const std::string& line : stored) {
         note(scan.line(line, ++number));
     }
     note(scan.finish());
@@ -81,6 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {section, "READ_VAR(ADDR(Route), 'PMS', 3, 1, G, T);",
                   "SEND_REQ(ADR := ADDR(C_ROUTE), CODE := 16#31);"},
                  {"2:call READ_VAR:Main", "3:call SEND_REQ:Main"}},
+        // A comment is skipped whatever it holds: its apostrophe starts no string that would
+        // run on to the next line's ADDR.
+        ScanCase{"an apostrophe in a comment",
+                 {section, "CAL READ_VAR(ADR := Route (* it's node 7 *), OBJ := 'PMS');",
+                  "x := ADDR('0.4.0.7');"},
+                 {"2:call READ_VAR:Main"}},
+        ScanCase{"a comment over lines",
+                 {section, "CAL READ_VAR(ADR := Route (* to the pump's",
+                  "  node *), OBJ := 'PMS');", "x := ADDR('0.4.0.7');"},
+                 {"2:call READ_VAR:Main"}},
         ScanCase{"a block drawn by its type",
                  {section, "<FFBBlock instanceName=\"F\" typeName=\"READ_VAR(x)\">"},
                  {}}),

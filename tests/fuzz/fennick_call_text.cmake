@@ -1,0 +1,1 @@
+calvento_fuzz_target(fennick_call_text LIBS extractor)
