@@ -20,6 +20,7 @@
 #include "converter/format/text_encoding.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
+#include "platform/output_run.h"
 #include "platform/staged_output.h"
 #include "platform/ui.h"
 #include "toolshell/open_failure.h"
@@ -32,9 +33,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-// The project file inside the archive, and the name of the rewritten one while it is written.
+// The project file inside the archive.
 constexpr std::string_view projectEntry = "unitpro.xef";
-constexpr std::string_view rewrittenName = "unitpro_IBY.xef";
 // The copy kept beside the archive. It is not called unitpro.xef: Fennick keeps its own copy
 // under that name in "<name>_IBY_IntermediateFiles", which is this folder when the M580 export
 // carries Fennick's output name.
@@ -63,11 +63,13 @@ class Conversion {
     bool firstPass();
     bool secondPass();
     bool thirdPass();
-    bool putInPlace();
-    bool keepIntermediateCopy();
-    // Copies `from` to `to` through a staging file; why it failed, or nothing.
-    std::error_code copyThroughStaging(const fs::path& from, const std::string& to);
+    bool stageIntermediateCopy();
+    // Stages a copy of `from` as one of the run's outputs at `to`; why it failed, or nothing.
+    std::error_code stageCopy(const fs::path& from, const std::string& to);
     bool pack();
+    // The run's outputs (the intermediate copy and the new archive) go in place together; the
+    // failure's text for the box, or nothing.
+    std::optional<std::string> commitOutputs();
 
     ZefNames names_;
     // Every message names the archive the user chose: the work folder is private and gone
@@ -76,9 +78,13 @@ class Conversion {
     ConversionLog log_;
     const ConversionWindow& window_;
     toolshell::WorkFolder work_{"vornick"};
+    // What the run puts beside the archive: all of it, or (on any failure) none of it, the
+    // earlier run's files as they were.
+    platform::OutputRun outputs_{&work_};
+    // The intermediate folder when this run made it: it goes again if the run fails.
+    fs::path madeFolder_;
     fs::path unpacked_;
     fs::path xefRead_;
-    fs::path xefWrite_;
     std::string xefReadFilename_;
     std::string xefWriteFilename_;
     Inventory inventory_;
@@ -111,8 +117,16 @@ bool Conversion::run() {
     log_.say(" orig_zeffilename = " + names_.orig_zeffilename);
     log_.say(" zeffilename = " + names_.zeffilename);
     // The passes in the order they run; each one's failure has been shown when it returns false.
-    return unpack() && firstPass() && secondPass() && thirdPass() && putInPlace() &&
-           keepIntermediateCopy() && pack();
+    if (unpack() && firstPass() && secondPass() && thirdPass() && stageIntermediateCopy() &&
+        pack()) {
+        return true;
+    }
+    outputs_.TakeBack();
+    if (!madeFolder_.empty()) {
+        std::error_code ignored;
+        fs::remove(madeFolder_, ignored);  // when empty: a file the user put there meanwhile stays
+    }
+    return false;
 }
 
 bool Conversion::unpack() {
@@ -124,7 +138,6 @@ bool Conversion::unpack() {
     }
     unpacked_ = work_.path() / "project";
     xefRead_ = unpacked_ / fs::path(projectEntry);
-    xefWrite_ = work_.path() / fs::path(rewrittenName);
     // The report and the console name the files as the user finds them: the project file in
     // the archive chosen, and the copy of the rewritten one kept beside it. The work folder is
     // private and gone once the job ends.
@@ -225,11 +238,19 @@ bool Conversion::thirdPass() {
     if (!project) {
         return false;
     }
+    // Written beside the unpacked project under a staging name of the service, and moved over
+    // it in one step once complete.
+    platform::StagedOutput staged(platform::AnsiFromPath(xefRead_));
     errno = 0;
-    std::ofstream rewritten(xefWrite_, std::ios::binary | std::ios::trunc);
+    std::ofstream rewritten;
+    if (staged.Reserve()) {
+        rewritten.open(platform::PathFromAnsi(staged.StagingName()),
+                       std::ios::binary | std::ios::trunc);
+    }
     if (!rewritten) {
         showError("  ERROR: The rewritten project of '" + shownArchive_ +
-                  "' cannot be made: open FAIL... Err = " + std::to_string(errno));
+                  "' cannot be made: open FAIL... Err = " +
+                  std::to_string(staged.Error() ? staged.Error().value() : errno));
         return false;
     }
     log_.say("  File '" + xefWriteFilename_ + "' open successful...");
@@ -252,24 +273,16 @@ bool Conversion::thirdPass() {
                   "' could not be written in full!");
         return false;
     }
-    return true;
-}
-
-bool Conversion::putInPlace() {
-    std::error_code failed;
-    fs::remove(xefRead_, failed);
-    if (!failed) {
-        fs::rename(xefWrite_, xefRead_, failed);
-    }
-    if (failed) {
+    project.reset();
+    if (!staged.FinishWritten() || !staged.Commit()) {
         showError("  ERROR: Unable to put the rewritten project of '" + shownArchive_ +
-                  "' in place: " + failed.message());
+                  "' in place: " + staged.Error().message());
         return false;
     }
     return true;
 }
 
-bool Conversion::keepIntermediateCopy() {
+bool Conversion::stageIntermediateCopy() {
     const fs::path folder = names_.intermediateFolder();
     const fs::path copy = folder / fs::path(intermediateCopyName);
     const std::string shownCopy = platform::AnsiFromPath(copy);
@@ -277,12 +290,14 @@ bool Conversion::keepIntermediateCopy() {
     // the next run removes them.
     work_.noteStray(toolshell::WorkFolder::Stray::FolderIfEmpty, folder);
     std::error_code failed;
-    fs::create_directories(folder, failed);
+    if (fs::create_directories(folder, failed)) {
+        madeFolder_ = folder;
+    }
     if (!failed && !fs::is_directory(folder, failed)) {
         failed = std::make_error_code(std::errc::not_a_directory);
     }
     if (!failed) {
-        failed = copyThroughStaging(xefRead_, shownCopy);
+        failed = stageCopy(xefRead_, shownCopy);
     }
     if (failed) {
         showError("  ERROR: Unable to write '" + shownCopy + "': " + failed.message());
@@ -292,39 +307,44 @@ bool Conversion::keepIntermediateCopy() {
     return true;
 }
 
-std::error_code Conversion::copyThroughStaging(const fs::path& from, const std::string& to) {
+std::error_code Conversion::stageCopy(const fs::path& from, const std::string& to) {
     errno = 0;
     std::ifstream in(from, std::ios::binary);
     if (!in) {
         return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
     }
-    // Written under a staging name beside the copy (never over a file that has that name),
-    // flushed to the disk and moved over it in one step.
-    platform::StagedOutput output(to);
-    if (!output.Open()) {
-        return output.Error();
+    // Written under a staging name beside the copy (never over a file that has that name) and
+    // flushed to the disk; it takes its place with the archive (commitOutputs).
+    platform::StagedOutput* output = outputs_.Stage(to);
+    if (output == nullptr) {
+        return outputs_.Error();
     }
-    // Listed as soon as it exists: the work folder's sweep removes it after a killed run.
-    work_.noteStray(toolshell::WorkFolder::Stray::File,
-                    platform::PathFromAnsi(output.StagingName()));
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        if (in.gcount() > 0 && !output.Write(buffer.data(), static_cast<size_t>(in.gcount()))) {
-            return output.Error();
+        if (in.gcount() > 0 && !output->Write(buffer.data(), static_cast<size_t>(in.gcount()))) {
+            return output->Error();
         }
     }
     if (in.bad()) {
         return std::make_error_code(std::errc::io_error);
     }
-    if (!output.Finish()) {
-        return output.Error();
-    }
-    // A copy that cannot take its place is reported as before, whatever the system said.
-    if (!output.Commit()) {
-        return std::make_error_code(std::errc::io_error);
+    if (!output->Finish()) {
+        return output->Error();
     }
     return {};
+}
+
+std::optional<std::string> Conversion::commitOutputs() {
+    if (outputs_.Commit()) {
+        outputs_.Keep();
+        return std::nullopt;
+    }
+    const std::string reason = outputs_.Error().message();
+    if (outputs_.FailedTarget() == platform::AnsiFromPath(names_.outputArchive())) {
+        return "Can't write archive " + outputs_.FailedTarget() + ": " + reason;
+    }
+    return "Unable to write '" + outputs_.FailedTarget() + "': " + reason;
 }
 
 bool Conversion::pack() {
@@ -332,23 +352,24 @@ bool Conversion::pack() {
     const std::string shownOutput = names_.orig_zeffilename + "_IBS.zef";
     log_.say(" pack " + shownOutput);
     // The archive backend writes the new archive into a staging file beside it (and files of its
-    // own named by it), moved over the target once complete; a run killed meanwhile leaves them,
-    // and the next run removes them.
-    platform::StagedOutput archive(platform::AnsiFromPath(output));
-    if (archive.Reserve()) {
-        const fs::path staging = platform::PathFromAnsi(archive.StagingName());
-        work_.noteStray(toolshell::WorkFolder::Stray::File, staging);
-        work_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith,
-                        platform::PathFromAnsi(archive.StagingName() + "."));
+    // own named by it), which the run lists for the sweep after a kill; it takes its place with
+    // the intermediate copy once complete.
+    platform::StagedOutput* archive = outputs_.StageForWriter(platform::AnsiFromPath(output));
+    platform::StagedOutput unreserved(platform::AnsiFromPath(output));
+    const platform::ArchiveResult packed =
+        platform::RepackArchive(names_.archive, unpacked_, {std::string(projectEntry)},
+                                archive != nullptr ? *archive : unreserved);
+    if (!packed.ok) {
+        showError("  ERROR: " + packed.error);
+        return false;
     }
-    platform::ArchiveResult packed =
-        platform::RepackArchive(names_.archive, unpacked_, {std::string(projectEntry)}, archive);
-    if (packed.ok) {
-        packed = platform::PlaceArchive(archive);
+    if (std::optional<std::string> failed = commitOutputs()) {
+        showError("  ERROR: " + *failed);
+        return false;
     }
     std::error_code ignored;
-    if (!packed.ok || !fs::is_regular_file(output, ignored)) {
-        showError("  ERROR: " + (packed.ok ? shownOutput + " was not created" : packed.error));
+    if (!fs::is_regular_file(output, ignored)) {
+        showError("  ERROR: " + shownOutput + " was not created");
         return false;
     }
     const std::string replaced = "Replaced " + std::to_string(replacementCount_) + " variables.";
