@@ -68,7 +68,8 @@ struct EncodingCase {
     std::string declaration;  // the XML declaration line
     std::string (*encode)(const std::string& utf8);
     std::string byteOrderMark;
-    std::string refusal;  // the encoding the refusal names; empty: the index is read
+    std::string refusal;       // the encoding the refusal names; empty: the index is read
+    std::string pump = kPump;  // the installed description's root
 };
 
 std::string asIs(const std::string& utf8) {
@@ -79,6 +80,18 @@ std::string littleEndian(const std::string& utf8) {
 }
 std::string bigEndian(const std::string& utf8) {
     return utf16(utf8, true);
+}
+// US-ASCII text: what lies beyond it written as character references.
+std::string asciiReferences(const std::string& utf8) {
+    const std::string little = utf16(utf8, false);
+    std::string out;
+    for (size_t i = 0; i < little.size(); i += 2) {
+        const unsigned code =
+            static_cast<unsigned char>(little[i]) | static_cast<unsigned char>(little[i + 1]) << 8;
+        out += code < 0x80 ? std::string(1, static_cast<char>(code))
+                           : "&#" + std::to_string(code) + ";";
+    }
+    return out;
 }
 
 // The index with the other maker's entry, whose name has an accent, in the row's encoding.
@@ -108,11 +121,23 @@ TEST(DtmRepositoryIndexEncoding, AnIndexIsWrittenBackInTheEncodingItDeclares) {
         {"UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", asIs, "", ""},
         {"undeclared UTF-8", "", asIs, "", ""},
         {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", asIs, "", "Shift_JIS"},
+        {"UTF-8 byte order mark, utf-8 in single quotes", "<?xml version='1.0' encoding='utf-8'?>",
+         asIs, "\xEF\xBB\xBF", ""},
+        {"Utf-8 in mixed case", "<?xml version=\"1.0\" encoding=\"Utf-8\"?>", asIs, "", ""},
+        {"UTF-16, little-endian, undeclared", "", littleEndian, "\xFF\xFE", ""},
+        {"UTF-16, big-endian, declared", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>", bigEndian,
+         "\xFE\xFF", ""},
+        {"US-ASCII, the other maker's accents as references",
+         "<?xml version=\"1.0\" encoding=\"US-ASCII\"?>", asciiReferences, "", ""},
+        // The euro sign is not in Latin-1: a reference names it.
+        {"ISO-8859-1, a name with an acute, an umlaut and the euro sign",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", latin1, "", "",
+         "PME KRT 0302_Pr\xC3\xA9ss\xC3\xBCre\xE2\x82\xAC"},
     };
     for (const EncodingCase& c : cases) {
         // windows-1252 alone has the dash and the euro sign; the Latin-1 rows name the product
         // without them.
-        const bool dash = c.name != "ISO-8859-1" && c.name != "latin1 in single quotes";
+        const bool dash = !contains(c.name, "ISO-8859-1") && c.name != "latin1 in single quotes";
         std::string entry = other;
         if (!dash) {
             entry.replace(entry.find("Druck"), std::string::npos, "Druck Sensor\"/>");
@@ -121,6 +146,7 @@ TEST(DtmRepositoryIndexEncoding, AnIndexIsWrittenBackInTheEncodingItDeclares) {
         const std::string index = w.repository("DDXMLRepository.XML");
         dtmrepo_test::writeFile(index, indexText(c, {entry}));
         dtmrepo_test::writeFile(w.repository(otherFile), "");
+        const std::string kPump = c.pump;
         const std::string path = w.description(kPump, dtmrepo_test::sampleDescription());
         BrondelHarness harness(w.root, w.unity);
         ASSERT_EQ(dtmrepo_test::xmlProblems(index), "") << c.name;

@@ -242,6 +242,27 @@ TEST(DtmRepositoryIndexForms, AnEntryInAnyXmlSpellingIsListedReplacedAndRemovedW
          "  <File DDXMLFile=\"" + file + "\" Filename=\"" + file +
              "\" Fileversion=\"1\"/> <!-- retired:" + crlf + "  " +
              indexLine("Old.XML", "1", "Old") + crlf + "  -->"},
+        {"attributes in another order, DDXMLFile last",
+         "  <File Fileversion=\"1\" Filename=\"" + file + "\" DDXMLFile=\"" + file + "\"/>"},
+        {"a tab and a line end inside the start tag", "  <File\tDDXMLFile=\"" + file + "\"" + crlf +
+                                                          "\tFilename=\"" + file +
+                                                          "\"\tFileversion=\"1\"" + crlf + "/>"},
+        {"an empty element with its end tag on its line",
+         "  <File DDXMLFile=\"" + file + "\" Filename=\"" + file + "\" Fileversion=\"1\"></File>"},
+        {"character references in the name",
+         "  <File DDXMLFile=\"PME KRT 0302_&#80;ump.XML\" Filename=\"PME KRT 0302_&#x50;ump.XML\" "
+         "Fileversion=\"1\"/>"},
+        {"a value holding > and &amp;", "  <File ProductName=\"A > B &amp; C\" DDXMLFile=\"" +
+                                            file + "\" Filename=\"" + file +
+                                            "\" Fileversion=\"1\"/>"},
+        {"a comment quoting the entry, a processing instruction and CDATA before it",
+         "  <!-- <File DDXMLFile=\"" + file + "\" Filename=\"" + file + "\"/> -->" + crlf +
+             "  <?dav note <File DDXMLFile=\"x.XML\"/> ?>" + crlf +
+             "  <Note><![CDATA[<File DDXMLFile=\"y.XML\"/>]]></Note>" + crlf +
+             "  <File DDXMLFile=\"" + file + "\" Filename=\"" + file + "\" Fileversion=\"1\"/>"},
+        {"a child element inside the entry",
+         "  <File DDXMLFile=\"" + file + "\" Filename=\"" + file + "\" Fileversion=\"1\">" + crlf +
+             "    <Note>kept by hand</Note>" + crlf + "  </File>"},
     };
     for (const Spelling& spelling : spellings) {
         const std::string index =

@@ -135,6 +135,13 @@ TEST(DtmRepositoryStop, AnInstallStoppedAtAnyMoveLeavesNoEntryWithoutItsFiles) {
             const OwnTemporaryFolder temporary(w);
             addPictures(w);
             const std::string full = w.description(kFull, dtmrepo_test::fullDescription());
+            // The user's files of staging names, in the repository and beside the description.
+            const std::vector<std::string> users = {w.repository("stg1A2B.tmp"),
+                                                    w.repository("STG1A2B.TMP"),
+                                                    (fs::path(w.sources) / "stg1A2B.tmp").string()};
+            for (const std::string& user : users) {
+                dtmrepo_test::writeFile(user, "the user's");
+            }
             BrondelHarness harness(w.root, w.unity);
             const std::string script = dtmrepo_test::installScript(full) + "menu 104\n";
             const std::string where =
@@ -151,6 +158,10 @@ TEST(DtmRepositoryStop, AnInstallStoppedAtAnyMoveLeavesNoEntryWithoutItsFiles) {
             // The next run completes and sweeps what the stopped one left.
             const auto next = harness.run(script);
             EXPECT_TRUE(contains(next.lastReport(), "Succes")) << where << next.lastReport();
+            for (const std::string& user : users) {
+                EXPECT_EQ(dtmrepo_test::readFile(user), "the user's") << where << ": " << user;
+                fs::remove(user);
+            }
             EXPECT_EQ(stagingFilesBelow(w.root), "") << where;
         }
     }

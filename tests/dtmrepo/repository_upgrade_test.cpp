@@ -22,6 +22,7 @@ using dtmrepo_test::Workspace;
 
 const std::string kPump = "PME KRT 0302_Pump";
 const std::string kFull = "PME KRT 0302_Full";
+const std::string kThird = "PME KRT 0302_Third";
 const std::string kRestore = "menu 102\nanswer OK\nanswer OK\n";
 
 // The DDXMLFile values of the root's File children, as the DTM software reads them.
@@ -42,9 +43,10 @@ std::string lineOf(const Workspace& w, const std::string& root) {
 
 // One thing the user (or the upgrade) does.
 struct Step {
-    enum Kind { Install, Upgrade, RemoveFirst } kind;
+    enum Kind { Install, Upgrade, RemoveFirst, Restore, DeleteProfile } kind;
     // Install: the description's root. Upgrade: the one installed entry the new index keeps
-    // (empty: none), beside the upgrade's own entry.
+    // (empty: none), beside the upgrade's own entry. DeleteProfile: the entry whose profile the
+    // user deletes from the repository folder (the copy in TVQbackup stays).
     std::string root;
     std::string reportPart;  // part of the run's last report; empty: not looked at
 };
@@ -61,6 +63,8 @@ TEST(DtmRepositoryUpgrade, WhatTheUserDoesBeforeRestoreKeepsEveryDroppedEntry) {
     const Step upgrade{Step::Upgrade, "", ""};
     const Step pump{Step::Install, kPump, ""};
     const Step full{Step::Install, kFull, ""};
+    const Step third{Step::Install, kThird, ""};
+    const Step restore{Step::Restore, "", ""};
     const std::vector<UpgradeCase> cases = {
         {"the dropped module reinstalled",
          {pump, full, upgrade, {Step::Install, kPump, dropped + kFull + ".XML)"}},
@@ -84,11 +88,29 @@ TEST(DtmRepositoryUpgrade, WhatTheUserDoesBeforeRestoreKeepsEveryDroppedEntry) {
         {"an entry the upgrade kept removed",
          {pump, full, {Step::Upgrade, kFull, ""}, {Step::RemoveFirst, "", "Match, Removed."}},
          "Generic.XML," + kPump + ".XML"},
+        {"three dropped, one reinstalled",
+         {pump, full, third, upgrade, {Step::Install, kThird, "2 entries"}},
+         "Generic.XML," + kThird + ".XML," + kPump + ".XML," + kFull + ".XML"},
+        {"a removal between the upgrade and an install",
+         {pump, full, third, {Step::Upgrade, kThird, ""}, {Step::RemoveFirst, "", "Removed"},
+          pump},
+         "Generic.XML," + kPump + ".XML," + kFull + ".XML"},
+        {"a dropped entry's profile deleted by hand",
+         {pump, full, upgrade, {Step::DeleteProfile, kFull, ""}, pump},
+         "Generic.XML," + kPump + ".XML," + kFull + ".XML"},
+        {"restored, upgraded again, another install",
+         {pump, full, upgrade, pump, restore, upgrade, full},
+         "Generic.XML," + kFull + ".XML," + kPump + ".XML"},
+        {"restored twice",
+         {pump, full, upgrade, restore},
+         "Generic.XML," + kPump + ".XML," + kFull + ".XML",
+         "Nothing was restored: every entry of the install copy is in DDXMLRepository.XML."},
     };
     for (const UpgradeCase& c : cases) {
         const Workspace w("upgrade");
         w.description(kPump, dtmrepo_test::sampleDescription());
         w.description(kFull, dtmrepo_test::fullDescription());
+        w.description(kThird, dtmrepo_test::sampleDescription());
         dtmrepo_test::writeFile(w.repository("Generic.XML"), "");
         BrondelHarness harness(w.root, w.unity);
         int at = 0;
@@ -102,6 +124,10 @@ TEST(DtmRepositoryUpgrade, WhatTheUserDoesBeforeRestoreKeepsEveryDroppedEntry) {
                 }
                 entries.push_back(indexLine("Generic.XML", "4", "Generic"));
                 dtmrepo_test::writeIndex(w.unity, entries);
+            } else if (step.kind == Step::Restore) {
+                harness.run(kRestore);
+            } else if (step.kind == Step::DeleteProfile) {
+                std::filesystem::remove(w.repository(step.root + ".XML"));
             } else {
                 // Item 1 of the tree is the version below its first entry.
                 const std::string script =
