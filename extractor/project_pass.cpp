@@ -5,10 +5,12 @@
 #include <system_error>
 
 #include "extractor/loop/conversion_loop.h"
+#include "extractor/loop/module_context.h"
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
+#include "extractor/project/converted_project_check.h"
 #include "extractor/project/declared_name_clashes.h"
 #include "extractor/project/full_disk.h"
 #include "extractor/project/left_comm_calls.h"
@@ -18,6 +20,7 @@
 #include "extractor/project/message_paths.h"
 #include "extractor/project/module_references.h"
 #include "extractor/project/output_placement.h"
+#include "extractor/project/start_tag_gathering.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
 #include "svc/svc_decoder.h"
@@ -185,6 +188,8 @@ class ProjectPass {
     bool searchModulesAndTakeCensus();
     bool runConversionLoop();
     bool warnLeftReferences();
+    // True when the project file read in holds elements that do not nest already.
+    bool projectFileFallsApart() const;
     bool putRewrittenProjectInPlace();
     bool pack();
     bool writeSummary();
@@ -336,17 +341,21 @@ bool ProjectPass::searchModulesAndTakeCensus() {
     }
     ModuleSearch search;
     CensusPass census(censusFile.sink());
+    // The census reads a section's or a DFB's name from its start tag, wrapped or not.
+    StartTagGathering censusTags(
+        [&](std::string_view text, int lines) { census.line(text, lines); });
     int errorNumber = 0;
     if (!forEachLine(
             xefRead(),
             [&](std::string_view line) {
                 search.line(line);
-                census.line(line);
+                censusTags.line(line);
                 types_.line(line);
             },
             errorNumber)) {
         return fail(openFailure(1, xefReadText(), errorNumber, "ERROR"));
     }
+    censusTags.flush();
     search.finish();
     if (!search.error().empty()) {
         return fail({"ERROR: File '" + paths_.fileName + "': " + search.error(), "Missing IBY100"});
@@ -490,32 +499,51 @@ bool ProjectPass::warnLeftReferences() {
             ++left;
         }
     };
+    // A start tag wrapped over lines is read whole, under the number of its first line.
+    ModuleContext module;
+    module.rack = moduleRack_;
+    module.slot = moduleSlot_;
+    ConvertedProjectCheck check({module.name("IBY_IN"), module.name("IBY_OUT")});
+    StartTagGathering tags([&](std::string_view line, int lines) {
+        ++lineNumber;
+        check.line(line, lineNumber);
+        for (const std::string& reference : scan.line(line)) {
+            results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
+                           projectEntry + " still refers to the removed IBY100: " + reference);
+            ++left;
+        }
+        warnCalls(calls.line(line, lineNumber));
+        names.line(line);
+        for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
+            results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
+                           projectEntry + " holds a " + exchange.function + " call in '" +
+                           exchange.where + "' on " + exchange.variable +
+                           ", the removed IBY100's IODDT: the generated type has no exchange "
+                           "behind it; read its status from " +
+                           "the generated management variable.");
+            ++left;
+        }
+        lineNumber += lines - 1;
+    });
     int errorNumber = 0;
     const bool read = forEachLine(
-        xefWrite(),
-        [&](std::string_view line) {
-            ++lineNumber;
-            for (const std::string& reference : scan.line(line)) {
-                results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
-                               projectEntry + " still refers to the removed IBY100: " + reference);
-                ++left;
-            }
-            warnCalls(calls.line(line, lineNumber));
-            names.line(line);
-            for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
-                results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
-                               projectEntry + " holds a " + exchange.function + " call in '" +
-                               exchange.where + "' on " + exchange.variable +
-                               ", the removed IBY100's IODDT: the generated type has no exchange "
-                               "behind it; read its status from " +
-                               "the generated management variable.");
-                ++left;
-            }
-        },
-        errorNumber);
+        xefWrite(), [&](std::string_view line) { tags.line(line); }, errorNumber);
+    tags.flush();
     warnCalls(calls.finish());
     if (!read) {
         return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
+    }
+    if (const std::optional<ProjectCheckProblem> problem = check.finish()) {
+        if (!problem->structure || !projectFileFallsApart()) {
+            return fail({"ERROR: The converted project does not hold together in " +
+                             problem->where + " (line " + decimal(problem->lineNumber) +
+                             " of the converted " + projectEntry + "): " + problem->text +
+                             "; nothing was converted.",
+                         "ERROR"});
+        }
+        // The export's own elements did not nest: the conversion kept them as they were.
+        results_.write("  WARNING!!!!  " + xefReadText() +
+                       " is not well-formed XML itself; the converted project keeps its faults.");
     }
     // A name declared twice in other letters is reported as a type the project defines
     // itself is: in the results, and in the final box.
@@ -540,6 +568,21 @@ bool ProjectPass::warnLeftReferences() {
             " left in the project; the results file names each one (WARNING!!!!).");
     }
     return true;
+}
+
+bool ProjectPass::projectFileFallsApart() const {
+    ConvertedProjectCheck check;
+    long lineNumber = 0;
+    StartTagGathering tags([&](std::string_view line, int lines) {
+        check.line(line, ++lineNumber);
+        lineNumber += lines - 1;
+    });
+    int errorNumber = 0;
+    forEachLine(
+        xefRead(), [&](std::string_view line) { tags.line(line); }, errorNumber);
+    tags.flush();
+    const std::optional<ProjectCheckProblem> problem = check.finish();
+    return problem && problem->structure;
 }
 
 bool ProjectPass::putRewrittenProjectInPlace() {

@@ -71,6 +71,10 @@ void ConversionLoop::trace(std::string_view text) {
 }
 
 void ConversionLoop::line(std::string_view input) {
+    tags_.line(input);
+}
+
+void ConversionLoop::unit(std::string_view input) {
     // A call in structured text spread over lines goes through the steps as one text, its
     // lines joined by CR LF as they are written.
     const bool code = language_ == 1 && (state_.state == LoopState::Code || dfbArea_) &&
@@ -573,6 +577,7 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
 }
 
 void ConversionLoop::finish() {
+    tags_.flush();
     for (const std::string& held : gathering_.flush()) {
         handleLine(held);
     }
