@@ -264,6 +264,18 @@ TEST_F(BatchConversion, ConvertedProjectsBuild) {
           " of the converted unitpro.xef still refers to the removed IBY100: %MD0.3.MOD.4"},
          {"WARNING: 5 references to the IBY100 in rack 0 slot 3 are left in the project; the "
           "results file names each one (WARNING!!!!)."}},
+        {"double words and channels no rule converted",
+         [](ProjectSpec& project) {
+             project.declarations.push_back(
+                 "\t\t<variables name=\"Count\" typeName=\"DINT\" "
+                 "topologicalAddress=\"%ID0.3.0.10\"></variables>");
+             project.sections[0].lines.push_back("Total := %QD0.3.0.4; READ_STS(%CH0.3.0);");
+         },
+         {" of the converted unitpro.xef still refers to the removed IBY100: %ID0.3.0.10",
+          " of the converted unitpro.xef still refers to the removed IBY100: %QD0.3.0.4",
+          " of the converted unitpro.xef still refers to the removed IBY100: %CH0.3.0"},
+         {"WARNING: 3 references to the IBY100 in rack 0 slot 3 are left in the project; the "
+          "results file names each one (WARNING!!!!)."}},
         {"exactly one reference left",
          [](ProjectSpec& project) {
              project.sections[0].lines.push_back("Total := %MD0.3.MOD.4;");
