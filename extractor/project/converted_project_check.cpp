@@ -22,8 +22,28 @@ bool blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool generatedName(std::string_view name) {
-    return name.size() > 4 && upperCase(name.substr(0, 4)) == "IBY_";
+    return name.size() > 4 && upper(name[0]) == 'I' && upper(name[1]) == 'B' &&
+           upper(name[2]) == 'Y' && name[3] == '_';
+}
+
+// The name in upper case into `out`, whose room is kept from name to name.
+void upperInto(std::string_view name, std::string& out) {
+    out.resize(name.size());
+    std::transform(name.begin(), name.end(), out.begin(), upper);
+}
+
+// A character that may open a comment or a string, or start a generated name.
+bool mayMatter(char c) {
+    return c == '(' || c == '\'' || c == '"' || c == '&' || c == 'I' || c == 'i';
+}
+
+bool codeElement(std::string_view element) {
+    return element == "STSource" || element == "ILSource";
 }
 
 // The words of structured text that name no variable.
@@ -87,9 +107,7 @@ void ConvertedProjectCheck::line(std::string_view text, long lineNumber) {
             case Markup::Text: {
                 const std::size_t open = text.find('<', at);
                 const std::size_t stop = open == std::string_view::npos ? text.size() : open;
-                const bool inCode =
-                    !open_.empty() && (open_.back() == "STSource" || open_.back() == "ILSource");
-                if (inCode && stop > at) {
+                if (inCode_ && stop > at) {
                     code(text.substr(at, stop - at));
                 }
                 if (open == std::string_view::npos) {
@@ -210,6 +228,10 @@ void ConvertedProjectCheck::startTagEnded(std::string_view tag, bool empty) {
         generatedSection_ = false;
         dfbLocals_.clear();
         dfbUses_.clear();
+        dfbCallsSeen_.clear();
+        dfbNamesSeen_.clear();
+        dfbCallsRecent_ = {};
+        dfbNamesRecent_ = {};
     } else if (element == "variables") {
         const std::string name = upperCase(attributeValue(tag, "name").value_or(""));
         if (inDfb_ && variableSection(parent)) {
@@ -228,6 +250,7 @@ void ConvertedProjectCheck::startTagEnded(std::string_view tag, bool empty) {
     }
     if (!empty) {
         open_.emplace_back(element);
+        inCode_ = codeElement(element);
     }
 }
 
@@ -241,6 +264,7 @@ void ConvertedProjectCheck::endTagEnded(std::string_view name) {
         return;
     }
     open_.pop_back();
+    inCode_ = !open_.empty() && codeElement(open_.back());
     if (name == "FBSource") {
         // A DFB sees its own variables; what the conversion declared for it must be among them.
         for (Use& use : dfbUses_) {
@@ -259,6 +283,10 @@ void ConvertedProjectCheck::endTagEnded(std::string_view name) {
         }
         dfbUses_.clear();
         dfbLocals_.clear();
+        dfbCallsSeen_.clear();
+        dfbNamesSeen_.clear();
+        dfbCallsRecent_ = {};
+        dfbNamesRecent_ = {};
         inDfb_ = false;
     } else if (name == "program" || name == "SFCProgram") {
         generatedSection_ = false;
@@ -266,21 +294,51 @@ void ConvertedProjectCheck::endTagEnded(std::string_view name) {
 }
 
 void ConvertedProjectCheck::use(std::string_view name, bool ownScopeOnly) {
-    Use found{std::string(name), upperCase(name), where(), lineNumber_, inDfb_ && ownScopeOnly};
+    // A name is checked where it is first used in its scope: the module's variables stand on
+    // thousands of lines.
+    ownScopeOnly = inDfb_ && ownScopeOnly;
+    // The same few names come again and again; the last two are known without a lookup.
+    RecentNames& recent =
+        inDfb_ ? (ownScopeOnly ? dfbCallsRecent_ : dfbNamesRecent_) : globalNamesRecent_;
+    if (name == recent.names[0] || name == recent.names[1]) {
+        return;
+    }
+    recent.names[recent.next].assign(name);
+    recent.next ^= 1;
+    upperInto(name, upper_);
+    std::unordered_set<std::string>& seen =
+        inDfb_ ? (ownScopeOnly ? dfbCallsSeen_ : dfbNamesSeen_) : globalNamesSeen_;
+    if (seen.count(upper_) > 0) {
+        return;
+    }
+    seen.insert(upper_);
+    Use found{std::string(name), upper_, where(), lineNumber_, ownScopeOnly};
     (inDfb_ ? dfbUses_ : globalUses_).push_back(std::move(found));
 }
 
 void ConvertedProjectCheck::code(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         if (inComment_) {
-            if (c == '*' && next == ')') {
-                inComment_ = false;
-                ++i;
+            const std::size_t end = text.find("*)", i);
+            if (end == std::string_view::npos) {
+                return;
             }
+            inComment_ = false;
+            i = end + 1;
             continue;
         }
+        if (stringQuote_ == 0 && !generatedSection_) {
+            // Outside the generated sections only a comment, a string or a generated name
+            // matters: the characters that start none are passed over.
+            while (i < text.size() && !mayMatter(text[i])) {
+                ++i;
+            }
+            if (i == text.size()) {
+                return;
+            }
+        }
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
         if (c == '&') {
             // The export writes quotes and brackets as entities; only a quote opens a string.
             const std::size_t end = text.find(';', i);
@@ -326,6 +384,10 @@ void ConvertedProjectCheck::code(std::string_view text) {
         while (end < text.size() && identifierChar(text[end])) {
             ++end;
         }
+        if (i > 0 && identifierChar(text[i - 1])) {
+            i = end - 1;  // the rest of a name read from its middle
+            continue;
+        }
         const std::string_view name = text.substr(i, end - i);
         const char before = i > 0 ? text[i - 1] : ' ';
         std::size_t after = end;
@@ -342,7 +404,7 @@ void ConvertedProjectCheck::code(std::string_view text) {
         const bool call = behind == '(';
         if (generatedName(name)) {
             use(name, call);
-        } else if (generatedSection_ && !call && !keyword(upperCase(name))) {
+        } else if (generatedSection_ && !call && (upperInto(name, upper_), !keyword(upper_))) {
             use(name, false);
         }
     }

@@ -60,6 +60,7 @@ class ConvertedProjectCheck {
     char quote_ = 0;                 // inside a quoted value of a start tag
     std::string tagText_;            // a start tag, or an end tag's name, read over several lines
     std::vector<std::string> open_;  // the elements open, outermost first
+    bool inCode_ = false;            // the innermost is a structured-text or list source
     bool rootSeen_ = false;
 
     // Code: structured text or instruction list, its comments and string constants.
@@ -73,6 +74,15 @@ class ConvertedProjectCheck {
     std::unordered_set<std::string> dfbLocals_;  // declared by the DFB being read
     std::vector<Use> dfbUses_;                   // in the DFB being read, ahead of its end
     std::vector<Use> globalUses_;                // resolved against the data blocks at the end
+    // The names whose first use is noted already: calls and other names in the DFB being read,
+    // names outside the DFBs.
+    std::unordered_set<std::string> dfbCallsSeen_, dfbNamesSeen_, globalNamesSeen_;
+    struct RecentNames {
+        std::string names[2];  // as written
+        int next = 0;          // the one to replace next
+    };
+    RecentNames dfbCallsRecent_, dfbNamesRecent_, globalNamesRecent_;
+    std::string upper_;  // the name being looked up, in upper case
 };
 
 }  // namespace extractor

@@ -22,6 +22,11 @@ bool nameEndsAt(std::string_view text, std::size_t at) {
 std::size_t StartTagGathering::cutTagAt(std::string_view text) {
     for (std::size_t at = text.find('<'); at != std::string_view::npos;
          at = text.find('<', at + 1)) {
+        // Most tags are of other elements: their first letter tells.
+        const char first = at + 1 < text.size() ? text[at + 1] : '\0';
+        if (first != 'v' && first != 't' && first != 's' && first != 'F' && first != 'i') {
+            continue;
+        }
         for (std::string_view element : gatheredElements) {
             if (text.compare(at + 1, element.size(), element) == 0 &&
                 nameEndsAt(text, at + 1 + element.size()) && !toolshell::startTagEnd(text, at)) {
