@@ -496,7 +496,11 @@ bool ProjectPass::warnLeftReferences() {
                                            "removed IBY100."
                                      : line + " still refers to the removed IBY100: " + call.text +
                                            " in '" + call.where + "'");
-            ++left;
+            // A call whose address is made at run time may name either module: the box counts
+            // it once, in the first pass, though both passes leave it.
+            if (!call.call || !options_.secondPass) {
+                ++left;
+            }
         }
     };
     // A start tag wrapped over lines is read whole, under the number of its first line.
