@@ -34,6 +34,20 @@ namespace {
 
 constexpr const char* projectEntry = "unitpro.xef";
 
+// A project file in UTF-16: its byte-order mark, or, without one, a zero byte in its first line
+// (every character of the XML declaration is ASCII, which UTF-16 writes with a zero byte).
+// Read as lines of bytes, it would hold no element the conversion knows.
+bool writtenInUtf16(const std::filesystem::path& file) {
+    LineReader reader;
+    std::string first;
+    if (!reader.open(file) || !reader.next(first)) {
+        return false;
+    }
+    const std::string_view head(first);
+    return head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0 ||
+           head.find('\0') != std::string_view::npos;
+}
+
 // The module's service file written under its stored name (reduced to a plain file name),
 // copied to "<root>.svc" and decoded there; the decoder's configuration program read back.
 class PassServices : public LoopServices {
@@ -334,6 +348,12 @@ bool ProjectPass::searchModulesAndTakeCensus() {
     trace(
         " ----------------  Make sure that there is at least one TSXIBY100 module in the "
         "configuration  ---------------------");
+    if (writtenInUtf16(xefRead())) {
+        return fail({"ERROR: The project file is written in UTF-16 (" + xefReadText() +
+                         "), which this program does not read; nothing was converted. Save it in "
+                         "UTF-8, as Control Expert exports it, and convert that.",
+                     "ERROR"});
+    }
     LineWriter censusFile;
     if (!censusFile.open(work("_PCP.txt"))) {
         return fail(openFailure(1, temporaryText(paths_.zeffileroot + "_PCP.txt"),

@@ -387,6 +387,28 @@ struct Refusal {
     const char* textStart;
 };
 
+enum class Utf16 { LittleEndianMarked, BigEndianMarked, LittleEndian };
+
+// The sample project (all ASCII) written in UTF-16, as an editor saves it.
+void writeUtf16Archive(const fs::path& archive, Utf16 form) {
+    const std::string text = crlfText(projectLines(sampleProject()));
+    std::string wide = form == Utf16::LittleEndianMarked ? "\xFF\xFE"
+                       : form == Utf16::BigEndianMarked  ? "\xFE\xFF"
+                                                         : "";
+    for (const char c : text) {
+        if (form == Utf16::BigEndianMarked) {
+            wide += '\0';
+            wide += c;
+        } else {
+            wide += c;
+            wide += '\0';
+        }
+    }
+    std::map<std::string, std::string> entries = sampleExtraEntries();
+    entries["unitpro.xef"] = wide;
+    writeArchive(archive, entries);
+}
+
 TEST_F(BatchConversion, FailuresEndWithAClearErrorAndTouchNothing) {
     const fs::path input = path("Line.zef");
     const std::vector<Refusal> refusals = {
@@ -404,6 +426,21 @@ TEST_F(BatchConversion, FailuresEndWithAClearErrorAndTouchNothing) {
              writeProjectArchive(archive, project);
          },
          "Missing IBY100", "ERROR: File '"},
+        {"project file in UTF-16 with its byte-order mark",
+         [](FennickTest&, const fs::path& archive) {
+             writeUtf16Archive(archive, Utf16::LittleEndianMarked);
+         },
+         "ERROR", "ERROR: The project file is written in UTF-16 (unitpro.xef of "},
+        {"project file in UTF-16 big-endian",
+         [](FennickTest&, const fs::path& archive) {
+             writeUtf16Archive(archive, Utf16::BigEndianMarked);
+         },
+         "ERROR", "ERROR: The project file is written in UTF-16 (unitpro.xef of "},
+        {"project file in UTF-16 without a mark",
+         [](FennickTest&, const fs::path& archive) {
+             writeUtf16Archive(archive, Utf16::LittleEndian);
+         },
+         "ERROR", "ERROR: The project file is written in UTF-16 (unitpro.xef of "},
         {"no unitpro.xef",
          [](FennickTest&, const fs::path& archive) { writeArchive(archive, sampleExtraEntries()); },
          "ERROR", ""},
