@@ -202,8 +202,9 @@ class ProjectPass {
     bool searchModulesAndTakeCensus();
     bool runConversionLoop();
     bool warnLeftReferences();
-    // True when the project file read in holds elements that do not nest already.
-    bool projectFileFallsApart() const;
+    // True when the project file read in has the converted project's `fault` already: elements
+    // that do not nest, or the same name used where it is not declared.
+    bool projectFileHasFault(const ProjectCheckProblem& fault) const;
     bool putRewrittenProjectInPlace();
     bool pack();
     bool writeSummary();
@@ -523,11 +524,12 @@ bool ProjectPass::warnLeftReferences() {
             }
         }
     };
-    // A start tag wrapped over lines is read whole, under the number of its first line.
+    // The generated sections assign the module's variables to the project's.
     ModuleContext module;
     module.rack = moduleRack_;
     module.slot = moduleSlot_;
     ConvertedProjectCheck check({module.name("IBY_IN"), module.name("IBY_OUT")});
+    // A start tag wrapped over lines is read whole, under the number of its first line.
     StartTagGathering tags([&](std::string_view line, int lines) {
         ++lineNumber;
         check.line(line, lineNumber);
@@ -558,16 +560,17 @@ bool ProjectPass::warnLeftReferences() {
         return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
     }
     if (const std::optional<ProjectCheckProblem> problem = check.finish()) {
-        if (!problem->structure || !projectFileFallsApart()) {
+        if (!projectFileHasFault(*problem)) {
             return fail({"ERROR: The converted project does not hold together in " +
                              problem->where + " (line " + decimal(problem->lineNumber) +
                              " of the converted " + projectEntry + "): " + problem->text +
                              "; nothing was converted.",
                          "ERROR"});
         }
-        // The export's own elements did not nest: the conversion kept them as they were.
-        results_.write("  WARNING!!!!  " + xefReadText() +
-                       " is not well-formed XML itself; the converted project keeps its faults.");
+        // The export's own fault: the conversion kept it as it was.
+        results_.write("  WARNING!!!!  " + xefReadText() + " does not hold together itself (" +
+                       problem->where + ": " + problem->text +
+                       "); the converted project keeps its fault.");
     }
     // A name declared twice in other letters is reported as a type the project defines
     // itself is: in the results, and in the final box.
@@ -594,7 +597,7 @@ bool ProjectPass::warnLeftReferences() {
     return true;
 }
 
-bool ProjectPass::projectFileFallsApart() const {
+bool ProjectPass::projectFileHasFault(const ProjectCheckProblem& fault) const {
     ConvertedProjectCheck check;
     long lineNumber = 0;
     StartTagGathering tags([&](std::string_view line, int lines) {
@@ -606,7 +609,8 @@ bool ProjectPass::projectFileFallsApart() const {
         xefRead(), [&](std::string_view line) { tags.line(line); }, errorNumber);
     tags.flush();
     const std::optional<ProjectCheckProblem> problem = check.finish();
-    return problem && problem->structure;
+    return problem && problem->structure == fault.structure &&
+           (fault.structure || (problem->where == fault.where && problem->text == fault.text));
 }
 
 bool ProjectPass::putRewrittenProjectInPlace() {

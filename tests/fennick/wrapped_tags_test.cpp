@@ -16,6 +16,8 @@
 namespace fennick_test {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Wrapping {
     std::string what;
     std::string tag;      // the start tag as written on one line, up to its ">"
@@ -102,21 +104,31 @@ TEST_P(WrappedStartTag, ConvertsAsTheTagOnOneLine) {
               "");
 }
 
-// An export whose own elements do not nest converts as before: the conversion keeps its
-// fault, and the results say so, but its lines are none of the conversion's to refuse.
+// An export with a fault of its own converts as before (elements that do not nest, a name of
+// the generated form it uses without declaring it): the conversion keeps the fault, and the
+// results say so, but its lines are none of the conversion's to refuse.
 TEST_F(FennickTest, ExportsOwnFaultIsKeptAndNamed) {
-    std::string project = usualProject();
-    const std::size_t at = project.find("</contentHeader>");
-    ASSERT_NE(at, std::string::npos);
-    project.replace(at, 16, "</contentheader>");
-    std::map<std::string, std::string> entries = sampleExtraEntries();
-    entries["unitpro.xef"] = project;
-    ASSERT_TRUE(writeArchive(path("Line.zef"), entries));
-    ASSERT_EQ(runFennick({path("Line.zef").string()}), 0) << transcript();
-    EXPECT_NE(readFile(path("Line_IBY_IntermediateFiles") / "Line_Results.txt")
-                  .find("Line.zef is not well-formed XML itself"),
-              std::string::npos)
-        << readFile(path("Line_IBY_IntermediateFiles") / "Line_Results.txt");
+    const std::pair<std::string, std::string> faults[] = {
+        {"</contentHeader>", "</contentheader>"},
+        {"(* main section *)", "(* main section *) IBY_Helper_1(x := 1);"},
+    };
+    for (const auto& [usual, faulty] : faults) {
+        SCOPED_TRACE(faulty);
+        std::string project = usualProject();
+        const std::size_t at = project.find(usual);
+        ASSERT_NE(at, std::string::npos);
+        project.replace(at, usual.size(), faulty);
+        std::map<std::string, std::string> entries = sampleExtraEntries();
+        entries["unitpro.xef"] = project;
+        ASSERT_TRUE(writeArchive(path("Line.zef"), entries));
+        ASSERT_EQ(runFennick({path("Line.zef").string()}), 0) << transcript();
+        const std::string results =
+            readFile(path("Line_IBY_IntermediateFiles") / "Line_Results.txt");
+        EXPECT_NE(results.find("Line.zef does not hold together itself"), std::string::npos)
+            << results;
+        fs::remove_all(path("Line_IBY_IntermediateFiles"));
+        fs::remove(path("Line_IBY.zef"));
+    }
 }
 
 // Each tag wrapped before each of its attributes and before its ">".
