@@ -1,6 +1,7 @@
 #include "extractor/project/converted_project_check.h"
 
 #include <algorithm>
+#include <array>
 
 #include "extractor/project/line_text.h"
 
@@ -37,9 +38,18 @@ void upperInto(std::string_view name, std::string& out) {
     std::transform(name.begin(), name.end(), out.begin(), upper);
 }
 
-// A character that may open a comment or a string, or start a generated name.
+// The characters that may open a comment or a string, or stand in a generated name's "IBY_",
+// as a table: most characters of code are passed over by one look each.
+constexpr std::array<bool, 256> matteringCharacters = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {'(', '\'', '"', '&', 'Y', 'y'}) {
+        table[c] = true;
+    }
+    return table;
+}();
+
 bool mayMatter(char c) {
-    return c == '(' || c == '\'' || c == '"' || c == '&' || c == 'I' || c == 'i';
+    return matteringCharacters[static_cast<unsigned char>(c)];
 }
 
 bool codeElement(std::string_view element) {
@@ -329,12 +339,23 @@ void ConvertedProjectCheck::code(std::string_view text) {
         }
         if (stringQuote_ == 0 && !generatedSection_) {
             // Outside the generated sections only a comment, a string or a generated name
-            // matters: the characters that start none are passed over.
+            // matters: the characters that start none are passed over, and a name is looked at
+            // only where its "Y" stands behind a word's "IB" and before "_".
             while (i < text.size() && !mayMatter(text[i])) {
                 ++i;
             }
             if (i == text.size()) {
                 return;
+            }
+            if (text[i] == 'Y' || text[i] == 'y') {
+                const bool generated = i >= 2 && upper(text[i - 1]) == 'B' &&
+                                       upper(text[i - 2]) == 'I' && i + 1 < text.size() &&
+                                       text[i + 1] == '_' &&
+                                       (i == 2 || !identifierChar(text[i - 3]));
+                if (!generated) {
+                    continue;
+                }
+                i -= 2;
             }
         }
         const char c = text[i];

@@ -211,12 +211,24 @@ bool LeftCommCallScan::codeAt(std::string_view text, std::size_t at) const {
 }
 
 void LeftCommCallScan::followComments(std::string_view text) {
-    if (text.find("comment>") != std::string_view::npos) {
-        inCommentElement_ =
-            insideAt(text, text.size(), "<comment>", "</comment>", inCommentElement_);
+    // Every line is followed, so each kind of comment is looked for by the one character all
+    // its marks hold: "<" for the comment element's tags, "*" for "(*" and "*)".
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        if (text.compare(at, 9, "<comment>") == 0) {
+            inCommentElement_ = true;
+        } else if (text.compare(at, 10, "</comment>") == 0) {
+            inCommentElement_ = false;
+        }
     }
-    if (text.find('*') != std::string_view::npos) {
-        inComment_ = insideAt(text, text.size(), "(*", "*)", inComment_);
+    for (std::size_t at = text.find('*'); at != std::string_view::npos;
+         at = text.find('*', at + 1)) {
+        if (!inComment_ && at > 0 && text[at - 1] == '(') {
+            inComment_ = true;
+        } else if (inComment_ && at + 1 < text.size() && text[at + 1] == ')' &&
+                   (at == 0 || text[at - 1] != '(')) {
+            inComment_ = false;
+        }
     }
 }
 
