@@ -152,6 +152,10 @@ std::vector<Wrapping> wrappings() {
          "\t\t\t",
          R"(<taskDesc task="MAST" cycleType="cyclic" period="20">)",
          {"task", "cycleType", "period"}},
+        {"MAST section",
+         "\t\t\t\t\t",
+         R"(<sectionDesc name="Main" SectionOrder="1">)",
+         {"name", "SectionOrder"}},
         {"DFB",
          "\t\t",
          R"(<FBSource nameOfFBType="Pump_Ctrl" version="0.01" dateTime="dt#2021-09-07-10:00:00">)",
@@ -175,13 +179,13 @@ std::vector<Wrapping> wrappings() {
         found.push_back(
             Wrapping{std::string(tag.what) + " wrapped before its end", tag.text, wrapped});
     }
-    std::string everywhere = tags[3].text;
+    std::string everywhere = tags[4].text;
     for (std::size_t at = everywhere.find(' '); at != std::string::npos;
          at = everywhere.find(' ', at)) {
         everywhere.replace(at, 1, "\r\n\t\t");
     }
     found.push_back(
-        Wrapping{"DFB with each attribute on a line of its own", tags[3].text, everywhere});
+        Wrapping{"DFB with each attribute on a line of its own", tags[4].text, everywhere});
     return found;
 }
 
