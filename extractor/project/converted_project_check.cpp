@@ -11,8 +11,11 @@ namespace {
 
 using toolshell::attributeValue;
 
+// Letters of the extended set a project may allow in its names (UTF-8 bytes above 127) count
+// as letters: "Débit" is one name.
 bool identifierStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+           (static_cast<unsigned char>(c) & 0x80) != 0;
 }
 
 bool identifierChar(char c) {

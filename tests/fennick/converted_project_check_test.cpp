@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"IN section assigns a variable nobody declares",
                   with(globals, section("IBY_IN_d0_s3", {"Level := IBY_DIO_d0_s3.Inputs.IW[6];"})),
                   "13|section 'IBY_IN_d0_s3'|Level is used but not declared there"},
+        CheckCase{"names of the extended character set",
+                  {"\t<dataBlock>", "\t\t<variables name=\"Débit\" typeName=\"INT\"></variables>",
+                   "\t</dataBlock>", "\t<program>",
+                   "\t\t<identProgram name=\"IBY_IN_d0_s3\"></identProgram>",
+                   "\t\t<STSource>Débit := 1; Über := 2;", "</STSource>", "\t</program>"},
+                  "8|section 'IBY_IN_d0_s3'|Über is used but not declared there"},
         CheckCase{
             "names compared in any letter case",
             with(globals, section("IBY_OUT_d0_s3", {"iby_dio_D0_S3.Outputs.QW[2] := SPEED;"})), ""},
