@@ -78,6 +78,44 @@ std::string_view elementName(std::string_view tag) {
     return tag.substr(0, end);
 }
 
+// The first attribute name the tag gives twice (an XML parser refuses the tag), read from `at`
+// behind its element's name; empty when each is given once.
+std::string_view attributeGivenTwice(std::string_view tag, std::size_t at) {
+    constexpr std::size_t most = 16;  // a tag's attributes looked at; real tags have a few
+    std::array<std::string_view, most> names;
+    std::size_t count = 0;
+    while (at < tag.size()) {
+        while (at < tag.size() && blank(tag[at])) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < tag.size() && !blank(tag[at]) && tag[at] != '=' && tag[at] != '>' &&
+               tag[at] != '/') {
+            ++at;
+        }
+        if (at == start) {
+            break;  // the tag's end
+        }
+        const std::string_view name = tag.substr(start, at - start);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (names[k] == name) {
+                return name;
+            }
+        }
+        if (count < most) {
+            names[count++] = name;
+        }
+        const std::size_t quote = tag.find_first_of("\"'", at);
+        const std::size_t close =
+            quote == std::string_view::npos ? quote : tag.find(tag[quote], quote + 1);
+        if (close == std::string_view::npos) {
+            break;
+        }
+        at = close + 1;
+    }
+    return {};
+}
+
 bool variableSection(std::string_view element) {
     return element == "inputParameters" || element == "outputParameters" ||
            element == "inOutParameters" || element == "publicLocalVariables" ||
@@ -227,6 +265,14 @@ void ConvertedProjectCheck::line(std::string_view text, long lineNumber) {
 
 void ConvertedProjectCheck::startTagEnded(std::string_view tag, bool empty) {
     const std::string_view element = elementName(tag.substr(1));
+    if (const std::string_view twice = attributeGivenTwice(tag, element.size() + 1);
+        !twice.empty()) {
+        open_.emplace_back(element);  // named where the tag's own element stands
+        problem("the start tag <" + std::string(element) + " gives its attribute " +
+                    std::string(twice) + " twice",
+                true);
+        return;
+    }
     const std::string_view parent =
         open_.empty() ? std::string_view() : std::string_view(open_.back());
     if (element == "identProgram") {

@@ -166,6 +166,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "\t\tc=\"3\"", "\t><![CDATA[ <not a tag> ]]></b", "\t>",
                    "\t<?processing instruction?>"},
                   ""},
+        CheckCase{
+            "an attribute given twice",
+            {"\t<logicConf>", "\t\t<taskDesc task=\"MAST\">", "\t\t\t\t<sectionDesc name=\"Main\"",
+             "\t\t\t\t\tSectionOrder=\"1\" SectionOrder=\"3\">", "\t\t\t\t</sectionDesc>",
+             "\t\t</taskDesc>", "\t</logicConf>"},
+            "5|the task description|the start tag <sectionDesc gives its attribute "
+            "SectionOrder twice"},
+        CheckCase{"attributes alike but not the same",
+                  {"\t<a name='x' name2=\"y\" Name=\"z\" value=\"a=b 'c'\" other = 'd'/>"},
+                  ""},
         CheckCase{"end tag of another element",
                   {"\t<dataBlock>", "\t</logicConf>"},
                   "4|the data block|</logicConf> ends <dataBlock>"},
