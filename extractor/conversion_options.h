@@ -20,6 +20,9 @@ struct ConversionOptions {
     int debugLevel = 4;        // 1: trace lines on the console
     std::string ignore = "0";  // "1": addresses inside string constants are left alone
     bool batch = false;        // started with a command line: no "Success" box
+    // The run over the first pass's output for a further module: a call left whose address is
+    // made at run time was named and counted by the first pass already.
+    bool secondPass = false;
     svc::SvcPcpMarkText pcpMarkText{"", "PCP"};
     std::ostream* console = nullptr;  // trace and decoder listing; null: standard output
     // The window the conversion's boxes belong to; null in batch mode.

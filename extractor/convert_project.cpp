@@ -82,6 +82,7 @@ bool convertProject(const ConversionOptions& options, std::string& reportText) {
     ConversionOptions again = options;
     again.fileName = first.createdArchive;
     again.batch = true;
+    again.secondPass = true;
     std::string secondReport;
     PassOutcome second = convertArchive(splitProjectPath(again.fileName), again, secondReport);
     if (second.failure) {

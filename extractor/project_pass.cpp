@@ -5,10 +5,12 @@
 #include <system_error>
 
 #include "extractor/loop/conversion_loop.h"
+#include "extractor/loop/module_context.h"
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
 #include "extractor/project/conversion_counters.h"
+#include "extractor/project/converted_project_check.h"
 #include "extractor/project/declared_name_clashes.h"
 #include "extractor/project/full_disk.h"
 #include "extractor/project/left_comm_calls.h"
@@ -18,6 +20,7 @@
 #include "extractor/project/message_paths.h"
 #include "extractor/project/module_references.h"
 #include "extractor/project/output_placement.h"
+#include "extractor/project/start_tag_gathering.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
 #include "svc/svc_decoder.h"
@@ -30,6 +33,20 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* projectEntry = "unitpro.xef";
+
+// A project file in UTF-16: its byte-order mark, or, without one, a zero byte in its first line
+// (every character of the XML declaration is ASCII, which UTF-16 writes with a zero byte).
+// Read as lines of bytes, it would hold no element the conversion knows.
+bool writtenInUtf16(const std::filesystem::path& file) {
+    LineReader reader;
+    std::string first;
+    if (!reader.open(file) || !reader.next(first)) {
+        return false;
+    }
+    const std::string_view head(first);
+    return head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0 ||
+           head.find('\0') != std::string_view::npos;
+}
 
 // The module's service file written under its stored name (reduced to a plain file name),
 // copied to "<root>.svc" and decoded there; the decoder's configuration program read back.
@@ -185,6 +202,9 @@ class ProjectPass {
     bool searchModulesAndTakeCensus();
     bool runConversionLoop();
     bool warnLeftReferences();
+    // True when the project file read in has the converted project's `fault` already: elements
+    // that do not nest, or the same name used where it is not declared.
+    bool projectFileHasFault(const ProjectCheckProblem& fault) const;
     bool putRewrittenProjectInPlace();
     bool pack();
     bool writeSummary();
@@ -329,6 +349,12 @@ bool ProjectPass::searchModulesAndTakeCensus() {
     trace(
         " ----------------  Make sure that there is at least one TSXIBY100 module in the "
         "configuration  ---------------------");
+    if (writtenInUtf16(xefRead())) {
+        return fail({"ERROR: The project file is written in UTF-16 (" + xefReadText() +
+                         "), which this program does not read; nothing was converted. Save it in "
+                         "UTF-8, as Control Expert exports it, and convert that.",
+                     "ERROR"});
+    }
     LineWriter censusFile;
     if (!censusFile.open(work("_PCP.txt"))) {
         return fail(openFailure(1, temporaryText(paths_.zeffileroot + "_PCP.txt"),
@@ -336,17 +362,21 @@ bool ProjectPass::searchModulesAndTakeCensus() {
     }
     ModuleSearch search;
     CensusPass census(censusFile.sink());
+    // The census reads a section's or a DFB's name from its start tag, wrapped or not.
+    StartTagGathering censusTags(
+        [&](std::string_view text, int lines) { census.line(text, lines); });
     int errorNumber = 0;
     if (!forEachLine(
             xefRead(),
             [&](std::string_view line) {
                 search.line(line);
-                census.line(line);
+                censusTags.line(line);
                 types_.line(line);
             },
             errorNumber)) {
         return fail(openFailure(1, xefReadText(), errorNumber, "ERROR"));
     }
+    censusTags.flush();
     search.finish();
     if (!search.error().empty()) {
         return fail({"ERROR: File '" + paths_.fileName + "': " + search.error(), "Missing IBY100"});
@@ -487,35 +517,60 @@ bool ProjectPass::warnLeftReferences() {
                                            "removed IBY100."
                                      : line + " still refers to the removed IBY100: " + call.text +
                                            " in '" + call.where + "'");
-            ++left;
+            // A call whose address is made at run time may name either module: the box counts
+            // it once, in the first pass, though both passes leave it.
+            if (!call.call || !options_.secondPass) {
+                ++left;
+            }
         }
     };
+    // The generated sections assign the module's variables to the project's.
+    ModuleContext module;
+    module.rack = moduleRack_;
+    module.slot = moduleSlot_;
+    ConvertedProjectCheck check({module.name("IBY_IN"), module.name("IBY_OUT")});
+    // A start tag wrapped over lines is read whole, under the number of its first line.
+    StartTagGathering tags([&](std::string_view line, int lines) {
+        ++lineNumber;
+        check.line(line, lineNumber);
+        for (const std::string& reference : scan.line(line)) {
+            results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
+                           projectEntry + " still refers to the removed IBY100: " + reference);
+            ++left;
+        }
+        warnCalls(calls.line(line, lineNumber));
+        names.line(line);
+        for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
+            results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
+                           projectEntry + " holds a " + exchange.function + " call in '" +
+                           exchange.where + "' on " + exchange.variable +
+                           ", the removed IBY100's IODDT: the generated type has no exchange "
+                           "behind it; read its status from " +
+                           "the generated management variable.");
+            ++left;
+        }
+        lineNumber += lines - 1;
+    });
     int errorNumber = 0;
     const bool read = forEachLine(
-        xefWrite(),
-        [&](std::string_view line) {
-            ++lineNumber;
-            for (const std::string& reference : scan.line(line)) {
-                results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
-                               projectEntry + " still refers to the removed IBY100: " + reference);
-                ++left;
-            }
-            warnCalls(calls.line(line, lineNumber));
-            names.line(line);
-            for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
-                results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
-                               projectEntry + " holds a " + exchange.function + " call in '" +
-                               exchange.where + "' on " + exchange.variable +
-                               ", the removed IBY100's IODDT: the generated type has no exchange "
-                               "behind it; read its status from " +
-                               "the generated management variable.");
-                ++left;
-            }
-        },
-        errorNumber);
+        xefWrite(), [&](std::string_view line) { tags.line(line); }, errorNumber);
+    tags.flush();
     warnCalls(calls.finish());
     if (!read) {
         return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
+    }
+    if (const std::optional<ProjectCheckProblem> problem = check.finish()) {
+        if (!projectFileHasFault(*problem)) {
+            return fail({"ERROR: The converted project does not hold together in " +
+                             problem->where + " (line " + decimal(problem->lineNumber) +
+                             " of the converted " + projectEntry + "): " + problem->text +
+                             "; nothing was converted.",
+                         "ERROR"});
+        }
+        // The export's own fault: the conversion kept it as it was.
+        results_.write("  WARNING!!!!  " + xefReadText() + " does not hold together itself (" +
+                       problem->where + ": " + problem->text +
+                       "); the converted project keeps its fault.");
     }
     // A name declared twice in other letters is reported as a type the project defines
     // itself is: in the results, and in the final box.
@@ -540,6 +595,22 @@ bool ProjectPass::warnLeftReferences() {
             " left in the project; the results file names each one (WARNING!!!!).");
     }
     return true;
+}
+
+bool ProjectPass::projectFileHasFault(const ProjectCheckProblem& fault) const {
+    ConvertedProjectCheck check;
+    long lineNumber = 0;
+    StartTagGathering tags([&](std::string_view line, int lines) {
+        check.line(line, ++lineNumber);
+        lineNumber += lines - 1;
+    });
+    int errorNumber = 0;
+    forEachLine(
+        xefRead(), [&](std::string_view line) { tags.line(line); }, errorNumber);
+    tags.flush();
+    const std::optional<ProjectCheckProblem> problem = check.finish();
+    return problem && problem->structure == fault.structure &&
+           (fault.structure || (problem->where == fault.where && problem->text == fault.text));
 }
 
 bool ProjectPass::putRewrittenProjectInPlace() {

@@ -71,6 +71,10 @@ void ConversionLoop::trace(std::string_view text) {
 }
 
 void ConversionLoop::line(std::string_view input) {
+    tags_.line(input);
+}
+
+void ConversionLoop::unit(std::string_view input) {
     // A call in structured text spread over lines goes through the steps as one text, its
     // lines joined by CR LF as they are written.
     const bool code = language_ == 1 && (state_.state == LoopState::Code || dfbArea_) &&
@@ -520,7 +524,7 @@ void ConversionLoop::decodeServiceFile() {
 }
 
 void ConversionLoop::rewriteSectionDesc(std::string_view text) {
-    if (!holds(text, "<sectionDesc ")) {
+    if (!holds(text, "<sectionDesc") || !opensTag(text, "sectionDesc")) {
         write(text);
         return;
     }
@@ -542,16 +546,24 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
         return;
     }
     const std::string_view name = text.substr(open + 1, close - open - 1);
-    const std::size_t order = text.find(" SectionOrder=", close);
+    // The order is found wherever it stands behind the name, on the tag's first line or on a
+    // later one of a tag wrapped over lines: its blanks and line ends go with it.
+    const std::optional<AttributeSpan> orderValue =
+        attributeSpan(text.substr(close), "SectionOrder");
+    std::size_t order = std::string_view::npos;
+    if (orderValue) {
+        order = text.rfind("SectionOrder", close + orderValue->at);
+        while (order > close + 1 && (text[order - 1] == ' ' || text[order - 1] == '\t' ||
+                                     text[order - 1] == '\r' || text[order - 1] == '\n')) {
+            --order;
+        }
+    }
     std::string_view rest;
     std::string_view after;
     if (order != std::string_view::npos) {
         rest = text.substr(close + 1, order - close - 1);
-        const std::size_t valueOpen = text.find('"', order);
-        const std::size_t valueClose =
-            valueOpen == std::string_view::npos ? valueOpen : text.find('"', valueOpen + 1);
-        after =
-            valueClose == std::string_view::npos ? std::string_view() : text.substr(valueClose + 1);
+        const std::size_t valueClose = close + orderValue->at + orderValue->length;
+        after = valueClose < text.size() ? text.substr(valueClose + 1) : std::string_view();
     } else {
         const std::size_t tagEnd = text.find('>', close);
         const std::size_t restEnd =
@@ -565,6 +577,7 @@ void ConversionLoop::rewriteSectionDesc(std::string_view text) {
 }
 
 void ConversionLoop::finish() {
+    tags_.flush();
     for (const std::string& held : gathering_.flush()) {
         handleLine(held);
     }

@@ -27,6 +27,7 @@
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/conversion_failure.h"
 #include "extractor/project/line_files.h"
+#include "extractor/project/start_tag_gathering.h"
 #include "extractor/project/topo_address.h"
 #include "extractor/rewrite/declaration_rewrite.h"
 #include "extractor/rewrite/fbd_block_rewrite.h"
@@ -85,6 +86,8 @@ class ConversionLoop {
     std::vector<std::string> ioddtVariables() const;
 
   private:
+    // One line, or a start tag gathered over lines.
+    void unit(std::string_view text);
     // One line, or a communication call gathered over lines, through every step.
     void handleLine(std::string_view text);
 
@@ -150,6 +153,7 @@ class ConversionLoop {
     FbdBlockRewrite fbd_;
     CallGathering gathering_;  // a structured-text call spread over lines
     CodeReferences callText_;  // a call's line read as an XML parser gives it
+    StartTagGathering tags_{[this](std::string_view text, int) { unit(text); }};
 };
 
 }  // namespace extractor

@@ -1,12 +1,51 @@
 #include "extractor/loop/module_config_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "extractor/project/line_text.h"
 #include "extractor/project/topo_address.h"
 #include "parsers/file_name.h"
+#include "parsers/hex_digit.h"
+#include "toolshell/element_attributes.h"
 
 namespace extractor {
+
+namespace {
+
+// Values above any word or count: a longer run of digits is held here instead of overflowing.
+constexpr long valueCeiling = 999999999;
+
+// A configuration cell's value as an XML parser reads the cell: its "value" attribute in
+// either quote, with blanks around "=" and the value, its hexadecimal digits behind "0x". A
+// line whose value attribute is not found, or holds no "0x", is read as before: the digits from
+// the third character behind the line's first double quote.
+long cellValue(std::string_view line) {
+    const std::optional<toolshell::AttributeValueSpan> span =
+        toolshell::findAttribute(line, "value");
+    if (!span) {
+        return configurationValue(line);
+    }
+    std::string_view value = line.substr(span->at, span->length);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
+        value.remove_prefix(1);
+    }
+    if (value.size() < 2 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) {
+        return configurationValue(line);
+    }
+    long result = 0;
+    for (const char c : value.substr(2)) {
+        const int digit = parsers::HexDigitValue(c);
+        if (digit < 0) {
+            break;
+        }
+        result = std::min(result * 16 + digit, valueCeiling);
+    }
+    return result;
+}
+
+}  // namespace
 
 ModuleConfigReader::Step ModuleConfigReader::malformed(std::string what) {
     error_ = std::move(what);
@@ -39,14 +78,14 @@ ModuleConfigReader::Step ModuleConfigReader::line(std::string_view text, LoopSta
             }
             switch (wordLinesRead_++) {
                 case 0:
-                    module.kw0 = configurationValue(text);
+                    module.kw0 = cellValue(text);
                     break;
                 case 1:
-                    module.kw1 = configurationValue(text);
+                    module.kw1 = cellValue(text);
                     module.wordCount = module.kw1 == 242 ? 242 : 128;
                     break;
                 default:
-                    module.kw2 = configurationValue(text);
+                    module.kw2 = cellValue(text);
                     state = LoopState::AfterWords;
                     break;
             }
@@ -57,14 +96,14 @@ ModuleConfigReader::Step ModuleConfigReader::line(std::string_view text, LoopSta
             }
             return Step::Nothing;
         case LoopState::NameLength:
-            nameLeft_ = configurationValue(text);
+            nameLeft_ = cellValue(text);
             if (nameLeft_ <= 0) {
                 return malformed("The service file name has no characters.");
             }
             state = LoopState::NameCharacters;
             return Step::Nothing;
         case LoopState::NameCharacters: {
-            const long code = configurationValue(text);
+            const long code = cellValue(text);
             if (code < 1 || code > 255) {
                 return malformed("The service file name holds the character code " + decimal(code) +
                                  ".");
@@ -76,7 +115,7 @@ ModuleConfigReader::Step ModuleConfigReader::line(std::string_view text, LoopSta
             return Step::Nothing;
         }
         case LoopState::WordCount:
-            wordsLeft_ = configurationValue(text);
+            wordsLeft_ = cellValue(text);
             if (wordsLeft_ <= 0) {
                 return malformed("The service file has no words.");
             }
@@ -86,7 +125,7 @@ ModuleConfigReader::Step ModuleConfigReader::line(std::string_view text, LoopSta
             if (wordsLeft_ == 0) {
                 return Step::Nothing;  // the rest of the block produces nothing
             }
-            file_.words.push_back(static_cast<uint16_t>(configurationValue(text) & 0xFFFF));
+            file_.words.push_back(static_cast<uint16_t>(cellValue(text) & 0xFFFF));
             return --wordsLeft_ == 0 ? Step::ServiceFileRead : Step::Nothing;
         default:
             return Step::Nothing;

@@ -37,8 +37,8 @@ int CommCallCensus::dfbNumber(std::string_view name) const {
     return number;
 }
 
-void CensusPass::line(std::string_view text) {
-    ++lineNumber_;
+void CensusPass::line(std::string_view text, int lines) {
+    lineNumber_ += lines;
     if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
         inDfb_ = false;
         census_.sectionNames.emplace_back(namedAttribute(text, "name"));

@@ -44,7 +44,8 @@ class CensusPass {
     // Each census line goes to `censusFile`.
     explicit CensusPass(LineSink censusFile) : censusFile_(std::move(censusFile)) {}
 
-    void line(std::string_view text);
+    // The next line, or a start tag gathered over `lines` lines of the file.
+    void line(std::string_view text, int lines = 1);
     const CommCallCensus& census() const { return census_; }
 
   private:

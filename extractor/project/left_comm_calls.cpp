@@ -159,7 +159,125 @@ void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
     }
 }
 
-void LeftCommCallScan::findCalls(std::string_view upper, long lineNumber) {
+namespace {
+
+// Where the last of `open` and `close` before `at` stands: whether the text at `at` is inside
+// what `open` starts, or, with neither there, `before` (the state the line began in).
+bool insideAt(std::string_view text, std::size_t at, std::string_view open, std::string_view close,
+              bool before) {
+    const std::string_view head = text.substr(0, at);
+    const std::size_t opened = head.rfind(open);
+    const std::size_t closed = head.rfind(close);
+    if (opened == std::string_view::npos && closed == std::string_view::npos) {
+        return before;
+    }
+    return opened != std::string_view::npos &&
+           (closed == std::string_view::npos || closed < opened);
+}
+
+// The apostrophes (as written or as entities) in the text: an odd count leaves a string open.
+int apostrophes(std::string_view text) {
+    int count = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\'') {
+            ++count;
+        } else if (text[at] == '&') {
+            for (const std::string_view form : {"&apos;", "&#39;", "&#x27;", "&#X27;"}) {
+                if (text.substr(at, form.size()) == form) {
+                    ++count;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+bool LeftCommCallScan::codeAt(std::string_view text, std::size_t at) const {
+    // Inside a tag: its attributes (an initial value) hold text. A tag begun on an earlier line
+    // ends on this one before any other starts.
+    const std::size_t tagOpen = text.rfind('<', at);
+    const std::size_t tagClose = at == 0 ? std::string_view::npos : text.rfind('>', at - 1);
+    if (tagOpen != std::string_view::npos &&
+        (tagClose == std::string_view::npos || tagClose < tagOpen)) {
+        return false;
+    }
+    // A tag begun on an earlier line and not ended before `at` (a ">" later on the line says
+    // nothing: element text may hold one as it is, as in "RECP => Tab").
+    if (tagOpen == std::string_view::npos && tagClose == std::string_view::npos && inTag_) {
+        return false;
+    }
+    if (insideAt(text, at, "<comment>", "</comment>", inCommentElement_) ||
+        insideAt(text, at, "(*", "*)", inComment_)) {
+        return false;
+    }
+    const std::size_t codeFrom = tagClose == std::string_view::npos ? 0 : tagClose + 1;
+    return apostrophes(text.substr(codeFrom, at - codeFrom)) % 2 == 0;
+}
+
+void LeftCommCallScan::followTags(std::string_view text) {
+    // "<" always starts a tag (element text writes it "&lt;"); the first ">" after it ends it.
+    const std::size_t lastOpen = text.rfind('<');
+    if (lastOpen != std::string_view::npos) {
+        inTag_ = text.find('>', lastOpen) == std::string_view::npos;
+    } else if (inTag_) {
+        inTag_ = text.find('>') == std::string_view::npos;
+    }
+}
+
+void LeftCommCallScan::followComments(std::string_view text) {
+    // Every line is followed, so each kind of comment is looked for by the one character all
+    // its marks hold: "<" for the comment element's tags, "*" for "(*" and "*)".
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
+        if (text.compare(at, 9, "<comment>") == 0) {
+            inCommentElement_ = true;
+        } else if (text.compare(at, 10, "</comment>") == 0) {
+            inCommentElement_ = false;
+        }
+    }
+    for (std::size_t at = text.find('*'); at != std::string_view::npos;
+         at = text.find('*', at + 1)) {
+        if (!inComment_ && at > 0 && text[at - 1] == '(') {
+            inComment_ = true;
+        } else if (inComment_ && at + 1 < text.size() && text[at + 1] == ')' &&
+                   (at == 0 || text[at - 1] != '(')) {
+            inComment_ = false;
+        }
+    }
+}
+
+void LeftCommCallScan::readDrawnBlock(std::string_view text, long lineNumber,
+                                      std::vector<LeftCommCall>& found) {
+    if (!drawn_) {
+        const std::string type =
+            upperCase(toolshell::attributeValue(text, "typeName").value_or(""));
+        for (const CommBlock block :
+             {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
+            if (type == commBlockName(block)) {
+                drawn_ = DrawnBlock{type, lineNumber, where_, false, std::string()};
+            }
+        }
+        if (!drawn_) {
+            return;
+        }
+    }
+    if (const auto formal = toolshell::attributeValue(text, "formalParameter");
+        formal && upperCase(*formal) == "ADR") {
+        drawn_->adrPin = true;
+        drawn_->adr = toolshell::attributeValue(text, "effectiveParameter").value_or("");
+    }
+    if (holds(text, "</FFBBlock>") || holds(text, "</FBDSource") || holds(text, "</LDSource")) {
+        // A block with no ADR pin at all tells nothing of where it talks to.
+        if (drawn_->adrPin && !holdsConstantAddress(upperCase(drawn_->adr))) {
+            found.push_back(LeftCommCall{drawn_->lineNumber, drawn_->name, true, drawn_->where});
+        }
+        drawn_.reset();
+    }
+}
+
+void LeftCommCallScan::findCalls(std::string_view text, std::string_view upper, long lineNumber) {
     for (const CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         const std::string_view name = commBlockName(block);
         for (std::size_t at = upper.find(name); at != std::string_view::npos;
@@ -167,6 +285,9 @@ void LeftCommCallScan::findCalls(std::string_view upper, long lineNumber) {
             // A block drawn by its type (typeName="READ_VAR(...") is the diagram rewrite's,
             // which names what it leaves.
             if (at > 0 && (identifierChar(upper[at - 1]) || upper[at - 1] == '"')) {
+                continue;
+            }
+            if (!codeAt(text, at)) {
                 continue;
             }
             const std::size_t open = skipBlanks(upper, at + name.size());
@@ -186,10 +307,15 @@ std::vector<LeftCommCall> LeftCommCallScan::line(std::string_view text, long lin
     } else if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
         where_ = std::string(namedAttribute(text, "nameOfFBType"));
     }
+    if (drawn_ || holds(text, "<FFBBlock")) {
+        readDrawnBlock(text, lineNumber, found);
+    }
     // Most lines of a project name neither a block (every name holds "_") nor ADDR.
     const bool mayCall = text.find('_') != std::string_view::npos;
     const bool mayAddress = text.find_first_of("aA") != std::string_view::npos;
     if (open_.empty() && !mayCall && !mayAddress) {
+        followComments(text);
+        followTags(text);
         return found;
     }
     const std::string upper = upperCase(text);
@@ -200,11 +326,13 @@ std::vector<LeftCommCall> LeftCommCallScan::line(std::string_view text, long lin
         ++call.linesRead;
     }
     if (mayCall) {
-        findCalls(upper, lineNumber);
+        findCalls(text, upper, lineNumber);
     }
     if (mayAddress) {
         findAddresses(text, lineNumber, found);
     }
+    followComments(text);
+    followTags(text);
     settle(found, false);
     return found;
 }

@@ -35,14 +35,15 @@ bool readNumber(std::string_view text, std::size_t& at, long& value) {
 void LeftReferenceScan::scan(std::string_view text, std::vector<std::string>& found) const {
     for (std::size_t at = text.find('%'); at != std::string_view::npos;
          at = text.find('%', at + 1)) {
-        // The area: one letter of I or Q, or two of IW, QW, MW, MD, KW.
+        // The area: one letter of I or Q, or two of IW, QW, ID, QD, MW, MD, KW, KD, or the
+        // channel CH.
         std::size_t i = at + 1;
         const char first = i < text.size() ? upper(text[i]) : '\0';
         const char second = i + 1 < text.size() ? upper(text[i + 1]) : '\0';
-        if ((first == 'I' || first == 'Q') && second == 'W') {
+        const bool word = second == 'W' || second == 'D';
+        if ((first == 'I' || first == 'Q' || first == 'M' || first == 'K') && word) {
             i += 2;
-        } else if ((first == 'M' && (second == 'W' || second == 'D')) ||
-                   (first == 'K' && second == 'W')) {
+        } else if (first == 'C' && second == 'H') {
             i += 2;
         } else if (first == 'I' || first == 'Q') {
             i += 1;

@@ -1,10 +1,10 @@
 #pragma once
 
 // References the converted project still makes to the module it no longer has: an address of
-// the areas %I, %Q, %IW, %QW, %MW, %MD or %KW (in any letter case) followed by the module's
-// rack and slot and a ".". Whatever the passes converted is gone; what is left would not build
-// or would read nothing, so each one is named to the user. Text inside comment elements (the
-// converted declarations keep their old address there) is no reference.
+// the areas %I, %Q, %IW, %QW, %ID, %QD, %MW, %MD, %KW or %KD, or a channel %CH (in any letter
+// case), followed by the module's rack and slot and a ".". Whatever the passes converted is gone;
+// what is left would not build or would read nothing, so each one is named to the user. Text inside
+// comment elements (the converted declarations keep their old address there) is no reference.
 
 #include <string>
 #include <string_view>

@@ -86,6 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
         Respelling{"DFB type name not first", {dfbNameNotFirst}},
         Respelling{"MAST task not first", {taskNotFirst}},
         Respelling{"module address not first", {topoAddressNotFirst}},
+        // The module's configuration words and service file, cell by cell.
+        Respelling{"configuration cells in single quotes",
+                   {{"<cell value=\"0x", "<cell value='0x"}, {"\"></cell>", "'></cell>"}}},
+        Respelling{"configuration cells with blanks around =",
+                   {{"<cell value=\"0x", "<cell value = \"0x"}}},
         Respelling{
             "single quotes and blanks around =",
             {{R"(<identProgram name="Main" type="section")",

@@ -206,6 +206,29 @@ struct BuildCase {
     std::vector<std::string> boxTexts;     // texts the final box holds
 };
 
+// A block whose address is made at run time may talk to either module: both passes leave it,
+// and the final box counts it once.
+TEST_F(BatchConversion, ACallLeftForBothModulesIsCountedOnce) {
+    ProjectSpec project = sampleProject();
+    project.modules = {moduleAt(0, 3), moduleAt(0, 5)};
+    project.sections.push_back(SectionSpec{
+        "Drawn",
+        "FBD",
+        {"\t\t\t<FFBBlock instanceName=\"FBI_4_1\" typeName=\"READ_VAR\">",
+         "\t\t\t\t<descriptionFFB execAfter=\"\">", pinLine("inputVariable", "ADR", "Route"),
+         "\t\t\t\t</descriptionFFB>", "\t\t\t</FFBBlock>"}});
+    const fs::path input = writeProject("Two.zef", project);
+    ASSERT_EQ(runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n"), 0) << transcript();
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_EQ(shown[0].rfind("msgbox \"Finished\" \" Created: ", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("_IBY_IBY.zef\\r\\n\\r\\n WARNING: 1 reference to the IBY100 in rack 0 "
+                            "slot 3 is left in the project; the results file names each one "
+                            "(WARNING!!!!).\" icon warning"),
+              std::string::npos)
+        << shown[0];
+}
+
 // Projects of shapes the generators do not write convert into projects that build: every type
 // used is defined once, every instance declared once, and every reference left to the module
 // is named in the results and counted in the final box.
@@ -264,6 +287,51 @@ TEST_F(BatchConversion, ConvertedProjectsBuild) {
           " of the converted unitpro.xef still refers to the removed IBY100: %MD0.3.MOD.4"},
          {"WARNING: 5 references to the IBY100 in rack 0 slot 3 are left in the project; the "
           "results file names each one (WARNING!!!!)."}},
+        {"diagram and rung blocks whose address is made at run time",
+         [](ProjectSpec& project) {
+             project.sections.push_back(SectionSpec{
+                 "Drawn",
+                 "FBD",
+                 {"\t\t\t<FFBBlock instanceName=\"FBI_4_1\" typeName=\"READ_VAR\" "
+                  "additionnalPinNumber=\"0\" enEnO=\"false\" width=\"11\" height=\"9\">",
+                  "\t\t\t\t<descriptionFFB execAfter=\"\">",
+                  pinLine("inputVariable", "ADR", "Route"),
+                  pinLine("inputVariable", "OBJ", "'PMS'"), pinLine("inputVariable", "NUM", "3"),
+                  pinLine("inputVariable", "NB", "1"), pinLine("inOutVariable", "GEST", "Gest"),
+                  pinLine("outputVariable", "RECP", "Tab"), "\t\t\t\t</descriptionFFB>",
+                  "\t\t\t</FFBBlock>"}});
+             // The rung's ADR is linked from an ADDR block: the pin names no parameter.
+             project.sections[1].lines = {
+                 "\t\t\t<FFBBlock instanceName=\"FBI_2_1\" typeName=\"SEND_REQ\" "
+                 "additionnalPinNumber=\"0\" enEnO=\"true\" width=\"11\" height=\"9\">",
+                 "\t\t\t\t<descriptionFFB execAfter=\"\">",
+                 "\t\t\t\t\t<inputVariable invertedPin=\"false\" formalParameter=\"ADR\">"
+                 "</inputVariable>",
+                 pinLine("inputVariable", "CODE", "16#31"),
+                 pinLine("inputVariable", "EMIS", "Emis"),
+                 pinLine("inOutVariable", "GEST", "Gest"),
+                 pinLine("outputVariable", "RECP", "Recp"),
+                 "\t\t\t\t</descriptionFFB>",
+                 "\t\t\t</FFBBlock>"};
+         },
+         {" holds a READ_VAR call in 'Drawn' that was not converted: its address may name the "
+          "removed IBY100.",
+          " holds a SEND_REQ call in 'Rungs' that was not converted: its address may name the "
+          "removed IBY100."},
+         {"WARNING: 2 references to the IBY100 in rack 0 slot 3 are left in the project; the "
+          "results file names each one (WARNING!!!!)."}},
+        {"double words and channels no rule converted",
+         [](ProjectSpec& project) {
+             project.declarations.push_back(
+                 "\t\t<variables name=\"Count\" typeName=\"DINT\" "
+                 "topologicalAddress=\"%ID0.3.0.10\"></variables>");
+             project.sections[0].lines.push_back("Total := %QD0.3.0.4; READ_STS(%CH0.3.0);");
+         },
+         {" of the converted unitpro.xef still refers to the removed IBY100: %ID0.3.0.10",
+          " of the converted unitpro.xef still refers to the removed IBY100: %QD0.3.0.4",
+          " of the converted unitpro.xef still refers to the removed IBY100: %CH0.3.0"},
+         {"WARNING: 3 references to the IBY100 in rack 0 slot 3 are left in the project; the "
+          "results file names each one (WARNING!!!!)."}},
         {"exactly one reference left",
          [](ProjectSpec& project) {
              project.sections[0].lines.push_back("Total := %MD0.3.MOD.4;");
@@ -319,6 +387,28 @@ struct Refusal {
     const char* textStart;
 };
 
+enum class Utf16 { LittleEndianMarked, BigEndianMarked, LittleEndian };
+
+// The sample project (all ASCII) written in UTF-16, as an editor saves it.
+void writeUtf16Archive(const fs::path& archive, Utf16 form) {
+    const std::string text = crlfText(projectLines(sampleProject()));
+    std::string wide = form == Utf16::LittleEndianMarked ? "\xFF\xFE"
+                       : form == Utf16::BigEndianMarked  ? "\xFE\xFF"
+                                                         : "";
+    for (const char c : text) {
+        if (form == Utf16::BigEndianMarked) {
+            wide += '\0';
+            wide += c;
+        } else {
+            wide += c;
+            wide += '\0';
+        }
+    }
+    std::map<std::string, std::string> entries = sampleExtraEntries();
+    entries["unitpro.xef"] = wide;
+    writeArchive(archive, entries);
+}
+
 TEST_F(BatchConversion, FailuresEndWithAClearErrorAndTouchNothing) {
     const fs::path input = path("Line.zef");
     const std::vector<Refusal> refusals = {
@@ -336,6 +426,21 @@ TEST_F(BatchConversion, FailuresEndWithAClearErrorAndTouchNothing) {
              writeProjectArchive(archive, project);
          },
          "Missing IBY100", "ERROR: File '"},
+        {"project file in UTF-16 with its byte-order mark",
+         [](FennickTest&, const fs::path& archive) {
+             writeUtf16Archive(archive, Utf16::LittleEndianMarked);
+         },
+         "ERROR", "ERROR: The project file is written in UTF-16 (unitpro.xef of "},
+        {"project file in UTF-16 big-endian",
+         [](FennickTest&, const fs::path& archive) {
+             writeUtf16Archive(archive, Utf16::BigEndianMarked);
+         },
+         "ERROR", "ERROR: The project file is written in UTF-16 (unitpro.xef of "},
+        {"project file in UTF-16 without a mark",
+         [](FennickTest&, const fs::path& archive) {
+             writeUtf16Archive(archive, Utf16::LittleEndian);
+         },
+         "ERROR", "ERROR: The project file is written in UTF-16 (unitpro.xef of "},
         {"no unitpro.xef",
          [](FennickTest&, const fs::path& archive) { writeArchive(archive, sampleExtraEntries()); },
          "ERROR", ""},

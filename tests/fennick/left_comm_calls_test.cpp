@@ -49,13 +49,16 @@ TEST_P(LeftCommCalls, NameWhatStillAddressesTheModule) {
 // things, each as written there.
 TEST_P(LeftCommCalls, NameTheSameAsTheExportStoresThem) {
     std::vector<std::string> stored;
+    bool inTag = false;  // the line goes on a start tag begun earlier: markup, stored as it is
     for (const std::string& line : GetParam().lines) {
         if (line.find('&') != std::string::npos) {
             return;  // written as an export writes it already
         }
-        stored.push_back(line.find('<') == std::string::npos
-                             ? parsers::XmlEscaped(line, parsers::XmlQuotes::Both)
-                             : line);
+        const bool markup = inTag || line.find('<') != std::string::npos;
+        stored.push_back(markup ? line : parsers::XmlEscaped(line, parsers::XmlQuotes::Both));
+        const std::size_t lastOpen = line.rfind('<');
+        inTag = lastOpen != std::string::npos ? line.find('>', lastOpen) == std::string::npos
+                                              : inTag && line.find('>') == std::string::npos;
     }
     extractor::LeftCommCallScan scan(0, 3);
     std::vector<std::string> named;
@@ -123,7 +126,58 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2:call READ_VAR:Main"}},
         ScanCase{"a block drawn by its type",
                  {section, "<FFBBlock instanceName=\"F\" typeName=\"READ_VAR(x)\">"},
-                 {}}),
+                 {}},
+        // Text that merely holds a call is no call.
+        ScanCase{"a string constant holding a call",
+                 {section, "<STSource>Msg := 'READ_VAR(ADDR(x))';",
+                  "Msg := &apos;SEND_REQ(ADDR(x))&apos;; Old := 'WRITE_VAR(Adr)';"},
+                 {}},
+        ScanCase{
+            "an initial value holding a call",
+            {"\t<FBSource nameOfFBType=\"Pump_Ctrl\">", "\t</FBSource>", "\t<dataBlock>",
+             "\t\t<variables name=\"Msg\" typeName=\"STRING\">",
+             "\t\t\t<variableInit value=\"Msg: READ_VAR(ADDR(x))\"></variableInit>",
+             "\t\t<variables name=\"Old\" typeName=\"STRING\"", "\t\t\tinit=\"do SEND_REQ(Adr)\">"},
+            {}},
+        ScanCase{
+            "comments holding a call",
+            {section, "(* READ_VAR(ADDR(x)) *) y := 1;", "(* was:", "SEND_REQ(Route, 1, E, G, R);",
+             "*)", "<comment>WRITE_VAR(Adr, 'PMS', 3, 1, D, G)</comment>", "<comment>old",
+             "READ_VAR(Adr)</comment>"},
+            {}},
+        ScanCase{"calls beside text, comments and tags",
+                 {section, "Msg := 'a'; READ_VAR(Route, 'PMS', 3, 1, G, T);",
+                  "(* note *) SEND_REQ(Route, 1, E, G, R);",
+                  "<STSource>WRITE_VAR(Adr, 'PMS', 3, 1, D, G);", "(* open",
+                  "*) READ_VAR(Route, 'PMS', 3, 1, G, T);"},
+                 {"2:call READ_VAR:Main", "3:call SEND_REQ:Main", "4:call WRITE_VAR:Main",
+                  "6:call READ_VAR:Main"}},
+        // Blocks drawn in a diagram or a rung: the ADR pin tells.
+        ScanCase{
+            "drawn blocks fed by a variable or a link",
+            {section, "<FFBBlock instanceName=\"F1\" typeName=\"READ_VAR\">",
+             "<inputVariable formalParameter=\"ADR\" effectiveParameter=\"Route\"></inputVariable>",
+             "</FFBBlock>", "<FFBBlock instanceName=\"F2\" typeName=\"send_req\">",
+             "<inputVariable formalParameter=\"ADR\"></inputVariable>", "</FFBBlock>",
+             "<FFBBlock instanceName=\"F3\" typeName=\"WRITE_VAR\"><inputVariable "
+             "formalParameter=\"ADR\" "
+             "effectiveParameter=\"ADDR(Route)\"></inputVariable></FFBBlock>"},
+            {"2:call READ_VAR:Main", "5:call SEND_REQ:Main", "8:call WRITE_VAR:Main"}},
+        ScanCase{"drawn blocks fed by a constant address",
+                 {section, "<FFBBlock instanceName=\"F1\" typeName=\"READ_VAR\">",
+                  "<inputVariable formalParameter=\"ADR\" "
+                  "effectiveParameter=\"ADDR(&apos;0.5.0.7&apos;)\"></inputVariable>",
+                  "</FFBBlock>", "<FFBBlock instanceName=\"F2\" typeName=\"READ_VAR\">",
+                  "<inputVariable formalParameter=\"ADR\" "
+                  "effectiveParameter=\"ADDR(&apos;0.3.0.7&apos;)\"></inputVariable>",
+                  "</FFBBlock>"},
+                 {"6:ADDR(&apos;0.3.0.7&apos;):Main"}},
+        ScanCase{
+            "converted and pinless drawn blocks",
+            {section, "<FFBBlock instanceName=\"IBY_READ_VAR_1\" typeName=\"IBY_READ_VAR\">",
+             "<inputVariable formalParameter=\"ADR\" effectiveParameter=\"Route\"></inputVariable>",
+             "</FFBBlock>", "<FFBBlock instanceName=\"F2\" typeName=\"SEND_REQ\">", "</FFBBlock>"},
+            {}}),
     [](const ::testing::TestParamInfo<ScanCase>& info) {
         return test_common::TestNameOf(info.param.what);
     });

@@ -23,8 +23,15 @@ TEST(LeftReferences, EveryAreaOfTheModuleOutsideComments) {
          {"%iw0.3.0.5", "%qw0.3.0.250.1", "%kw0.3.0.9"}},
         {{"<variables name=\"B\" typeName=\"BOOL\" topologicalAddress=\"%MW0.3.MOD.2.3\">"},
          {"%MW0.3.MOD.2.3"}},
+        // Double words and channels, in code and in a declaration.
+        {{"x := %ID0.3.0.10 + %qd0.3.0.4 + %KD0.3.0.2; READ_STS(%CH0.3.0); y := %ch0.3.MOD.ERR;"},
+         {"%ID0.3.0.10", "%qd0.3.0.4", "%KD0.3.0.2", "%CH0.3.0", "%ch0.3.MOD.ERR"}},
+        {{"<variables name=\"D\" typeName=\"DINT\" topologicalAddress=\"%ID0.3.0.10\">"},
+         {"%ID0.3.0.10"}},
         // Another slot, another rack, an area of its own, the bare module address.
-        {{"%IW0.30.0.5 %IW1.3.0.5 %IW0.31 %CH0.3.0 %M0.3.0.1 %IW0.3 %ID0.3.0.1"}, {}},
+        {{"%IW0.30.0.5 %IW1.3.0.5 %IW0.31 %CH0.30.0 %CH1.3.0 %ID0.31.0.1 %M0.3.0.1 %IW0.3 "
+          "%CH0.3 %XD0.3.0.1"},
+         {}},
         // Comments keep the old addresses on purpose, over several lines too.
         {{"\t\t\t<comment>%IW0.3.0.5 (Interbus-S)</comment> %QW0.3.0.1"}, {"%QW0.3.0.1"}},
         {{"<comment>first line %IW0.3.0.5", "second %IW0.3.0.6</comment> %IW0.3.0.7"},

@@ -1,8 +1,9 @@
 // The passes over the project file (module search, census, derived types, conversion loop with
 // its rewriters, the scan for references left) over arbitrary lines: whatever a project holds,
-// they end without a fault. Oracles: the census counts no more calls than the text can hold,
-// every reference the scans name stands in its line, and a call's parameters mapped by name
-// keep their number (less the dynamic blocks' OBJ, plus the static SEND_REQ's IBSIP).
+// they end without a fault, and so does the read-back check of what they wrote. Oracles: the census
+// counts no more calls than the text can hold, every reference the scans name stands in its line,
+// and a call's parameters mapped by name keep their number (less the dynamic blocks' OBJ, plus the
+// static SEND_REQ's IBSIP).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,11 @@
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/derived_types.h"
 #include "extractor/passes/module_search.h"
+#include "extractor/project/converted_project_check.h"
 #include "extractor/project/left_comm_calls.h"
 #include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/module_references.h"
+#include "extractor/project/start_tag_gathering.h"
 #include "extractor/project/topo_address.h"
 #include "extractor/rewrite/formal_comm_call.h"
 
@@ -99,6 +102,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(calls.line(line, number));
     }
     check(calls.finish());
+    // The read-back check names a line of the file, inside it.
+    extractor::ConvertedProjectCheck readBack({"IBY_IN_d0_s3"});
+    number = 0;
+    extractor::StartTagGathering tags([&](std::string_view line, int lines) {
+        readBack.line(line, ++number);
+        number += lines - 1;
+    });
+    for (const std::string& line : written) {
+        tags.line(line);
+    }
+    tags.flush();
+    if (const auto problem = readBack.finish();
+        problem &&
+        (problem->lineNumber < 1 || problem->lineNumber > static_cast<long>(written.size()) + 1 ||
+         problem->text.empty()))
+        __builtin_trap();
     extractor::ExplicitExchangeScan exchanges({"IbsMod", "Ch"});
     number = 0;
     for (const std::string& line : written) {
