@@ -37,9 +37,11 @@ class WirelessMaster final : public ModBus, private ReplySink {
         switch (wire) {
             case ModbusWire::kRtu:
                 rtu_ = std::make_unique<RtuReceiver>();
+                PassOverRepliesToOtherRequests();  // as the serial framings do
                 break;
             case ModbusWire::kAscii:
                 ascii_ = std::make_unique<AsciiReceiver>();
+                PassOverRepliesToOtherRequests();
                 break;
             case ModbusWire::kTcp:
                 tcp_ = std::make_unique<TcpReceiver>();
