@@ -89,6 +89,9 @@ bool IsOnList(const ModbusTransaction* head, const ModbusTransaction* record) {
 }  // namespace
 
 ModBus::ModBus() {
+    // The synchronous requests' event lives as long as the connection, which ends only after
+    // its I/O thread, the one that sets it.
+    completionEvent_.WakeAfterUnlocking();
     AddTransactions(kPoolSize);
 }
 
