@@ -36,10 +36,24 @@ class CompletionEvent {
     // as it sees the flag, so the notification happens under the lock and a waiter that saw the
     // flag while spinning takes the lock once before it returns: Set is then done with the event.
     void Set() {
+        if (outlivesSetters_) {
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                set_.store(true, std::memory_order_release);
+            }
+            changed_.notify_all();
+            return;
+        }
         std::lock_guard<std::mutex> guard(mutex_);
         set_.store(true, std::memory_order_release);
         changed_.notify_all();
     }
+
+    // For an event that is destroyed only after every Set has returned (a connection's own,
+    // which ends after its I/O thread): Set then wakes the waiter after releasing the lock, so
+    // the woken waiter does not at once block on the lock that Set still holds, which cost a
+    // second sleep and three more system calls on every round trip. Call before the first Set.
+    void WakeAfterUnlocking() { outlivesSetters_ = true; }
 
     void Reset() {
         std::lock_guard<std::mutex> guard(mutex_);
@@ -53,12 +67,15 @@ class CompletionEvent {
     void SetWatching(bool watch) { watching_ = watch; }
 
     void Wait() {
+        if (!watching_) {
+            // No watch, so nothing to time: the clock is not read.
+            std::unique_lock<std::mutex> guard(mutex_);
+            changed_.wait(guard, [this] { return set_.load(std::memory_order_relaxed); });
+            return;
+        }
         const auto start = std::chrono::steady_clock::now();
-        const bool quick = watching_
-                               ? SpinUntilSet(start + (lastWasQuick_.load(std::memory_order_relaxed)
-                                                           ? kLongSpinLimit
-                                                           : kSpinLimit))
-                               : IsSet();
+        const bool quick = SpinUntilSet(
+            start + (lastWasQuick_.load(std::memory_order_relaxed) ? kLongSpinLimit : kSpinLimit));
         {
             std::unique_lock<std::mutex> guard(mutex_);
             if (!quick)
@@ -93,5 +110,6 @@ class CompletionEvent {
     std::condition_variable changed_;
     std::atomic<bool> set_;
     bool watching_ = true;
+    bool outlivesSetters_ = false;
     std::atomic<bool> lastWasQuick_{true};  // the last Wait ended within kLongSpinLimit
 };

@@ -37,6 +37,10 @@ struct ModbusTransaction {
     size_t resultBytes = 0;
     // The value QueueRequest handed out for this record.
     int32_t reference = 0;
+    // A reply came while it was in flight that could not answer it and was passed over (see
+    // ModBus::PassOverRepliesToOtherRequests): should its own answer never come, it ends as
+    // an invalid response rather than a silent line.
+    bool passedOverReply = false;
 };
 
 // The transport-independent Modbus master: a pool of request records, one request
@@ -163,6 +167,12 @@ class ModBus {
     // Whether a synchronous caller watches for its completion before sleeping (the default;
     // see CompletionEvent::SetWatching).
     void WatchForCompletions(bool watch) { completionEvent_.SetWatching(watch); }
+    // For a line whose replies carry no transaction id (RTU, ASCII): a reply that cannot answer
+    // the request in flight (ReplyAnswers) is the late answer to one that expired, and is passed
+    // over; the request waits on for its own answer, or ends at its time-out as an invalid
+    // response (the line did answer, though not this request). Set before the first request.
+    // Without it every reply with the request's tag completes the request.
+    void PassOverRepliesToOtherRequests() { passOverForeignReplies_ = true; }
 
     // Only Close() ends an object; the destructor still releases the core in case
     // a derived Close did not.
@@ -189,6 +199,7 @@ class ModBus {
     std::recursive_mutex lock_;
     ModbusClock* clock_ = &TickCountClock();
     bool closed_ = false;
+    bool passOverForeignReplies_ = false;
     // Owns every record; the lists only link them. Slot i is reference 48 + i.
     std::vector<std::unique_ptr<ModbusTransaction>> pool_;
 };

@@ -11,6 +11,7 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 ModBusAscii::ModBusAscii(const char* portName, uint32_t baud, uint8_t parity, uint8_t byteSize,
                          uint8_t stopBits)
     : SerialStream(portName, baud, parity, byteSize, stopBits, kRtsToggle) {
+    PassOverRepliesToOtherRequests();
     // Last: the polling thread must find the whole object built.
     StartPolling();
 }

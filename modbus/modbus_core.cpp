@@ -89,6 +89,9 @@ bool IsOnList(const ModbusTransaction* head, const ModbusTransaction* record) {
 }  // namespace
 
 ModBus::ModBus() {
+    // The synchronous requests' event lives as long as the connection, which ends only after
+    // its I/O thread, the one that sets it.
+    completionEvent_.WakeAfterUnlocking();
     AddTransactions(kPoolSize);
 }
 
@@ -191,6 +194,7 @@ int32_t ModBus::QueueRequest(uint32_t timeoutMs, uint16_t unit, int32_t pduLengt
     record->deadline = timeoutMs;
     record->noResponse = noResponse;
     record->count = 0;
+    record->passedOverReply = false;
     std::memcpy(record->pdu, pdu, static_cast<size_t>(pduLength));
     AppendTail(queued_, record);
     SendNext();
@@ -223,7 +227,10 @@ void ModBus::ProcessResponse(int32_t tag, int32_t length, const uint8_t* frame) 
         ModbusTransaction* record = sent_;
         while (record != nullptr) {
             ModbusTransaction* following = record->next;
-            if (record->tag == tag) {
+            if (record->tag == tag && passOverForeignReplies_ &&
+                !ReplyAnswers(*record, length, frame)) {
+                record->passedOverReply = true;
+            } else if (record->tag == tag) {
                 --inFlight_;
                 record->status = DecodeReply(*record, length, frame);
                 Unlink(sent_, record);
@@ -248,7 +255,7 @@ void ModBus::CheckTimeouts() {
             ModbusTransaction* following = record->next;
             if (now >= record->deadline) {
                 Unlink(sent_, record);
-                record->status = kModbusTimedOut;
+                record->status = record->passedOverReply ? kModbusInvalidResponse : kModbusTimedOut;
                 --inFlight_;
                 wakeups.Complete(done_, record);
                 // A partial reply must not spoil the next one.

@@ -11,6 +11,7 @@ ModBusRTU::ModBusRTU(const char* portName, uint32_t baud, uint8_t parity, uint8_
     // a caller watching for it competes with them, and measured over a pty it lost more than
     // the sleep and wake-up it saves (on a real line a reply takes milliseconds anyway).
     WatchForCompletions(false);
+    PassOverRepliesToOtherRequests();
     // Last: the polling thread must find the whole object built.
     StartPolling();
 }

@@ -208,6 +208,58 @@ int32_t DecodeByFunction(ModbusTransaction& request, int32_t length, const uint8
     }
 }
 
+// The byte count a read reply carries for the count the request asked, or -1 when the
+// request (a raw one, perhaps) carries no count to judge by.
+int32_t ExpectedByteCount(const ModbusTransaction& request, int32_t bytesPerValue, int32_t bits) {
+    const int32_t asked = Asked(request, 4, 2);
+    if (asked == 0x7FFFFFFF) {
+        return -1;
+    }
+    return bits != 0 ? (asked + 7) / 8 : asked * bytesPerValue;
+}
+
+bool ShapeAnswers(const ModbusTransaction& request, int32_t length, const uint8_t* frame) {
+    switch (frame[1]) {
+        case 1:
+        case 2: {
+            const int32_t bytes = ExpectedByteCount(request, 1, 1);
+            return length >= 3 && (bytes < 0 || frame[2] == bytes);
+        }
+        case 3:
+        case 4: {
+            const int32_t bytes = ExpectedByteCount(request, 2, 0);
+            return length >= 3 && (bytes < 0 || frame[2] == bytes);
+        }
+        case 5:
+        case 6:
+        case 15:
+        case 16:
+            return request.pduLength < 6 || EchoMatches(request, length, frame, 4);
+        case 8:
+            return request.pduLength < 4 || EchoMatches(request, length, frame, 2);
+        case 20: {
+            // One sub-request: the sub-response carries the reference type and the words asked.
+            const int32_t words = Asked(request, 8, 2);
+            return words == 0x7FFFFFFF || (length >= 4 && frame[3] == 1 + 2 * words);
+        }
+        case 21:
+            return DecodeWholeEcho(request, length, frame) == kModbusOk;
+        case kExtFunction: {
+            if (request.pduLength < 3) {
+                return true;
+            }
+            if (length < 3 || (frame[2] & 0xF0) != (request.pdu[2] & 0xF0)) {
+                return false;
+            }
+            const int32_t words = Asked(request, 7, 1);
+            return (request.pdu[2] & 0xF0) != 0x30 || words == 0x7FFFFFFF ||
+                   (length >= 4 && frame[3] == words);
+        }
+        default:
+            return true;
+    }
+}
+
 }  // namespace
 
 int32_t DecodeReply(ModbusTransaction& request, int32_t length, const uint8_t* frame) {
@@ -227,6 +279,19 @@ int32_t DecodeReply(ModbusTransaction& request, int32_t length, const uint8_t* f
         return kModbusInvalidResponse;
     }
     return DecodeByFunction(request, length, frame);
+}
+
+bool ReplyAnswers(const ModbusTransaction& request, int32_t length, const uint8_t* frame) {
+    if (frame == nullptr || length < 2 || request.pduLength < 2) {
+        return false;
+    }
+    if (request.pdu[0] != 0 && frame[0] != request.pdu[0]) {
+        return false;
+    }
+    if (frame[1] == (request.pdu[1] | kExceptionBit)) {
+        return true;  // the request's own exception is its answer, whatever it says
+    }
+    return frame[1] == request.pdu[1] && ShapeAnswers(request, length, frame);
 }
 
 int32_t ModBus::ResponseLength(const uint8_t* frame) {

@@ -141,10 +141,10 @@ bool SerialStream::StopRequested() {
 }
 
 void SerialStream::PollLoop() {
-    bool reading = port.StartRead(readBuffer, kReadChunkSize);
+    reading = port.StartRead(readBuffer, kReadChunkSize);
     uint32_t now = platform::TickCount();
     uint32_t nextTick = now + kTickMs;
-    uint32_t readRetryAt = now + kReadRetryPauseMs;
+    readRetryAt = now + kReadRetryPauseMs;
     while (!StopRequested()) {
         now = platform::TickCount();
         if (platform::TickReached(now, nextTick)) {
@@ -160,41 +160,55 @@ void SerialStream::PollLoop() {
         uint32_t waitMs = Remaining(now, nextTick);
         if (!reading && port.IsOpen())
             waitMs = std::min(waitMs, Remaining(now, readRetryAt));
-
-        const platform::SerialEvent event = port.Wait(waitMs);
-        switch (event.kind) {
-            case platform::SerialEvent::kReadDone:
-                if (TakeDiscardRequest())
-                    OnDiscardInput();
-                if (event.bytes > 0)
-                    OnReceive(event.bytes, readBuffer);
-                reading = port.StartRead(readBuffer, kReadChunkSize);
-                if (!reading)
-                    readRetryAt = platform::TickCount() + kReadRetryPauseMs;
-                break;
-            case platform::SerialEvent::kReadFailed:
-                // Rest a little before reading again instead of failing in a tight loop.
-                OnIdle();
-                reading = false;
-                readRetryAt = platform::TickCount() + kReadRetryPauseMs;
-                break;
-            case platform::SerialEvent::kWriteDone:
-                HandleWriteDone(event.bytes);
-                break;
-            case platform::SerialEvent::kWriteFailed:
-                HandleWriteFailed();
-                OnIdle();
-                break;
-            case platform::SerialEvent::kDeviceLost:
-                HandleDeviceLost(event.error);
-                reading = false;
-                OnIdle();
-                break;
-            case platform::SerialEvent::kTimeout:
-            case platform::SerialEvent::kWoken:
-                break;
-        }
+        HandleEvent(port.Wait(waitMs));
     }
+}
+
+void SerialStream::HandleEvent(const platform::SerialEvent& event) {
+    switch (event.kind) {
+        case platform::SerialEvent::kReadDone:
+            if (TakeDiscardRequest())
+                OnDiscardInput();
+            if (event.bytes > 0) {
+                // A reply usually comes after its request was written in full: that write is
+                // taken first (the port has it at hand, with no system call), so the caller the
+                // reply wakes finds the output free and writes its next request at once,
+                // instead of leaving it for this thread's next turn.
+                if (WriteInProgress())
+                    HandleEvent(port.Wait(0));
+                OnReceive(event.bytes, readBuffer);
+            }
+            reading = port.StartRead(readBuffer, kReadChunkSize);
+            if (!reading)
+                readRetryAt = platform::TickCount() + kReadRetryPauseMs;
+            break;
+        case platform::SerialEvent::kReadFailed:
+            // Rest a little before reading again instead of failing in a tight loop.
+            OnIdle();
+            reading = false;
+            readRetryAt = platform::TickCount() + kReadRetryPauseMs;
+            break;
+        case platform::SerialEvent::kWriteDone:
+            HandleWriteDone(event.bytes);
+            break;
+        case platform::SerialEvent::kWriteFailed:
+            HandleWriteFailed();
+            OnIdle();
+            break;
+        case platform::SerialEvent::kDeviceLost:
+            HandleDeviceLost(event.error);
+            reading = false;
+            OnIdle();
+            break;
+        case platform::SerialEvent::kTimeout:
+        case platform::SerialEvent::kWoken:
+            break;
+    }
+}
+
+bool SerialStream::WriteInProgress() {
+    Guard guard(lock);
+    return !writeIdle;
 }
 
 void SerialStream::HandleWriteDone(int written) {

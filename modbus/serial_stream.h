@@ -70,6 +70,9 @@ class SerialStream {
   private:
     void StopPolling();
     void PollLoop();
+    // One event of the port's Wait, on the polling thread.
+    void HandleEvent(const platform::SerialEvent& event);
+    bool WriteInProgress();
     void HandleWriteDone(int written);
     void HandleWriteFailed();
     void HandleDeviceLost(int error);
@@ -87,4 +90,6 @@ class SerialStream {
     bool shutDown = false;
     std::atomic<bool> discardRequested{false};
     uint8_t readBuffer[kReadChunkSize] = {};  // polling thread only
+    bool reading = false;                     // a read is started; polling thread only
+    uint32_t readRetryAt = 0;                 // when a failed read is tried again; the same
 };

@@ -12,6 +12,11 @@ jobs=$(nproc)
 cmake -S . -B build/linux -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCALVENTO_SANITIZE=ON
 cmake --build build/linux -j "$jobs"
 
+# The whole tree once optimised (build/release, which the benchmarks use): warnings that only
+# inlining brings out are errors there too, so it stays buildable.
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build/release -j "$jobs"
+
 cmake -S . -B build/win32 -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
 cmake --build build/win32 -j "$jobs"

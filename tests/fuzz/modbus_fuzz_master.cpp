@@ -37,9 +37,11 @@ class WirelessMaster final : public ModBus, private ReplySink {
         switch (wire) {
             case ModbusWire::kRtu:
                 rtu_ = std::make_unique<RtuReceiver>();
+                PassOverRepliesToOtherRequests();  // as the serial framings do
                 break;
             case ModbusWire::kAscii:
                 ascii_ = std::make_unique<AsciiReceiver>();
+                PassOverRepliesToOtherRequests();
                 break;
             case ModbusWire::kTcp:
                 tcp_ = std::make_unique<TcpReceiver>();
@@ -194,8 +196,14 @@ class WirelessMaster final : public ModBus, private ReplySink {
 
 std::vector<uint8_t> Seed(uint8_t kind, uint8_t count, uint8_t unit, uint8_t chunk,
                           const std::vector<uint8_t>& wire) {
-    std::vector<uint8_t> seed{kind, count, unit, chunk};
-    seed.insert(seed.end(), wire.begin(), wire.end());
+    // Sized once and filled in place (GCC 12 at -O3 warns falsely on appending to a short
+    // header, GCC bug 107852).
+    std::vector<uint8_t> seed(4 + wire.size());
+    seed[0] = kind;
+    seed[1] = count;
+    seed[2] = unit;
+    seed[3] = chunk;
+    std::copy(wire.begin(), wire.end(), seed.begin() + 4);
     return seed;
 }
 

@@ -1,5 +1,6 @@
 #include "slave_framing.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace krtsim {
@@ -224,11 +225,16 @@ std::vector<uint8_t> asciiFrame(const std::vector<uint8_t>& pdu) {
 
 std::vector<uint8_t> tcpFrame(uint16_t transaction, const std::vector<uint8_t>& pdu,
                               uint16_t protocol) {
-    std::vector<uint8_t> frame{
-        static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction),
-        static_cast<uint8_t>(protocol >> 8),    static_cast<uint8_t>(protocol),
-        static_cast<uint8_t>(pdu.size() >> 8),  static_cast<uint8_t>(pdu.size())};
-    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    // Sized once and filled in place: appending the PDU to a six-byte header makes GCC 12 at -O3
+    // see a copy past the header's bounds in the reallocation it cannot rule out (GCC bug 107852).
+    std::vector<uint8_t> frame(6 + pdu.size());
+    frame[0] = static_cast<uint8_t>(transaction >> 8);
+    frame[1] = static_cast<uint8_t>(transaction);
+    frame[2] = static_cast<uint8_t>(protocol >> 8);
+    frame[3] = static_cast<uint8_t>(protocol);
+    frame[4] = static_cast<uint8_t>(pdu.size() >> 8);
+    frame[5] = static_cast<uint8_t>(pdu.size());
+    std::copy(pdu.begin(), pdu.end(), frame.begin() + 6);
     return frame;
 }
 

@@ -15,6 +15,10 @@
 // a test can wait for the connection's idle ticks, each of which reads it to check deadlines.
 class ManualClock final : public ModbusClock {
   public:
+    // Starts far from zero, as a machine's tick count does; a test may start it anywhere, past
+    // what 32 bits can count among others.
+    explicit ManualClock(uint64_t start = 1'000'000) : now_(start) {}
+
     uint64_t NowMs() override {
         std::lock_guard<std::mutex> guard(mutex_);
         ++readings_;
@@ -43,8 +47,7 @@ class ManualClock final : public ModbusClock {
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    // Starts far from zero, as a machine's tick count does.
-    uint64_t now_ = 1'000'000;
+    uint64_t now_;
     int64_t readings_ = 0;
 };
 

@@ -77,6 +77,30 @@ TEST(Timeouts, ExpireWhenTheirTimeHasPassedNotBefore) {
     EXPECT_EQ(t->ResetCount(), 1);
 }
 
+// The clock counts milliseconds in 64 bits: after 49.7 days a 32-bit tick count wraps, and a
+// deadline kept in 32 bits would then lie in the past at once (sent just before the wrap) or
+// never come (compared with a count that has wrapped).
+TEST(Timeouts, ExpireOnTimeAcrossAndBeyondA32BitTickCount) {
+    constexpr uint64_t kWrap = uint64_t{1} << 32;
+    constexpr uint32_t kTimeout = 150;
+    for (const uint64_t start :
+         {kWrap - 20, kWrap - kTimeout, kWrap, kWrap + 5, 3 * kWrap - 1, (uint64_t{1} << 40) + 7}) {
+        ManualClock clock(start);
+        OpenTransport t(Silent, &clock);
+        auto result =
+            std::async(std::launch::async, [&] { return t->WriteRegister(kTimeout, 255, 1, 1); });
+        ASSERT_TRUE(t->WaitForSent(1)) << "the request was never sent";
+        for (const uint64_t step : {0u, kTimeout - 1}) {
+            clock.Advance(step);
+            ASSERT_TRUE(t->WaitForIdleTicks(2)) << "the I/O thread ran no idle tick within 5 s";
+            EXPECT_FALSE(IsReady(result))
+                << "sent at " << start << ", expired " << kTimeout - step << " ms early";
+        }
+        clock.Advance(1);
+        EXPECT_EQ(AwaitResult(result, clock, milliseconds(5000)), -16711698) << "sent at " << start;
+    }
+}
+
 TEST(Timeouts, LateReplyChangesNothing) {
     ManualClock clock;
     OpenTransport t(Silent, &clock);

@@ -1,5 +1,6 @@
 #include "tests/modbus_transport/connection_helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -36,10 +37,14 @@ std::vector<uint8_t> AsciiFrame(const std::vector<uint8_t>& pdu) {
 }
 
 std::vector<uint8_t> TcpFrame(uint16_t transaction, const std::vector<uint8_t>& pdu) {
-    std::vector<uint8_t> frame{
-        static_cast<uint8_t>(transaction >> 8), static_cast<uint8_t>(transaction & 0xFF), 0, 0,
-        static_cast<uint8_t>(pdu.size() >> 8),  static_cast<uint8_t>(pdu.size() & 0xFF)};
-    frame.insert(frame.end(), pdu.begin(), pdu.end());
+    // Sized once and filled in place (GCC 12 at -O3 warns falsely on appending to a short
+    // header, GCC bug 107852).
+    std::vector<uint8_t> frame(6 + pdu.size());
+    frame[0] = static_cast<uint8_t>(transaction >> 8);
+    frame[1] = static_cast<uint8_t>(transaction & 0xFF);
+    frame[4] = static_cast<uint8_t>(pdu.size() >> 8);
+    frame[5] = static_cast<uint8_t>(pdu.size() & 0xFF);
+    std::copy(pdu.begin(), pdu.end(), frame.begin() + 6);
     return frame;
 }
 

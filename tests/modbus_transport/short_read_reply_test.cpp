@@ -1,6 +1,7 @@
 // A read reply that is framed right (CRC, LRC or MBAP length) but carries fewer values than were
-// asked is "Invalid Response" in every framing, and the caller's buffer keeps what it held: the
-// Port Settings block read as three registers must never reach the dialog as 23 zeros.
+// asked is "Invalid Response" in every framing (on a serial line once its time-out has passed,
+// since it may be a late reply to an earlier request), and the caller's buffer keeps what it held:
+// the Port Settings block read as three registers must never reach the dialog as 23 zeros.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ class SerialLink : public Link {
             EXPECT_EQ(peer_.Read(framed.size(), kPeerWaitMs), framed);
             peer_.Write(RtuFrame(reply));
         }
+        EXPECT_TRUE(peer_.WaitUntilTaken(kPeerWaitMs)) << "the master did not read the reply";
     }
 
   private:
@@ -150,8 +152,15 @@ TEST_P(ShortReadReply, IsAnInvalidResponseAndStoresNothing) {
     auto result = std::async(std::launch::async, [&] { return c.read(link->Master(), values); });
     link->Answer(c.request, c.reply);
 
-    // The request's time never passes: only the reply can end it.
-    EXPECT_EQ(StatusOf(AwaitResult(result, link->Clock())), kModbusInvalidResponse);
+    // Over TCP the request's time never passes: only the reply can end it. A serial line carries
+    // no transaction id, so there the reply may be an earlier request's that came late: it is
+    // passed over, and the request ends at its time-out, as an invalid response.
+    if (framing == Framing::kTcp) {
+        EXPECT_EQ(StatusOf(AwaitResult(result, link->Clock())), kModbusInvalidResponse);
+    } else {
+        EXPECT_EQ(StatusOf(ExpireUnlessAnswered(result, link->Clock(), kTimeoutMs)),
+                  kModbusInvalidResponse);
+    }
     for (const uint16_t value : values) {
         ASSERT_EQ(value, kCanary);
     }

@@ -296,6 +296,12 @@ TEST(SvcFaults, OneByteExtensionEndsItsEntry) {
     EXPECT_EQ(csv[3], "1,2,1,1,0,,,,x4001,x0000,0.0.0.0");
 }
 
+// GCC 12 at -O3 takes the table's rows for uninitialised in the clean-up it adds in case a later
+// row's construction throws (a false alarm of GCC 12 that GCC 13 no longer gives).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // A file cut off inside an entry is an error, and so is one cut between two entries: the entries
 // after the cut are missing. A record whose words make up its count is read as it is, even when
 // its last entry announces more.
@@ -346,6 +352,9 @@ TEST(SvcFaults, FileEndingInsideAnEntryIsTruncated) {
         EXPECT_EQ(left, std::vector<std::string>{"cut.svc"});
     }
 }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic pop
+#endif
 
 // A record that ends short of its words anywhere in the file, inside an entry or between two,
 // or a word line that is no word, is refused as a file cut at its end is.
