@@ -2,9 +2,27 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
+
+namespace {
+
+// The programs cut and compare names byte by byte: a "\" ends a folder, "a" to "z" have upper
+// cases. In UTF-8, the code page the programs ask for, every byte below 0x80 is a character of
+// its own. A Windows that ignores that request keeps its own code page, and in a double-byte one
+// the second byte of a letter may be any of them (ソ is 0x83 0x5C in 932): such a name would be
+// cut or changed by the programs, so it does not reach them.
+bool AsciiBytesAreCharacters(const std::string& ansi, const std::wstring& wide) {
+    const auto asciiBytes =
+        std::count_if(ansi.begin(), ansi.end(), [](char c) { return (c & 0x80) == 0; });
+    const auto asciiCharacters =
+        std::count_if(wide.begin(), wide.end(), [](wchar_t c) { return c < 0x80; });
+    return asciiBytes == asciiCharacters;
+}
+
+}  // namespace
 
 // The conversion the program makes (AnsiFromUtf8: CP_ACP), asked not to best-fit and to say
 // when it had to use the default character. An exact conversion turns back into the same text,
@@ -40,7 +58,7 @@ bool ReachesFileCallsUnchanged(std::string_view name) {
     const int backLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), ansiLength, nullptr, 0);
     std::wstring back(static_cast<size_t>(backLength > 0 ? backLength : 0), L'\0');
     MultiByteToWideChar(CP_ACP, 0, ansi.data(), ansiLength, back.data(), backLength);
-    return back == wide;
+    return back == wide && AsciiBytesAreCharacters(ansi, wide);
 }
 
 }  // namespace platform
