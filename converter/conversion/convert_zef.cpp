@@ -333,7 +333,8 @@ bool Conversion::pack() {
     }
     std::error_code ignored;
     if (!packed.ok || !fs::is_regular_file(output, ignored)) {
-        showError("  ERROR: " + (packed.ok ? shownOutput + " was not created" : packed.error));
+        // The archive backend's own words: a box, not the console's column, so no blanks lead.
+        showError("ERROR: " + (packed.ok ? shownOutput + " was not created" : packed.error));
         return false;
     }
     const std::string replaced = "Replaced " + std::to_string(replacementCount_) + " variables.";
