@@ -9,17 +9,16 @@ namespace platform {
 
 namespace {
 
-// The programs cut and compare names byte by byte: a "\" ends a folder, "a" to "z" have upper
-// cases. In UTF-8, the code page the programs ask for, every byte below 0x80 is a character of
-// its own. A Windows that ignores that request keeps its own code page, and in a double-byte one
-// the second byte of a letter may be any of them (ソ is 0x83 0x5C in 932): such a name would be
-// cut or changed by the programs, so it does not reach them.
-bool AsciiBytesAreCharacters(const std::string& ansi, const std::wstring& wide) {
-    const auto asciiBytes =
-        std::count_if(ansi.begin(), ansi.end(), [](char c) { return (c & 0x80) == 0; });
-    const auto asciiCharacters =
-        std::count_if(wide.begin(), wide.end(), [](wchar_t c) { return c < 0x80; });
-    return asciiBytes == asciiCharacters;
+// The programs cut names byte by byte: a "\" or "/" ends a folder. In UTF-8, the code page the
+// programs ask for, every byte below 0x80 is a character of its own. A Windows that ignores that
+// request keeps its own code page, and in a double-byte one the second byte of a letter may be
+// the byte of "\" (ソ, 表, 構 are 0x83 0x5C, 0x95 0x5C, 0x8D 0x5C in 932): a name holding one
+// would be cut inside that letter, so it does not reach the programs. Other second bytes ("イ" is
+// 0x83 0x43) are cut nowhere and pass as before.
+bool SeparatorBytesAreSeparators(const std::string& ansi, const std::wstring& wide) {
+    const auto isSeparator = [](auto c) { return c == '\\' || c == '/'; };
+    return std::count_if(ansi.begin(), ansi.end(), isSeparator) ==
+           std::count_if(wide.begin(), wide.end(), isSeparator);
 }
 
 }  // namespace
@@ -58,7 +57,7 @@ bool ReachesFileCallsUnchanged(std::string_view name) {
     const int backLength = MultiByteToWideChar(CP_ACP, 0, ansi.data(), ansiLength, nullptr, 0);
     std::wstring back(static_cast<size_t>(backLength > 0 ? backLength : 0), L'\0');
     MultiByteToWideChar(CP_ACP, 0, ansi.data(), ansiLength, back.data(), backLength);
-    return back == wide && AsciiBytesAreCharacters(ansi, wide);
+    return back == wide && SeparatorBytesAreSeparators(ansi, wide);
 }
 
 }  // namespace platform
