@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The Windows check of names on a Japanese Windows (code page 932, a private locale made with
+# localedef): in that page the second byte of ソ and 構 is the byte of "\" (ソ is 0x83 0x5C), so
+# a program that cuts its paths by bytes finds a folder in the middle of a letter. The programs
+# ask Windows for UTF-8 as their code page, and under wine set to 932:
+# - Tamsel opens "C:\ソフト 構成\ソフト構成.SVC" in its open dialog, converts it, writes
+#   ソフト構成_parse.txt and ソフト構成_LOAD.xst beside it, and its boxes name them whole;
+# - Fennick given "C:\ソフト 構成\構成ソフト.zef" on its command line names it whole in its box
+#   (wine has no PowerShell to unpack it), exit code 1, nothing beside the archive; the same with
+#   the temporary folder at "C:\Users\Łukasz\Temp" (Ł is in no Japanese page), where nothing
+#   stays;
+# - Fennick's first start with its ClevPath at "C:\Calvento Gerät\PMEDWL\" makes that folder and
+#   names the probe's file in it whole;
+# - an output held open by another program, that shares nothing (a small helper holds it), is
+#   said to be in use by another program, and keeps its content.
+# Small Windows programs play the user. Bounded, so a window that waits fails the check.
+#   tests/wine/codepage_932_check.sh [linux build dir]   (default build/linux; it provides the
+#                                                         sample file generators)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+linux_build=${1:-build/linux}
+run_limit=300
+cmake --build "$linux_build" --target make_sample_svc make_sample_project
+# Wine takes its ANSI code page from the locale it starts in; Debian ships no Japanese locale,
+# so the check makes its own.
+locales=$(mktemp -d)
+localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 || true
+if [ ! -d "$locales/ja_JP.UTF-8" ]; then
+  rm -rf "$locales"
+  echo "SKIPPED: localedef cannot make the ja_JP.UTF-8 locale here"
+  exit 77
+fi
+export LOCPATH="$locales" LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+. tests/wine/wine_prefix.sh
+wine_check_start tamsel fennick hold_file held_output_probe
+trap 'wine_stop; rm -rf "$work" "$locales"' EXIT
+
+folder="$WINEPREFIX/drive_c/ソフト 構成"
+mkdir -p "$folder"
+"$linux_build/tests/loadcode/make_sample_svc" "$folder/ソフト構成.SVC" >/dev/null
+"$linux_build/tests/fennick/make_sample_project" "$folder/構成ソフト.zef" >/dev/null
+cp "$folder/構成ソフト.zef" "$work/original.zef"
+printf 'old output\r\n' >"$folder/構成_excel.csv"
+"$wine_cxx" -std=c++20 -O1 -static -o "$work/path_entry_driver.exe" \
+  tests/wine/path_entry_driver.cpp -lshell32
+cp "$win_build/loadcode/Tamsel.exe" "$win_build/extractor/Fennick.exe" \
+  "$win_build/tests/wine/hold_file.exe" "$win_build/tests/wine/held_output_probe.exe" "$work/"
+temp_folder="$WINEPREFIX/drive_c/users/Łukasz/Temp"
+mkdir -p "$temp_folder" "$WINEPREFIX/drive_c/clev"
+"$wine_loader" reg add 'HKCU\SOFTWARE\Calvento R&D\FENNICK' /v ClevPath /t REG_SZ \
+  /d 'C:\Calvento Gerät\PMEDWL\' /f >/dev/null 2>&1
+wine_stop
+
+cat >"$work/session.sh" <<SESSION
+#!/usr/bin/env bash
+cd "$folder"
+# run NAME PROGRAM [ARGUMENT]: PROGRAM started, its boxes read and pressed by the driver.
+run() {
+  "$wine_loader" "$work/\$2" "\${@:3}" >"$work/\$1_trace.txt" 2>&1 &
+  local program=\$! code=0
+  "$wine_loader" "$work/path_entry_driver.exe" box >"$work/\$1.txt" 2>&1 || true
+  wait "\$program" || code=\$?
+  echo "\$code" >"$work/\$1_code.txt"
+}
+"$wine_loader" "$work/Tamsel.exe" >"$work/tamsel_trace.txt" 2>&1 &
+tamsel=\$!
+"$wine_loader" "$work/path_entry_driver.exe" open Tamsel 100 \
+  'C:\\ソフト 構成\\ソフト構成.SVC' >"$work/tamsel.txt" 2>&1 || true
+wait "\$tamsel" || true
+run fennick Fennick.exe 'C:\\ソフト 構成\\構成ソフト.zef'
+run clev Fennick.exe
+"$wine_loader" reg add 'HKCU\\Environment' /v TEMP /t REG_SZ /d 'C:\\users\\Łukasz\\Temp' /f \
+  >/dev/null 2>&1
+"$wine_loader" reg add 'HKCU\\Environment' /v TMP /t REG_SZ /d 'C:\\users\\Łukasz\\Temp' /f \
+  >/dev/null 2>&1
+run temp Fennick.exe 'C:\\ソフト 構成\\構成ソフト.zef'
+"$wine_loader" "$work/hold_file.exe" 'C:\\ソフト 構成\\構成_excel.csv' 'C:\\release' \
+  >"$work/hold.txt" 2>&1 &
+holder=\$!
+for i in \$(seq 100); do grep -q held "$work/hold.txt" 2>/dev/null && break; sleep 0.2; done
+"$wine_loader" "$work/held_output_probe.exe" 'C:\\ソフト 構成\\構成_excel.csv' \
+  >"$work/held.txt" 2>&1 || true
+touch "$WINEPREFIX/drive_c/release"
+wait "\$holder" || true
+SESSION
+chmod +x "$work/session.sh"
+on_display timeout -k 10 "$run_limit" "$work/session.sh" || true
+# The drivers write Windows line ends.
+sed -i 's/\r$//' "$work"/*.txt
+
+# Tamsel: the open dialog took the name, the outputs are beside it under their whole names.
+if grep -qxF 'dialog again' "$work/tamsel.txt"; then fail "Tamsel's open dialog refused the name"; fi
+if grep -qF 'Unable to open' "$work/tamsel.txt"; then fail "Tamsel could not open a file"; fi
+for output in ソフト構成_parse.txt ソフト構成_LOAD.xst; do
+  [ -s "$folder/$output" ] || fail "Tamsel wrote no $output"
+done
+grep -qF 'box "Finished":' "$work/tamsel.txt" || fail "Tamsel did not finish"
+grep -qF 'C:\ソフト 構成\ソフト構成_LOAD.xst' "$work/tamsel.txt" ||
+  fail "Tamsel's box does not name its load file whole"
+# Fennick: the whole name in its box, the archive as it was and alone with the other inputs.
+unpack='box "ERROR": PowerShell could not unpack C:\ソフト 構成\構成ソフト.zef'
+for run in fennick temp; do
+  grep -qF "$unpack" "$work/$run.txt" || fail "$run: Fennick's box does not name the archive whole"
+  code=$(cat "$work/${run}_code.txt" 2>/dev/null || echo none)
+  [ "$code" = 1 ] || fail "$run: Fennick.exe exit code $code, not 1"
+done
+cmp -s "$folder/構成ソフト.zef" "$work/original.zef" || fail "the archive changed"
+if grep -qF 'temporary folder' "$work/temp.txt"; then fail "Fennick could not work in the temporary folder"; fi
+left=$(ls -A "$temp_folder")
+[ -z "$left" ] || fail "work files left in the temporary folder: $left"
+# ClevPath: the folder made under its own name, the probe's file named whole.
+[ -d "$WINEPREFIX/drive_c/Calvento Gerät/PMEDWL" ] || fail "Fennick did not make its ClevPath folder"
+grep -qF 'Unable to open C:\Calvento Gerät\PMEDWL\powershellver.txt' "$work/clev.txt" ||
+  fail "Fennick's probe box does not name its ClevPath whole"
+# The held output: said to be in use, kept as it was.
+# The helper asks for no code page of its own: it shows the one the system is set to.
+grep -qxF 'held in code page 932' "$work/hold.txt" ||
+  fail "the helper did not hold the output in code page 932: $(cat "$work/hold.txt")"
+grep -qxF 'refused: the file is in use by another program; close it there and try again' \
+  "$work/held.txt" || fail "the held output is not said to be in use by another program"
+[ "$(cat "$folder/構成_excel.csv")" = "old output"$'\r' ] || fail "the held output changed"
+left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
+expected='ソフト構成.SVC ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
+[ "$left" = "$expected" ] || fail "files beside the inputs: $left"
+if [ "$failures" -ne 0 ]; then
+  for output in tamsel tamsel_trace fennick fennick_trace clev clev_trace temp temp_trace hold held; do
+    echo "--- $output"; cat "$work/$output.txt" 2>/dev/null || true
+  done
+  exit 1
+fi
+echo "Tamsel.exe and Fennick.exe ($wine_bits-bit) under wine in code page 932: names holding ソ and 構 opened, converted and named whole; a ClevPath holding ä and a temporary folder outside the page used; a held output said to be in use"
