@@ -27,11 +27,14 @@ std::string openFailureReason(const platform::OpenError& error) {
     }
     const std::string code = "error " + std::to_string(error.code);
     if (error.inUse) {
-        // Windows ends its texts with a full stop, which would double the punctuation inside
-        // the brackets.
+        // Windows ends its texts with a full stop (an ideographic one in Japanese or Chinese),
+        // which would double the punctuation inside the brackets.
         std::string_view text = error.text;
-        if (text.ends_with('.')) {
-            text.remove_suffix(1);
+        for (const std::string_view stop : {std::string_view("."), std::string_view("\u3002")}) {
+            if (text.ends_with(stop)) {
+                text.remove_suffix(stop.size());
+                break;
+            }
         }
         return "The file is in use by another program (" + std::string(text) + ", " + code + ").";
     }
