@@ -11,6 +11,10 @@
 #   stays;
 # - Fennick's first start with its ClevPath at "C:\Calvento Gerät\PMEDWL\" makes that folder and
 #   names the probe's file in it whole;
+# - Vornick opens "C:\ソフト 構成\構成ソフト.zef" in its open dialog and names it whole in its box
+#   (no PowerShell under wine), writing nothing beside it;
+# - Brondel, its UnityPath at "C:\ソフト 構成\unity\", installs "PME KRT 0302_構成.txt": the
+#   profile "PME KRT 0302_構成.XML" and an index entry naming it, well-formed UTF-8 XML;
 # - an output held open by another program, that shares nothing (a small helper holds it), is
 #   said to be in use by another program, and keeps its content.
 # Small Windows programs play the user. Bounded, so a window that waits fails the check.
@@ -21,7 +25,7 @@ cd "$(dirname "$0")/../.."
 
 linux_build=${1:-build/linux}
 run_limit=300
-cmake --build "$linux_build" --target make_sample_svc make_sample_project
+cmake --build "$linux_build" --target make_sample_svc make_sample_project make_sample_description
 # Wine takes its ANSI code page from the locale it starts in; Debian ships no Japanese locale,
 # so the check makes its own.
 locales=$(mktemp -d)
@@ -31,9 +35,10 @@ if [ ! -d "$locales/ja_JP.UTF-8" ]; then
   echo "SKIPPED: localedef cannot make the ja_JP.UTF-8 locale here"
   exit 77
 fi
-export LOCPATH="$locales" LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+export LOCPATH="$locales"
+export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
 . tests/wine/wine_prefix.sh
-wine_check_start tamsel fennick hold_file held_output_probe
+wine_check_start tamsel fennick vornick brondel hold_file held_output_probe
 trap 'wine_stop; rm -rf "$work" "$locales"' EXIT
 
 folder="$WINEPREFIX/drive_c/ソフト 構成"
@@ -42,14 +47,21 @@ mkdir -p "$folder"
 "$linux_build/tests/fennick/make_sample_project" "$folder/構成ソフト.zef" >/dev/null
 cp "$folder/構成ソフト.zef" "$work/original.zef"
 printf 'old output\r\n' >"$folder/構成_excel.csv"
+CALVENTO_REGISTRY="$work/unused.reg" "$linux_build/tests/dtmrepo/make_sample_description" \
+  "$folder" >/dev/null
+mv "$folder/PME KRT 0302_Demo.txt" "$folder/PME KRT 0302_構成.txt"
+"$wine_cxx" -O1 -static -o "$work/brondel_driver.exe" tests/wine/brondel_driver.cpp
 "$wine_cxx" -std=c++20 -O1 -static -o "$work/path_entry_driver.exe" \
   tests/wine/path_entry_driver.cpp -lshell32
 cp "$win_build/loadcode/Tamsel.exe" "$win_build/extractor/Fennick.exe" \
+  "$win_build/converter/Vornick.exe" "$win_build/dtmrepo/Brondel.exe" \
   "$win_build/tests/wine/hold_file.exe" "$win_build/tests/wine/held_output_probe.exe" "$work/"
 temp_folder="$WINEPREFIX/drive_c/users/Łukasz/Temp"
 mkdir -p "$temp_folder" "$WINEPREFIX/drive_c/clev"
 "$wine_loader" reg add 'HKCU\SOFTWARE\Calvento R&D\FENNICK' /v ClevPath /t REG_SZ \
   /d 'C:\Calvento Gerät\PMEDWL\' /f >/dev/null 2>&1
+"$wine_loader" reg add 'HKCU\SOFTWARE\Calvento R&D\VADADOZAVOZAVOZ' /v UnityPath /t REG_SZ \
+  /d 'C:\ソフト 構成\unity\' /f >/dev/null 2>&1
 wine_stop
 
 cat >"$work/session.sh" <<SESSION
@@ -69,6 +81,17 @@ tamsel=\$!
   'C:\\ソフト 構成\\ソフト構成.SVC' >"$work/tamsel.txt" 2>&1 || true
 wait "\$tamsel" || true
 run fennick Fennick.exe 'C:\\ソフト 構成\\構成ソフト.zef'
+"$wine_loader" "$work/Vornick.exe" >"$work/vornick_trace.txt" 2>&1 &
+vornick=\$!
+"$wine_loader" "$work/path_entry_driver.exe" open 'TVQ Vornick Tool' 100 \
+  'C:\\ソフト 構成\\構成ソフト.zef' >"$work/vornick.txt" 2>&1 || true
+wait "\$vornick" || true
+"$wine_loader" "$work/Brondel.exe" >"$work/brondel_trace.txt" 2>&1 &
+brondel=\$!
+# The driver speaks the system's code page, 932.
+"$wine_loader" "$work/brondel_driver.exe" install 'C:\\ソフト 構成\\PME KRT 0302_構成.txt' \
+  >"$work/brondel.932" 2>&1 || true
+wait "\$brondel" || true
 run clev Fennick.exe
 "$wine_loader" reg add 'HKCU\\Environment' /v TEMP /t REG_SZ /d 'C:\\users\\Łukasz\\Temp' /f \
   >/dev/null 2>&1
@@ -86,6 +109,7 @@ wait "\$holder" || true
 SESSION
 chmod +x "$work/session.sh"
 on_display timeout -k 10 "$run_limit" "$work/session.sh" || true
+iconv -f CP932 -t UTF-8 "$work/brondel.932" >"$work/brondel.txt" 2>/dev/null || true
 # The drivers write Windows line ends.
 sed -i 's/\r$//' "$work"/*.txt
 
@@ -113,6 +137,19 @@ left=$(ls -A "$temp_folder")
 [ -d "$WINEPREFIX/drive_c/Calvento Gerät/PMEDWL" ] || fail "Fennick did not make its ClevPath folder"
 grep -qF 'Unable to open C:\Calvento Gerät\PMEDWL\powershellver.txt' "$work/clev.txt" ||
   fail "Fennick's probe box does not name its ClevPath whole"
+# Vornick: its box names the archive whole.
+if grep -qxF 'dialog again' "$work/vornick.txt"; then fail "Vornick's open dialog refused the name"; fi
+grep -qF 'PowerShell could not unpack C:\ソフト 構成\構成ソフト.zef' "$work/vornick.txt" ||
+  fail "Vornick's box does not name the archive whole"
+# Brondel: the profile under the description's name, the index naming it, both well-formed.
+grep -qF 'New DTM Succesfully Added.' "$work/brondel.txt" || fail "Brondel's install did not succeed"
+repository="$folder/unity/DDXMLRepository"
+[ -f "$repository/PME KRT 0302_構成.XML" ] || fail "no profile PME KRT 0302_構成.XML"
+for xml in "$repository/DDXMLRepository.XML" "$repository/PME KRT 0302_構成.XML"; do
+  [ ! -f "$xml" ] || xmllint --noout "$xml" 2>/dev/null || fail "$(basename "$xml") is not well-formed"
+done
+grep -qF 'DDXMLFile="PME KRT 0302_構成.XML"' "$repository/DDXMLRepository.XML" ||
+  fail "the index does not name the profile"
 # The held output: said to be in use, kept as it was.
 # The helper asks for no code page of its own: it shows the one the system is set to.
 grep -qxF 'held in code page 932' "$work/hold.txt" ||
@@ -121,12 +158,13 @@ grep -qxF 'refused: the file is in use by another program; close it there and tr
   "$work/held.txt" || fail "the held output is not said to be in use by another program"
 [ "$(cat "$folder/構成_excel.csv")" = "old output"$'\r' ] || fail "the held output changed"
 left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
-expected='ソフト構成.SVC ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
+expected='PME KRT 0302_構成.txt unity ソフト構成.SVC ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
 [ "$left" = "$expected" ] || fail "files beside the inputs: $left"
 if [ "$failures" -ne 0 ]; then
-  for output in tamsel tamsel_trace fennick fennick_trace clev clev_trace temp temp_trace hold held; do
+  for output in tamsel tamsel_trace fennick fennick_trace clev clev_trace temp temp_trace \
+    vornick vornick_trace brondel brondel_trace hold held; do
     echo "--- $output"; cat "$work/$output.txt" 2>/dev/null || true
   done
   exit 1
 fi
-echo "Tamsel.exe and Fennick.exe ($wine_bits-bit) under wine in code page 932: names holding ソ and 構 opened, converted and named whole; a ClevPath holding ä and a temporary folder outside the page used; a held output said to be in use"
+echo "Tamsel.exe, Fennick.exe, Vornick.exe and Brondel.exe ($wine_bits-bit) under wine in code page 932: names holding ソ and 構 opened, converted and named whole; a ClevPath holding ä and a temporary folder outside the page used; a held output said to be in use"
