@@ -15,6 +15,9 @@
 #   (no PowerShell under wine), writing nothing beside it;
 # - Brondel, its UnityPath at "C:\ソフト 構成\unity\", installs "PME KRT 0302_構成.txt": the
 #   profile "PME KRT 0302_構成.XML" and an index entry naming it, well-formed UTF-8 XML;
+# - vexim's unattended download of "C:\ソフト 構成\ソフト構成.vxo" (to a port where no module
+#   listens) titles its progress dialog "ソフト構成.vxo - Downloading File" and its log names the
+#   file whole;
 # - an output held open by another program, that shares nothing (a small helper holds it), is
 #   said to be in use by another program, and keeps its content.
 # Small Windows programs play the user. Bounded, so a window that waits fails the check.
@@ -25,7 +28,8 @@ cd "$(dirname "$0")/../.."
 
 linux_build=${1:-build/linux}
 run_limit=300
-cmake --build "$linux_build" --target make_sample_svc make_sample_project make_sample_description
+cmake --build "$linux_build" --target make_sample_svc make_sample_project make_sample_description \
+  make_sample_vxo
 # Wine takes its ANSI code page from the locale it starts in; Debian ships no Japanese locale,
 # so the check makes its own.
 locales=$(mktemp -d)
@@ -36,9 +40,10 @@ if [ ! -d "$locales/ja_JP.UTF-8" ]; then
   exit 77
 fi
 export LOCPATH="$locales"
-export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+# (bash itself reads no LOCPATH and would warn that it cannot use the locale.)
+{ export LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8; } 2>/dev/null
 . tests/wine/wine_prefix.sh
-wine_check_start tamsel fennick vornick brondel hold_file held_output_probe
+wine_check_start tamsel fennick vornick brondel vexim hold_file held_output_probe
 trap 'wine_stop; rm -rf "$work" "$locales"' EXIT
 
 folder="$WINEPREFIX/drive_c/ソフト 構成"
@@ -50,11 +55,13 @@ printf 'old output\r\n' >"$folder/構成_excel.csv"
 CALVENTO_REGISTRY="$work/unused.reg" "$linux_build/tests/dtmrepo/make_sample_description" \
   "$folder" >/dev/null
 mv "$folder/PME KRT 0302_Demo.txt" "$folder/PME KRT 0302_構成.txt"
+"$linux_build/tests/vexim/make_sample_vxo" "$folder/ソフト構成.vxo" >/dev/null
 "$wine_cxx" -O1 -static -o "$work/brondel_driver.exe" tests/wine/brondel_driver.cpp
 "$wine_cxx" -std=c++20 -O1 -static -o "$work/path_entry_driver.exe" \
   tests/wine/path_entry_driver.cpp -lshell32
 cp "$win_build/loadcode/Tamsel.exe" "$win_build/extractor/Fennick.exe" \
   "$win_build/converter/Vornick.exe" "$win_build/dtmrepo/Brondel.exe" \
+  "$win_build/downloader/vexim.exe" \
   "$win_build/tests/wine/hold_file.exe" "$win_build/tests/wine/held_output_probe.exe" "$work/"
 temp_folder="$WINEPREFIX/drive_c/users/Łukasz/Temp"
 mkdir -p "$temp_folder" "$WINEPREFIX/drive_c/clev"
@@ -81,6 +88,7 @@ tamsel=\$!
   'C:\\ソフト 構成\\ソフト構成.SVC' >"$work/tamsel.txt" 2>&1 || true
 wait "\$tamsel" || true
 run fennick Fennick.exe 'C:\\ソフト 構成\\構成ソフト.zef'
+run vexim vexim.exe 1 'C:\\ソフト 構成\\ソフト構成.vxo' 127.0.0.1:1 1 -A
 "$wine_loader" "$work/Vornick.exe" >"$work/vornick_trace.txt" 2>&1 &
 vornick=\$!
 "$wine_loader" "$work/path_entry_driver.exe" open 'TVQ Vornick Tool' 100 \
@@ -137,6 +145,13 @@ left=$(ls -A "$temp_folder")
 [ -d "$WINEPREFIX/drive_c/Calvento Gerät/PMEDWL" ] || fail "Fennick did not make its ClevPath folder"
 grep -qF 'Unable to open C:\Calvento Gerät\PMEDWL\powershellver.txt' "$work/clev.txt" ||
   fail "Fennick's probe box does not name its ClevPath whole"
+# vexim: the progress dialog's title and the log name the file whole.
+grep -qxF 'taskbar "ソフト構成.vxo - Downloading File"' "$work/vexim.txt" ||
+  fail "vexim's progress dialog is not titled with the whole file name"
+code=$(cat "$work/vexim_code.txt" 2>/dev/null || echo none)
+[ "$code" = 2 ] || fail "vexim.exe exit code $code, not 2"
+grep -qF 'Download of C:\ソフト 構成\ソフト構成.vxo failed' "$WINEPREFIX/drive_c/temp/vexim.log" ||
+  fail "vexim's log does not name the file whole"
 # Vornick: its box names the archive whole.
 if grep -qxF 'dialog again' "$work/vornick.txt"; then fail "Vornick's open dialog refused the name"; fi
 grep -qF 'PowerShell could not unpack C:\ソフト 構成\構成ソフト.zef' "$work/vornick.txt" ||
@@ -158,13 +173,13 @@ grep -qxF 'refused: the file is in use by another program; close it there and tr
   "$work/held.txt" || fail "the held output is not said to be in use by another program"
 [ "$(cat "$folder/構成_excel.csv")" = "old output"$'\r' ] || fail "the held output changed"
 left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
-expected='PME KRT 0302_構成.txt unity ソフト構成.SVC ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
+expected='PME KRT 0302_構成.txt unity ソフト構成.SVC ソフト構成.vxo ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
 [ "$left" = "$expected" ] || fail "files beside the inputs: $left"
 if [ "$failures" -ne 0 ]; then
   for output in tamsel tamsel_trace fennick fennick_trace clev clev_trace temp temp_trace \
-    vornick vornick_trace brondel brondel_trace hold held; do
+    vornick vornick_trace brondel brondel_trace vexim vexim_trace hold held; do
     echo "--- $output"; cat "$work/$output.txt" 2>/dev/null || true
   done
   exit 1
 fi
-echo "Tamsel.exe, Fennick.exe, Vornick.exe and Brondel.exe ($wine_bits-bit) under wine in code page 932: names holding ソ and 構 opened, converted and named whole; a ClevPath holding ä and a temporary folder outside the page used; a held output said to be in use"
+echo "Tamsel.exe, Fennick.exe, Vornick.exe, Brondel.exe and vexim.exe ($wine_bits-bit) under wine in code page 932: names holding ソ and 構 opened, converted and named whole; a ClevPath holding ä and a temporary folder outside the page used; a held output said to be in use"
