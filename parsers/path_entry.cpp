@@ -24,4 +24,11 @@ std::string PathEntryRefusal(std::string_view path,
     return {};
 }
 
+std::string_view PastedPath(std::string_view text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        return text.substr(1, text.size() - 2);
+    }
+    return text;
+}
+
 }  // namespace parsers

@@ -123,6 +123,14 @@ std::basic_string<Char> CompressArchiveScript() {
         "-DestinationPath $env:CALVENTO_ARCHIVE");
 }
 
+// A failed Compress-Archive, as the user knows the files: the archive chosen, whose converted
+// content was to be packed, and the new archive. The folder the content was in is the
+// program's own and gone when the message is read.
+inline std::string PackFailureText(std::string_view chosenArchive, std::string_view newArchive) {
+    return "PowerShell could not pack the converted content of " + std::string(chosenArchive) +
+           " into " + std::string(newArchive);
+}
+
 // The whole command line that runs a script: no profile, no prompts, errors end it with a
 // non-zero exit code.
 template <class Char>

@@ -39,9 +39,22 @@ std::vector<std::string> SplitAtBlanks(const std::string& arguments) {
     return words;
 }
 
+namespace {
+
+// The path a word names: a switch ("-U" or "/F" and a profile or file name, as vexim takes
+// them) names what follows its letter; any other word is a path as it stands.
+std::string_view PathOfWord(std::string_view word) {
+    const bool switchLetter =
+        word.size() > 2 && (word[0] == '-' || word[0] == '/') &&
+        ((word[1] >= 'A' && word[1] <= 'Z') || (word[1] >= 'a' && word[1] <= 'z'));
+    return switchLetter ? word.substr(2) : word;
+}
+
+}  // namespace
+
 std::string CommandLineRefusal(const std::string& arguments, const ArgumentSplit& split) {
     for (const std::string& argument : split(arguments)) {
-        std::string refusal = PathEntryRefusal(argument);
+        std::string refusal = PathEntryRefusal(PathOfWord(argument));
         if (!refusal.empty()) {
             return refusal;
         }

@@ -34,7 +34,8 @@ std::string StripProgramName(const std::string& commandLine);
 
 // The refusal (platform/path_entry.h) of the first argument of UTF-8 `arguments` that does not
 // reach the program exactly; empty when all do. Arguments are split as `split` says, by default
-// at blanks and tabs outside double quotes, the quotes dropped.
+// at blanks and tabs outside double quotes, the quotes dropped. A switch's letter is no part of
+// the path it names ("-UC:\x\Linia.vxf" names "C:\x\Linia.vxf").
 std::string CommandLineRefusal(const std::string& arguments,
                                const ArgumentSplit& split = SplitAtBlanks);
 

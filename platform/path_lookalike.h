@@ -12,8 +12,11 @@ namespace platform {
 // True when the file calls receive UTF-8 `name` character for character. On Windows the
 // program converts the name to the ANSI code page in force before it opens a file: the
 // conversion must be exact (no best-fit character, no default character for one the page
-// lacks). Elsewhere no such conversion happens; the name must then hold no look-alike
-// (HoldsPathLookAlike), so that a test on Linux refuses what any Windows system could change.
+// lacks), and, in a double-byte code page, the second byte of no letter may be the byte of "\"
+// or "/", as the programs cut names at such bytes (a Windows that grants the programs UTF-8, as
+// they ask, has no such page). Elsewhere no such conversion happens; the name
+// must then hold no look-alike (HoldsPathLookAlike), so that a test on Linux refuses what any
+// Windows system could change.
 bool ReachesFileCallsUnchanged(std::string_view name);
 
 }  // namespace platform

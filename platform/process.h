@@ -11,10 +11,10 @@ struct CommandOutcome {
     unsigned exitCode = 0;  // its exit code when it was started
 };
 
-// Runs `commandLine` (UTF-8) as it stands, without a command interpreter in between and with
-// no console window showing, and waits for it to end.
-// Headless backend: nothing is run; the transcript records `run "<commandLine>"` and the
-// outcome is "not started".
+// Runs `commandLine` (in the program's narrow encoding, the one its paths are held in: the ANSI
+// code page on Windows, UTF-8 elsewhere) as it stands, without a command interpreter in between and
+// with no console window showing, and waits for it to end. Headless backend: nothing is run; the
+// transcript records `run "<commandLine>"` and the outcome is "not started".
 CommandOutcome RunCommand(const std::string& commandLine);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ansi_path.h"
+#include "platform/file_in_use.h"
 #include "platform/file_replace.h"
 #include "platform/run_journal.h"
 
@@ -75,8 +76,7 @@ StagedOutput::StagedOutput(std::string target) : target_(std::move(target)) {}
 
 void StagedOutput::Failed() {
     failed_ = true;
-    error_ = errno != 0 ? std::error_code(errno, std::generic_category())
-                        : std::make_error_code(std::errc::io_error);
+    error_ = errno != 0 ? ReasonOfErrno(errno) : std::make_error_code(std::errc::io_error);
 }
 
 StagedOutput::~StagedOutput() {

@@ -84,7 +84,8 @@ class StagedOutput {
     const std::string& StagingName() const { return staging_; }  // empty before Open
     const std::string& KeptName() const { return kept_; }        // empty: nothing kept aside
     // Why the step that failed failed: the system's error number where it gave one (POSIX
-    // errno), else std::errc::io_error.
+    // errno), a file another program holds as platform::FileInUseError(), else
+    // std::errc::io_error.
     std::error_code Error() const { return error_; }
 
   private:

@@ -59,8 +59,8 @@ void writeRegistryString(const std::string& keyPath, const std::string& valueNam
     key.SetString(valueName, text);
 }
 
-void readToolSetting(const std::string& keyPath, const std::string& valueName, std::string& text,
-                     std::string_view defaultText, std::size_t maxChars) {
+SettingRead readToolSetting(const std::string& keyPath, const std::string& valueName,
+                            std::string& text, std::string_view defaultText, std::size_t maxChars) {
     const SettingRead read = readRegistryString(keyPath, valueName, text, maxChars);
     if (text.empty()) {
         text = std::string(defaultText.substr(0, maxChars));
@@ -69,13 +69,17 @@ void readToolSetting(const std::string& keyPath, const std::string& valueName, s
                 nullptr,
                 "The setting \"" + valueName +
                     "\" holds characters this Windows cannot pass to the program: \"" + text +
-                    "\" is used this time, and the setting is kept.",
+                    "\" is used this time, and the setting is kept. To use the folder it "
+                    "names, rename or move that folder so that its path holds only characters "
+                    "this Windows can pass, and set \"" +
+                    valueName + "\" to it.",
                 parsers::kPathEntryRefusalCaption, platform::ui::Buttons::Ok,
                 platform::ui::Icon::Warning);
         } else if (read != SettingRead::TooLong) {
             writeRegistryString(keyPath, valueName, text);
         }
     }
+    return read;
 }
 
 }  // namespace toolshell

@@ -42,8 +42,11 @@ void writeRegistryString(const std::string& keyPath, const std::string& valueNam
 // empty, put the default there and write it back so the next start finds it. A stored value
 // too long to read, or one the code page cannot carry (a folder named in letters of another
 // script), is the user's own: the default serves this run, and the value is kept; of the second
-// the user is told, as the program would otherwise seem to forget the folder.
-void readToolSetting(const std::string& keyPath, const std::string& valueName, std::string& text,
-                     std::string_view defaultText, std::size_t maxChars = toolSettingMaxChars);
+// the user is told, as the program would otherwise seem to forget the folder. Returns how the
+// stored value was read: NotCarried tells a caller that names the setting in a later message
+// that the setting holds another path than the one used.
+SettingRead readToolSetting(const std::string& keyPath, const std::string& valueName,
+                            std::string& text, std::string_view defaultText,
+                            std::size_t maxChars = toolSettingMaxChars);
 
 }  // namespace toolshell

@@ -359,17 +359,19 @@ bool Conversion::pack() {
     const platform::ArchiveResult packed =
         platform::RepackArchive(names_.archive, unpacked_, {std::string(projectEntry)},
                                 archive != nullptr ? *archive : unreserved);
+    // The archive backend's own words and the system's reason for a refused move: a box, not
+    // the console's column, so no blanks lead.
     if (!packed.ok) {
-        showError("  ERROR: " + packed.error);
+        showError("ERROR: " + packed.error);
         return false;
     }
     if (std::optional<std::string> failed = commitOutputs()) {
-        showError("  ERROR: " + *failed);
+        showError("ERROR: " + *failed);
         return false;
     }
     std::error_code ignored;
     if (!fs::is_regular_file(output, ignored)) {
-        showError("  ERROR: " + shownOutput + " was not created");
+        showError("ERROR: " + shownOutput + " was not created");
         return false;
     }
     const std::string replaced = "Replaced " + std::to_string(replacementCount_) + " variables.";

@@ -30,7 +30,9 @@ struct BrondelState {
     std::string revisionDate = "16OCT2019";
     int debugLevel = 4;
     std::string UnityPath;  // root folder of the DOV Uverare DAV installation
-    std::string Debug;      // the Debug setting's text
+    // The setting UnityPath holds a path this Windows cannot pass: UnityPath is the default.
+    bool unityPathSetAside = false;
+    std::string Debug;  // the Debug setting's text
     std::string currentFile;
     std::string reportText;
     int displayCode = 0;

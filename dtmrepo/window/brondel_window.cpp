@@ -113,7 +113,9 @@ bool followFocus(BrondelState& state, const ui::Message& message) {
 
 void readBrondelSettings(BrondelState& state) {
     const std::string key = toolshell::toolSettingsKey("VADADOZAVOZAVOZ");
-    toolshell::readToolSetting(key, "UnityPath", state.UnityPath, kDefaultUnityPath);
+    state.unityPathSetAside =
+        toolshell::readToolSetting(key, "UnityPath", state.UnityPath, kDefaultUnityPath) ==
+        toolshell::SettingRead::NotCarried;
     toolshell::readToolSetting(key, "Debug", state.Debug, "4", 9);
     state.debugLevel = static_cast<int>(integerValue(state.Debug));
     state.trace.setLevel(state.debugLevel);

@@ -129,14 +129,28 @@ void buildRepositoryTree(ui::Window mainWindow, BrondelState& state) {
         return;
     }
     if (!reading) {
-        // On a machine where the DAV lives elsewhere the bare failure gives no hint.
+        // On a machine where the DAV lives elsewhere the bare failure gives no hint. A setting
+        // this Windows could not pass holds another folder than the one tried: the box says so,
+        // as the box about the setting did, and what to do.
+        const std::string setting =
+            "The folder is named by the setting UnityPath under "
+            "HKEY_CURRENT_USER\\" +
+            toolshell::toolSettingsKey("VADADOZAVOZAVOZ");
+        const std::string holds =
+            state.unityPathSetAside
+                ? ", which holds characters this Windows cannot pass to the program: \"" +
+                      state.UnityPath + "\" was used instead."
+                : " (now \"" + state.UnityPath + "\").";
+        const std::string todo =
+            state.unityPathSetAside
+                ? " Rename or move the DOV Uverare DAV folder so that its path holds only "
+                  "characters this Windows can pass, and set UnityPath to it."
+                : "";
         tell(state.mainWindow,
-             openFailureText(28, displayPath(index), false, 1) +
-                 "\r\n\r\nThe folder is named by the setting UnityPath under "
-                 "HKEY_CURRENT_USER\\" +
-                 toolshell::toolSettingsKey("VADADOZAVOZAVOZ") + " (now \"" + state.UnityPath +
-                 "\"). It must be the DOV Uverare DAV folder, holding "
-                 "DDXMLRepository\\DDXMLRepository.XML and the Logics folder.",
+             openFailureText(28, displayPath(index), false, 1) + "\r\n\r\n" + setting + holds +
+                 " It must be the DOV Uverare DAV folder, holding "
+                 "DDXMLRepository\\DDXMLRepository.XML and the Logics folder." +
+                 todo,
              ui::Icon::Stop);
         return;
     }

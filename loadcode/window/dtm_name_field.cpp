@@ -51,8 +51,9 @@ std::optional<std::string> dtmNameRefusal(std::string_view dtmName) {
     }
     if (!isPlcNamePart(dtmName)) {
         return " The DTM Name '" + std::string(dtmName) +
-               "' cannot name the PLC variables: it must begin with a letter and hold only "
-               "letters, digits and single underscores, without one at its end.";
+               "' cannot name the PLC variables: it must begin with a letter A to Z and hold "
+               "only letters A to Z, digits 0 to 9 and single underscores, without one at its "
+               "end.";
     }
     return std::nullopt;
 }

@@ -107,11 +107,14 @@ void PlayText(const ScriptEvent& event, WindowObject* target) {
     if (control == nullptr) {
         return;
     }
-    // A file box refuses a path the code page standing for Windows' cannot carry, as the
-    // Windows backend does: the box names its folder or file and the field keeps its text.
-    const std::string refusal = control->fileBox ? PathEntryRefusal(event.text) : std::string();
+    // A file box takes a path pasted with its quotes as the path inside them, and refuses a path
+    // the code page standing for Windows' cannot carry, as the Windows backend does: the box
+    // names its folder or file and the field keeps its text.
+    const std::string text =
+        control->fileBox ? std::string(parsers::PastedPath(event.text)) : event.text;
+    const std::string refusal = control->fileBox ? PathEntryRefusal(text) : std::string();
     if (refusal.empty()) {
-        control->text = event.text;
+        control->text = text;
     } else {
         ShowMessageBox(target, refusal, parsers::kPathEntryRefusalCaption, Buttons::Ok, Icon::Stop);
     }

@@ -114,11 +114,11 @@ ArchiveResult UnpackArchiveEntries(const fs::path& archive, const fs::path& fold
     return UnpackArchive(archive, folder);
 }
 
-ArchiveResult RepackArchive(const fs::path&, const fs::path& folder,
+ArchiveResult RepackArchive(const fs::path& archive, const fs::path& folder,
                             const std::vector<std::string>&, StagedOutput& output) {
     const auto couldNotPack = [&] {
         output.Abandon();  // the ".zip" beside the staging file goes with it
-        return Failure("PowerShell could not pack " + Shown(folder) + " into " + output.Target());
+        return Failure(parsers::PackFailureText(Shown(archive), output.Target()));
     };
     if (output.StagingName().empty()) {
         return couldNotPack();

@@ -26,21 +26,41 @@ std::string FolderOf(const std::string& target) {
     return separator == std::string::npos ? std::string(".") : target.substr(0, separator + 1);
 }
 
+// True when another program holds `name` open without letting it be moved or removed: a move
+// over it (or of it) then fails with "access denied" as it does for a read-only file, and only
+// an open for deletion, shared every way, tells the two apart.
+bool HeldByAnotherProgram(const std::string& name) {
+    const HANDLE file =
+        CreateFileA(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
 // Callers read a failed step's reason from errno, as the C library leaves it after fopen or
 // rename; the Windows calls here leave theirs in GetLastError. The same numbers the C library
-// gives these reasons, so a file held open by another program reads "Permission denied" as it
-// did when the move went through the C library.
-bool FailedWithLastError() {
-    switch (GetLastError()) {
+// gives these reasons, except for a file another program holds open: EBUSY, which the staged
+// output says is a file in use (platform/file_in_use.h), where the C library said "Permission
+// denied". `held` names the file whose holder may have stopped the step.
+bool FailedWithLastError(const std::string& held = {}) {
+    const DWORD error = GetLastError();
+    switch (error) {
         case ERROR_FILE_NOT_FOUND:
         case ERROR_PATH_NOT_FOUND:
         case ERROR_INVALID_DRIVE:
         case ERROR_BAD_NETPATH:
             errno = ENOENT;
             break;
-        case ERROR_ACCESS_DENIED:
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
+            errno = EBUSY;
+            break;
+        case ERROR_ACCESS_DENIED:
+            errno = !held.empty() && HeldByAnotherProgram(held) ? EBUSY : EACCES;
+            break;
         case ERROR_CURRENT_DIRECTORY:
             errno = EACCES;
             break;
@@ -100,7 +120,7 @@ bool MoveFileOver(const std::string& from, const std::string& to) {
     // The A form reads the names in the ANSI code page like fopen; std::filesystem would read
     // them as another encoding and miss a folder whose name holds an en dash.
     return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0 ||
-           FailedWithLastError();
+           FailedWithLastError(to);
 }
 
 void SeedNextStagingName(unsigned seed) {
@@ -128,7 +148,7 @@ bool KeepAside(const std::string& target, std::string& keptName) {
         }
         const DWORD error = GetLastError();
         if (error != ERROR_ALREADY_EXISTS && error != ERROR_FILE_EXISTS)
-            return FailedWithLastError();
+            return FailedWithLastError(target);
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/win32/run_wide.h"
+#include "platform/win32/wide_text.h"
 
 namespace platform {
 
@@ -36,8 +37,11 @@ CommandOutcome RunWideCommand(std::wstring commandLine) {
 
 }  // namespace win32
 
+// The command names the program's own paths, held in the ANSI code page (Fennick's PowerShell
+// probe writes into its install folder): read as UTF-8, "C:\Calvento Gerät\" of code page 1252
+// would name another folder.
 CommandOutcome RunCommand(const std::string& commandLine) {
-    return win32::RunWideCommand(win32::WideFromUtf8(commandLine));
+    return win32::RunWideCommand(ui::win32::WideFromAnsi(commandLine));
 }
 
 }  // namespace platform

@@ -59,7 +59,14 @@ void GuardFileBox(HWND dialog, HWND control) {
     if (!IsFileBox(control)) {
         return;
     }
-    const std::wstring text = WideWindowText(control);
+    std::wstring text = WideWindowText(control);
+    // A path pasted with its quotes: the field shows the path inside them, so that every reader
+    // of the field (the titles, the program's information) finds the file.
+    const std::string utf8 = Utf8FromWide(text);
+    if (parsers::PastedPath(utf8).size() != utf8.size()) {
+        text = text.substr(1, text.size() - 2);
+        ::SetWindowTextW(control, text.c_str());
+    }
     const std::string refusal = PathEntryRefusal(Utf8FromWide(text));
     if (refusal.empty()) {
         LastPassed()[control] = text;

@@ -46,7 +46,7 @@ TEST(DtmRepositoryHeldIndex, AnIndexThatCannotBeReadIsReportedWithTheSystemsReas
     };
     const std::string inUse =
         "The file is in use by another program (The process cannot access the file because it "
-        "is being used by another process., error 32).";
+        "is being used by another process, error 32).";
     const std::vector<Case> cases = {
         {"held open by another program", heldByAnotherProgram, true, false, inUse, false},
         {"a folder in its place", nullptr, true, false, "Is a directory (error 21).", false},
@@ -130,7 +130,7 @@ TEST(DtmRepositoryHeldIndex, AnIndexHeldWhenARemovalOrRestoreBeginsIsSaidToBeInU
     };
     const std::string inUse =
         "The file is in use by another program (The process cannot access the file because it "
-        "is being used by another process., error 32).";
+        "is being used by another process, error 32).";
     const std::vector<Case> cases = {
         {"removal", "select 1001 1\nmenu 101\nanswer OK\n", "(6) Unable to open ", ""},
         {"restore", "menu 102\nanswer OK\nanswer OK\nanswer OK\n", "(3) Unable to open ",

@@ -2,6 +2,7 @@
 // assemblies and members, and the faults of missing files.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 
@@ -116,6 +117,36 @@ TEST(DtmRepositoryTree, MissingFilesAreReportedAndTheTreeGoesOn) {
               (Lines{"tree 1001 0 \"Gone\"", "tree 1001 1 under 0 \"Ver 3.0\"",
                      "tree 1001 2 under 0 \"Input Byte Count = 0 (72)\"",
                      "tree 1001 3 under 0 \"Output Byte Count = 0 (26)\""}));
+}
+
+// A UnityPath this Windows cannot pass (a folder named in letters its code page lacks; here the
+// Western page stands for Windows' conversion) is set aside for the default. Both boxes say the
+// same of it: the setting holds such characters, the default was used, and what to do.
+TEST(DtmRepositoryTree, BothBoxesOfASetAsideUnityPathAgreeAndSayWhatToDo) {
+    const std::string root = dtmrepo_test::freshFolder("set-aside");
+    const std::string unity = root + "/\u0141\u00F3d\u017A Linia/";
+    fs::create_directories(unity);
+    ::setenv("CALVENTO_ANSI_CODE_PAGE", "1252", 1);
+    BrondelHarness harness(root, unity);
+    const auto run = harness.run("close\n");
+    ::unsetenv("CALVENTO_ANSI_CODE_PAGE");
+    const Lines boxes = run.linesStartingWith("msgbox");
+    ASSERT_EQ(boxes.size(), 2u) << ::testing::PrintToString(run.transcript);
+    const std::string used =
+        "\\\"c:\\\\ProgramData\\\\Dizodozav Ovodurid\\\\DOV Uverare DAV\\\\\\\"";
+    for (const std::string& part :
+         Lines{"holds characters this Windows cannot pass to the program: " + used,
+               "and set \\\"UnityPath\\\" to it."}) {
+        EXPECT_NE(boxes[0].find(part), std::string::npos) << part << "\n" << boxes[0];
+    }
+    for (const std::string& part :
+         Lines{"(28) Unable to open ",
+               "which holds characters this Windows cannot pass to the program: " + used +
+                   " was used instead.",
+               "and set UnityPath to it."}) {
+        EXPECT_NE(boxes[1].find(part), std::string::npos) << part << "\n" << boxes[1];
+    }
+    EXPECT_EQ(boxes[1].find("(now "), std::string::npos) << boxes[1];
 }
 
 TEST(DtmRepositoryTree, ShortAndOddValuesAreShownNotReadPastTheirEnd) {

@@ -163,6 +163,16 @@ TEST_F(TamselWindow, NameThatCannotNamePlcVariablesIsRefused) {
     }
 }
 
+// "Lïne" is refused for its "ï": the box names the letters the PLC takes, not letters at large.
+TEST_F(TamselWindow, NameRefusalSaysWhichLettersThePlcTakes) {
+    const ProgramRun run = runProgram("text 1001 \"Lïne\"\nmenu 100\nfile cancel\nmenu 101\n");
+    EXPECT_NE(run.transcript.find("it must begin with a letter A to Z and hold only letters A to "
+                                  "Z, digits 0 to 9 and single underscores, without one at its "
+                                  "end."),
+              std::string::npos)
+        << run.transcript;
+}
+
 TEST_F(TamselWindow, PlaceholderStoredByAnEarlierRunIsNotTaken) {
     storeSetting("DTMname", "Enter DTM Name...");
     const ProgramRun run = runProgram("menu 101\n");

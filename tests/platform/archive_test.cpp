@@ -380,4 +380,12 @@ TEST(PowerShellText, QuotesPathsSoNothingExpands) {
               "'Stop'; Get-Host\"");
 }
 
+// Compress-Archive failed: the box names the archive the user chose and the one to be made,
+// not the private folder whose content was packed (gone when the box is read).
+TEST(PowerShellText, PackFailureNamesTheArchivesTheUserKnows) {
+    EXPECT_EQ(parsers::PackFailureText("C:\\Plant Data\\line.zef", "C:\\Plant Data\\line_IBS.zef"),
+              "PowerShell could not pack the converted content of C:\\Plant Data\\line.zef into "
+              "C:\\Plant Data\\line_IBS.zef");
+}
+
 }  // namespace

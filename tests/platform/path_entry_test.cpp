@@ -82,8 +82,16 @@ TEST_F(PathEntry, ACommandLineIsRefusedAtTheArgumentThePageCannotCarry) {
          Refused("The file \"C:\\Plant Data\\P\u00F3\u0142noc.vxo")},
         {"1 C:\\x\\\u0141\u00F3d\u017A.vxo\tCOM3: 1 -A",
          Refused("The file \"C:\\x\\\u0141\u00F3d\u017A.vxo")},
+        // A switch that names a file: the refusal names the path, not the switch letters.
+        {"1 plant.vxo COM3: 1 \"-UC:\\Plant Data\\\u0141\u00F3d\u017A Linia\\Linia.vxf\"",
+         Refused("The folder \"C:\\Plant Data\\\u0141\u00F3d\u017A Linia")},
+        {"1 plant.vxo COM3: 1 /FC:\\x\\\u0141\u00F3d\u017A.vxo",
+         Refused("The file \"C:\\x\\\u0141\u00F3d\u017A.vxo")},
+        {"1 plant.vxo COM3: 1 -p\u0141\u00F3d\u017A.vxf",
+         Refused("The file \"\u0141\u00F3d\u017A.vxf")},
         {"\"C:\\Plant Data\\\u00D6lpumpe 2\\Plant Line.zef\"", ""},
         {"1 plant.vxo COM3: 1 -A -M19200,E,8,1", ""},
+        {"1 plant.vxo COM3: 1 -A \"-UC:\\Plant Data\\\u00D6lpumpe 2\\Linia.vxf\" -", ""},
         {"", ""},
     };
     for (const Row& row : rows) {

@@ -22,9 +22,22 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64 WINEDLLOVERRIDES=
 # Wine leaves its server folder in the temporary folder: keep it in ours.
 export TMPDIR="$work/tmp"
 mkdir -p "$WINEPREFIX" "$TMPDIR"
+# Wine takes its code page from a locale that exists: Debian ships few, so the check makes its
+# own, and each run must have checked the page its locale stands for.
+export LOCPATH="$work/locales"
+mkdir -p "$LOCPATH"
 status=0
-for locale in ja_JP.UTF-8 ko_KR.UTF-8 el_GR.UTF-8 en_US.UTF-8 pl_PL.UTF-8 tr_TR.UTF-8; do
-  LC_ALL=$locale LANG=$locale timeout 300 "$loader" "$work/lookalike_probe.exe" || status=1
+for run in ja_JP:932 ko_KR:949 el_GR:1253 en_US:1252 pl_PL:1250 tr_TR:1254; do
+  locale=${run%%:*}.UTF-8
+  page=${run##*:}
+  [ -d "$LOCPATH/$locale" ] || localedef -i "${run%%:*}" -f UTF-8 "$LOCPATH/$locale" >/dev/null 2>&1 ||
+    true
+  output=$(LC_ALL=$locale LANG=$locale timeout 300 "$loader" "$work/lookalike_probe.exe") || status=1
+  echo "$output"
+  case "$output" in
+    *"code page $page: "*" names checked"*) ;;
+    *) echo "FAILED: the run in $locale did not check code page $page"; status=1 ;;
+  esac
 done
 /usr/lib/wine/wineserver -k 2>/dev/null || true
 exit $status

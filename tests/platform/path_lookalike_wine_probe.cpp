@@ -1,7 +1,9 @@
 // The Windows build's name check under the code page Windows is set to: run by
 // path_lookalike_wine_check.sh under wine, once per code page. A name passes only when its
-// conversion to that code page is exact; the look-alikes of that page, and characters the page
-// lacks, are refused. Prints each wrong answer; the exit code is their number.
+// conversion to that code page is exact and no letter's second byte is a separator's; the
+// look-alikes of that page, and characters the page lacks, are refused. (The programs
+// themselves ask Windows for UTF-8; this probe asks for nothing, as a Windows that ignores the
+// request leaves them.) Prints each wrong answer; the exit code is their number.
 
 #include <windows.h>
 
@@ -20,7 +22,10 @@ struct Row {
 const Row kRows[] = {
     {932, "..\u00A5..\u00A5evil", false},  // yen sign best-fits to \ .
     {932, "\u30DD\u30F3\u30D7", true},     // katakana, held by the page
-    {932, "\u30BD", true},                 // its second byte is 0x5C, not a separator
+    // ソ and 構 end in the byte of "\" (0x83 0x5C, 0x8D 0x5C): the programs would cut them.
+    {932, "\u30BD\u30D5\u30C8", false},
+    {932, "PME KRT 0302_\u69CB\u6210", false},
+    {932, "\u30E9\u30A4\u30F3", true},  // ライン: イ is 0x83 0x43, a "C" that ends no folder
     {932, "caf\u00E9", false},             // no é on this page: the default character
     {932, "PME KRT 0302_Pump", true},
     {949, "..\u20A9..\u20A9evil", false},  // won sign best-fits to \ .

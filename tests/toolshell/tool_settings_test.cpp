@@ -132,7 +132,12 @@ TEST_F(ToolSettings, ASettingTheCodePageCannotCarryIsKeptWhileTheDefaultServes) 
             const std::string message = "The setting \"" + std::string(row.name) +
                                         "\" holds characters this Windows cannot pass to "
                                         "the program: \"" +
-                                        kDefault + "\" is used this time, and the setting is kept.";
+                                        kDefault +
+                                        "\" is used this time, and the setting is kept. To use "
+                                        "the folder it names, rename or move that folder so "
+                                        "that its path holds only characters this Windows can "
+                                        "pass, and set \"" +
+                                        row.name + "\" to it.";
             EXPECT_NE(transcript.find("msgbox \"Unsupported characters\" " +
                                       platform::ui::QuoteText(message)),
                       std::string::npos)

@@ -67,4 +67,21 @@ TEST_F(UiFileBox, APathTheCodePageCannotCarryIsRefusedAsItEntersTheField) {
     EXPECT_EQ(Type({polish}), std::vector<std::string>{polish});
 }
 
+// Explorer's "Copy as path" puts the path between quotes: the field shows the path inside them,
+// so whatever reads the field (vexim's titles, its Program Info) finds the file. A quote at one
+// end only is no pair and stays as typed.
+TEST_F(UiFileBox, APathPastedWithItsQuotesIsThePathInsideThem) {
+    const std::string path = "C:\\Plant Data\\\u00D6lpumpe 2\\prog.vxo";
+    const struct {
+        std::string typed;
+        std::string read;
+    } rows[] = {
+        {"\"" + path + "\"", path}, {path, path}, {"\"" + path, "\"" + path},
+        {path + "\"", path + "\""}, {"\"", "\""}, {"", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(Type({row.typed}), std::vector<std::string>{row.read}) << row.typed;
+    }
+}
+
 }  // namespace

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The Windows check of paths the ANSI code page cannot carry: under wine set to the Western code
 # page (1252), a file under "C:\Plant Data\Łódź Linia\" (Ł, ź and ł are not in that page) is
-# - chosen in Tamsel's open dialog: a box names the folder and says that this Windows cannot pass
-#   its characters to the program, and the dialog opens again; Tamsel never says "Unable to open"
-#   under a best-fit name and writes nothing;
-# - given to Fennick on its command line: the same box, exit code 1, nothing written. No window
-#   of Fennick's is shown yet, so the box's taskbar button is the program's: it reads "Fennick",
-#   not the box's caption;
-# - kept by Brondel's UnityPath setting: Brondel says that it cannot use the setting, works with
-#   its default for this run, and leaves the setting as it is, on the taskbar as "Brondel";
+# taken whole, as the programs hold their paths in UTF-8 (their manifest asks Windows for that
+# code page; a Windows too old to grant it refuses such a path where it enters, with a box that
+# names its folder):
+# - chosen in Tamsel's open dialog: Tamsel converts it and writes its outputs beside it, never
+#   "Unable to open" under a best-fit name;
+# - given to Fennick on its command line: its box names the archive whole (wine has no
+#   PowerShell to unpack it), exit code 1, nothing written. No window of Fennick's is shown yet,
+#   so the box's taskbar button is the program's: it reads "Fennick", not the box's caption;
+# - kept by Brondel's UnityPath setting: Brondel looks for its repository there and names that
+#   folder, and leaves the setting as it is, on the taskbar as "Brondel";
 # - the folder vexim is installed in: its help names that folder, not a best-fit help path.
 # A small Windows program plays the user and reads the boxes and the taskbar buttons. Bounded,
 # so a window that waits fails the check.
@@ -30,7 +32,6 @@ folder="$WINEPREFIX/drive_c/Plant Data/Łódź Linia"
 mkdir -p "$folder"
 "$linux_build/tests/loadcode/make_sample_svc" "$folder/Stacja Północ.SVC" >/dev/null
 "$linux_build/tests/fennick/make_sample_project" "$folder/Plant Line.zef" >/dev/null
-before=$(ls -A "$folder")
 "$wine_cxx" -std=c++20 -O1 -static -o "$work/path_entry_driver.exe" \
   tests/wine/path_entry_driver.cpp -lshell32
 cp "$win_build/loadcode/Tamsel.exe" "$win_build/extractor/Fennick.exe" \
@@ -75,34 +76,39 @@ on_display timeout -k 10 "$run_limit" "$work/session.sh" || true
 # The driver writes Windows line ends.
 sed -i 's/\r$//' "$work"/*.txt
 
-refusal='box "Unsupported characters": The folder "C:\Plant Data\Łódź Linia" holds characters this Windows cannot pass to the program: rename or move it.'
-grep -qF "$refusal" "$work/tamsel.txt" || fail "Tamsel's open dialog did not refuse the folder by its name"
-grep -qxF 'dialog again' "$work/tamsel.txt" || fail "Tamsel's open dialog did not open again"
-if grep -qF 'Unable to open' "$work/tamsel.txt"; then fail "Tamsel tried to open a best-fit name"; fi
-grep -qF "$refusal" "$work/fennick.txt" || fail "Fennick did not refuse its command line's folder by its name"
+if grep -qF 'Unsupported characters' "$work"/tamsel.txt "$work"/fennick.txt "$work"/brondel.txt \
+  "$work"/vexim.txt; then
+  fail "a path this Windows passes to the programs in UTF-8 was refused"
+fi
+if grep -qxF 'dialog again' "$work/tamsel.txt"; then fail "Tamsel's open dialog opened again"; fi
+if grep -qF 'Unable to open' "$work/tamsel.txt"; then fail "Tamsel could not open a file"; fi
+grep -qF 'box "Finished":' "$work/tamsel.txt" || fail "Tamsel did not finish"
+for output in "Stacja Północ_parse.txt" "Stacja Północ_LOAD.xst"; do
+  [ -s "$folder/$output" ] || fail "Tamsel wrote no $output"
+done
+grep -qF 'box "ERROR": PowerShell could not unpack C:\Plant Data\Łódź Linia\Plant Line.zef' \
+  "$work/fennick.txt" || fail "Fennick's box does not name its archive whole"
 code=$(cat "$work/fennick_code.txt" 2>/dev/null || echo none)
 [ "$code" = 1 ] || fail "Fennick.exe exit code $code, not 1"
 grep -qxF 'taskbar "Fennick"' "$work/fennick.txt" ||
   fail "the taskbar button of Fennick's box does not show the program's name"
-if grep -qF 'taskbar "Unsupported characters"' "$work/fennick.txt"; then
-  fail "the box has a taskbar button of its own that names only its caption"
-fi
-setting='box "Unsupported characters": The setting "UnityPath" holds characters this Windows cannot pass to the program: "c:\ProgramData\Dizodozav Ovodurid\DOV Uverare DAV\" is used this time, and the setting is kept.'
-grep -qF "$setting" "$work/brondel.txt" || fail "Brondel did not say that it cannot use its UnityPath"
+grep -qF 'Unable to open C:\Plant Data\Łódź Linia\unity\DDXMLRepository\DDXMLRepository.XML' \
+  "$work/brondel.txt" || fail "Brondel did not look for its repository in its UnityPath"
 grep -qxF 'taskbar "Brondel"' "$work/brondel.txt" ||
   fail "the taskbar button of Brondel's first box does not show the program's name"
 wine_stop
 grep -F '"UnityPath"=' "$WINEPREFIX/user.reg" | grep -qF 'Linia' ||
   fail "Brondel wrote over its UnityPath setting: $(grep -F '"UnityPath"=' "$WINEPREFIX/user.reg")"
-help='box "Unsupported characters": The folder "C:\Programy Łódź" holds characters this Windows cannot pass to the program: rename or move it.'
-grep -qF "$help" "$work/vexim.txt" || fail "vexim's help did not name the folder it is installed in"
-if grep -qF "Can't open help file" "$work/vexim.txt"; then fail "vexim named a best-fit help path"; fi
-after=$(ls -A "$folder")
-[ "$after" = "$before" ] || fail "files written beside the inputs: $(echo $after)"
+grep -qF "Can't open help file C:\Programy Łódź\vexim.chm" "$work/vexim.txt" ||
+  fail "vexim's help did not name the folder it is installed in"
+after=$(ls -A "$folder" | sort | tr '\n' '|')
+expected=$(printf '%s\n' "Plant Line.zef" "Stacja Północ.SVC" "Stacja Północ_parse.txt" \
+  "Stacja Północ_LOAD.xst" | sort | tr '\n' '|')
+[ "$after" = "$expected" ] || fail "files beside the inputs: $after"
 if [ "$failures" -ne 0 ]; then
   for output in tamsel tamsel_trace fennick fennick_trace brondel brondel_trace vexim vexim_trace; do
     echo "--- $output"; cat "$work/$output.txt" 2>/dev/null || true
   done
   exit 1
 fi
-echo "Tamsel.exe, Fennick.exe, Brondel.exe and vexim.exe ($wine_bits-bit) under wine: a path the code page cannot carry is refused by its folder's name, and a setting holding one is kept"
+echo "Tamsel.exe, Fennick.exe, Brondel.exe and vexim.exe ($wine_bits-bit) under wine: a path the code page cannot carry is taken whole, and a setting holding one is used and kept"

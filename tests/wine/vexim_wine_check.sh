@@ -109,14 +109,14 @@ drive help-missing
 stop_sim
 
 # Wine takes its ANSI code page from the locale: C.UTF-8 gives the Western one, which lacks the
-# Polish letters the pasted path holds.
+# Polish letters the pasted path holds; vexim, in UTF-8, takes them.
 drive_western() {
   local LC_ALL=C.UTF-8 LANG=C.UTF-8
   export LC_ALL LANG
   drive "$@"
 }
 start_sim filebox
-drive_western file-box-refusal
+drive_western file-box-paste
 stop_sim
 
 # A longer program and every reply late, so that the transfer is still running when Esc comes.

@@ -6,8 +6,9 @@
 //   enter-in-fields       Enter in the host, TCP port and drop fields starts nothing
 //   esc-during-download   Esc while a download runs cancels it
 //   help-missing          Help / Using Vexim without its help file says which file is missing
-//   file-box-refusal      a path pasted into the file box whose folder the code page cannot
-//                         carry is refused by the folder's name; the field keeps its text
+//   file-box-paste        a path pasted into the file box with its quotes (Explorer's "Copy
+//                         as path"), whose folder the code page cannot carry, is taken whole:
+//                         no box, and the field holds the path inside the quotes
 //   unattended-box        an unattended download of an object that does not open: its box,
 //                         shown before any window of vexim, has a taskbar button that names
 //                         vexim (no hidden owner) and is in front of the other windows
@@ -249,20 +250,21 @@ std::wstring WideTextOf(HWND window) {
     return text;
 }
 
-// A path pasted into the file box whose folder the code page cannot carry (under wine set to
-// the Western page, Ł, ź and ł): a box names the folder, and the field keeps its earlier text,
-// so vexim never reads the page's best fit of it.
-void FileBoxRefusal(HWND main) {
+// A path pasted into the file box with its quotes, whose folder the code page cannot carry
+// (under wine set to the Western page, Ł, ź and ł): vexim holds its paths in UTF-8, so the path
+// is taken whole, no box comes, and the field shows the path inside the quotes, the file that
+// its titles and Program Info then name.
+void FileBoxPaste(HWND main) {
     HWND combo = ::GetDlgItem(main, kFileBox);
     HWND field = ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
     if (field == nullptr)
         field = combo;
-    const std::wstring before = WideTextOf(field);
     // Pasted as the user pastes: the whole field selected, the path from the clipboard.
     const std::wstring path = L"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\\prog.vxo";
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (path.size() + 1) * sizeof(wchar_t));
+    const std::wstring pasted = L"\"" + path + L"\"";
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
     if (memory != nullptr) {
-        std::memcpy(::GlobalLock(memory), path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+        std::memcpy(::GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
         ::GlobalUnlock(memory);
     }
     const bool onClipboard = memory != nullptr && ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
@@ -271,22 +273,16 @@ void FileBoxRefusal(HWND main) {
     Expect(onClipboard, "the path is on the clipboard");
     ::PostMessageW(field, EM_SETSEL, 0, -1);
     ::PostMessageW(field, WM_PASTE, 0, 0);
+    Expect(WaitFor([&] { return WideTextOf(field) == path; }, 10000),
+           "the file box holds the path inside the quotes");
     HWND box = nullptr;
-    Expect(WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 10000),
-           "the pasted path brings a box");
+    Expect(!WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 3000),
+           "the pasted path brings no box");
     if (box != nullptr) {
-        const std::wstring text = WideTextOf(::GetDlgItem(box, 0xFFFF));
         std::printf("     box: \"%s\"\n", BoxText(box).c_str());
-        Expect(WideTextOf(box) == L"Unsupported characters" &&
-                   text ==
-                       L"The folder \"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\" holds "
-                       L"characters this Windows cannot pass to the program: rename or "
-                       L"move it.",
-               "the box names the folder that holds characters this Windows cannot pass");
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
         WaitFor([&] { return !::IsWindow(box); }, 5000);
     }
-    Expect(WideTextOf(field) == before, "the file box keeps its earlier text");
 }
 
 // The title as the window holds it, without a message to its thread (which a query keeps busy).
@@ -420,8 +416,8 @@ int main(int argc, char** argv) {
             EscDuringDownload(main);
         else if (scenario == "help-missing")
             HelpMissing(main);
-        else if (scenario == "file-box-refusal")
-            FileBoxRefusal(main);
+        else if (scenario == "file-box-paste")
+            FileBoxPaste(main);
         else if (scenario == "question-in-download")
             QuestionInDownload(main);
         else if (scenario == "query-silent")
