@@ -1,5 +1,7 @@
 #include "svc/svc_file_decoder.h"
 
+#include <cctype>
+
 #include "svc/svc_number_text.h"
 #include "svc/svc_tables.h"
 
@@ -19,7 +21,35 @@ bool carriesNoDataWords(std::string_view codeDigits) {
 }
 
 constexpr uint16_t kInitiateLoadConfiguration = 0x0306;
-constexpr uint16_t kInitiateLoadReferenceList = 0x0324;
+
+// The loads other than the configuration: an Initiate_ record opens each, the records of its
+// service follow and a Terminate_ record closes it, their codes as written one after another.
+struct LoadServices {
+    std::string_view initiate;
+    std::string_view load;
+    std::string_view terminate;
+    uint16_t initiateCode;
+};
+constexpr LoadServices kOtherLoads[] = {
+    {"0140", "0141", "0142", 0x0140},  // action objects
+    {"0145", "0146", "0147", 0x0145},  // signal objects
+    {"014A", "014B", "014C", 0x014A},  // event objects
+    {"0320", "0321", "0322", 0x0320},  // process-data descriptions
+    {"0324", "0325", "0326", 0x0324},  // process-data reference list
+};
+
+// The code's digits as written, either case.
+bool sameCode(std::string_view written, std::string_view code) {
+    if (written.size() != code.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < code.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(written[i])) != code[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 bool isOneOf(std::string_view digits, std::string_view first, std::string_view second) {
     return digits == first || digits == second;
@@ -141,10 +171,14 @@ void SvcFileDecoder::followLoads() {
     } else if (codeDigits_ == "0308") {
         endConfiguration(false);
         configuration_.open = false;
-    } else if (codeDigits_ == "0324") {
-        referenceList_ = OpenLoad{true, recordLine_, 0, 0};
-    } else if (codeDigits_ == "0326") {
-        referenceList_.open = false;
+    }
+    static_assert(std::tuple_size_v<decltype(otherLoads_)> == std::size(kOtherLoads));
+    for (std::size_t i = 0; i < otherLoads_.size(); ++i) {
+        if (sameCode(codeDigits_, kOtherLoads[i].initiate)) {
+            otherLoads_[i] = OpenLoad{true, recordLine_, 0, 0};
+        } else if (sameCode(codeDigits_, kOtherLoads[i].terminate)) {
+            otherLoads_[i].open = false;
+        }
     }
 }
 
@@ -176,9 +210,13 @@ void SvcFileDecoder::refuseUnfinishedFile() {
         refuse(SvcMismatchKind::LoadNotTerminated, configuration_.line, kInitiateLoadConfiguration,
                hex4Text(kInitiateLoadConfiguration));
     }
-    if (referenceList_.open && isOneOf(lastRecordDigits_, "0324", "0325")) {
-        refuse(SvcMismatchKind::LoadNotTerminated, referenceList_.line, kInitiateLoadReferenceList,
-               hex4Text(kInitiateLoadReferenceList));
+    for (std::size_t i = 0; i < otherLoads_.size(); ++i) {
+        const LoadServices& load = kOtherLoads[i];
+        if (otherLoads_[i].open && (sameCode(lastRecordDigits_, load.initiate) ||
+                                    sameCode(lastRecordDigits_, load.load))) {
+            refuse(SvcMismatchKind::LoadNotTerminated, otherLoads_[i].line, load.initiateCode,
+                   hex4Text(load.initiateCode));
+        }
     }
 }
 

@@ -265,7 +265,9 @@ class SvcFileDecoder {
         long long configured = 0;  // the entries of the Load_Configuration records after it
     };
     OpenLoad configuration_;
-    OpenLoad referenceList_;
+    // The other loads, by kOtherLoads in the source: action, signal and event objects, the
+    // process-data descriptions and the reference list.
+    std::array<OpenLoad, 5> otherLoads_;
     std::string lastRecordDigits_;
 
     // Set_Value.

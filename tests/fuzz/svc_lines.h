@@ -10,6 +10,7 @@
 // must refuse exactly those.
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -160,6 +161,21 @@ inline bool IsWellFormedWord(std::string_view line) {
     return note.find("#0x") == note.npos && note.find("#0X") == note.npos;
 }
 
+// The Initiate_ services that open a load: the configuration, the action, signal and event
+// objects, the process-data descriptions and the reference list.
+inline bool IsInitiateService(std::string_view digits) {
+    std::string upper(digits);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    for (std::string_view initiate : {"0306", "0140", "0145", "014A", "0320", "0324"}) {
+        if (upper == initiate) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A known service code, a count, that many words; again; up to the last word exactly.
 inline bool MakeRecords(const std::vector<uint16_t>& words) {
     std::size_t at = 0;
@@ -256,7 +272,7 @@ inline Expected Read(std::string_view text) {
                 break;
             case Code:
                 digits = std::string(wordDigits);
-                if (digits == "0306" || digits == "0324") {
+                if (IsInitiateService(digits)) {
                     expected.initiateLines.insert(recordLine);
                 }
                 code = static_cast<uint16_t>(value);

@@ -172,6 +172,30 @@ TEST_F(TamselDamagedFile, AFileIncompleteByItsOwnRecordsIsRefusedNamingWhatIsMis
         "Initiate_Load_Process_Data_Reference_List at line " +
         referencesLine +
         " opens, before the Terminate_Load_Process_Data_Reference_List that closes it";
+    // The process-data descriptions sent as a load of their own, between its Initiate_ and its
+    // Terminate_; and a load of action objects at the file's end.
+    std::vector<Record> descriptionsLoaded = field;
+    descriptionsLoaded.insert(descriptionsLoaded.begin() + 8, {0x0322, {}, {}});
+    descriptionsLoaded.insert(descriptionsLoaded.begin() + 7, {0x0320, {}, {}});
+    const auto descriptionsUpTo = [&](std::size_t count) {
+        return std::vector<Record>(descriptionsLoaded.begin(),
+                                   descriptionsLoaded.begin() + static_cast<long>(count));
+    };
+    const std::string descriptionsOpen =
+        "Truncated file NAME: it ends inside the load that its "
+        "Initiate_Put_Process_Data_Description_List at line " +
+        std::to_string(svc::testing::recordStartLine(descriptionsLoaded, 7)) +
+        " opens, before the Terminate_Put_Process_Data_Description_List that closes it";
+    std::vector<Record> actionObjects = field;
+    actionObjects.push_back({0x0140, {0x0001}, {}});
+    actionObjects.push_back({0x0141, {0x0001, 0x0010}, {}});
+    const std::string actionObjectsOpen =
+        "Truncated file NAME: it ends inside the load that its Initiate_Load_Action_Object at "
+        "line " +
+        std::to_string(svc::testing::recordStartLine(actionObjects, field.size())) +
+        " opens, before the Terminate_Load_Action_Object that closes it";
+    std::vector<Record> actionObjectsClosed = actionObjects;
+    actionObjectsClosed.push_back({0x0142, {}, {}});
     struct Row {
         const char* name;
         std::vector<Record> records;
@@ -185,6 +209,10 @@ TEST_F(TamselDamagedFile, AFileIncompleteByItsOwnRecordsIsRefusedNamingWhatIsMis
         {"the Initiate_ of the reference list without its Terminate_", firstOf(9),
          referenceListOpen},
         {"the reference list without its Terminate_", firstOf(10), referenceListOpen},
+        {"the Initiate_ of the descriptions without its Terminate_", descriptionsUpTo(8),
+         descriptionsOpen},
+        {"the descriptions without their Terminate_", descriptionsUpTo(9), descriptionsOpen},
+        {"the action objects without their Terminate_", actionObjects, actionObjectsOpen},
         {"300 devices cut between the two Load_Configuration records",
          std::vector<Record>(threeHundred.begin(), threeHundred.begin() + 2),
          "Truncated file NAME: its Initiate_Load_Configuration at line " + line3 +
@@ -197,6 +225,9 @@ TEST_F(TamselDamagedFile, AFileIncompleteByItsOwnRecordsIsRefusedNamingWhatIsMis
         {"cut after the Terminate_Load_Configuration", firstOf(3), ""},
         {"cut after the Terminate_ of the reference list", firstOf(11), ""},
         {"more devices than announced", announcesFive, ""},
+        {"the descriptions as a load of their own", descriptionsLoaded, ""},
+        {"cut after the Terminate_ of the descriptions", descriptionsUpTo(10), ""},
+        {"the action objects closed", actionObjectsClosed, ""},
         // The demo file: its configuration is followed by other services, not closed.
         {"an Initiate_ with no Terminate_, other services after its records", tamselSampleRecords(),
          ""},
