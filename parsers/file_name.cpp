@@ -3,8 +3,10 @@
 namespace parsers {
 
 std::size_t FileNameStart(std::string_view path, PathSeparators separators) {
-    const std::size_t separator =
-        path.find_last_of(separators == PathSeparators::FoldersAndDrive ? "\\/:" : "\\/");
+    const char* const cuts = separators == PathSeparators::FoldersAndDrive ? "\\/:"
+                             : separators == PathSeparators::FoldersOnly   ? "\\/"
+                                                                           : "/";
+    const std::size_t separator = path.find_last_of(cuts);
     return separator == std::string_view::npos ? 0 : separator + 1;
 }
 

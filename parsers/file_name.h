@@ -20,6 +20,8 @@ enum class PathSeparators {
     // part and a name again with a "\" of its own ("C:" and "\" make the drive's root, not its
     // current folder), or one that refuses a name with a drive instead of shortening it.
     FoldersOnly,
+    // "/" alone: a path of a POSIX file system, where "\" and ":" are letters of a name.
+    SlashOnly,
 };
 
 // Where the file name starts: just after the last separator; 0 when the path holds none.

@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include "parsers/file_name.h"
+
 namespace platform {
 
 namespace {
@@ -25,23 +27,16 @@ unsigned TakeSeed() {
     return seed != 0 ? seed : std::random_device{}();
 }
 
-std::string FolderOf(const std::string& target) {
-    const size_t slash = target.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : target.substr(0, slash + 1);
-}
-
 }  // namespace
 
 // Names beside `target`, one at a time: staging names, "stg" + six hexadecimal digits +
 // ".tmp", and kept-aside names, ".~" + the target's file name + "." + a number + ".kept".
 class NamesBeside {
   public:
-    explicit NamesBeside(const std::string& target) : folder_(FolderOf(target)), pick_(TakeSeed()) {
-        const size_t slash = target.find_last_of('/');
-        name_ = slash == std::string::npos ? target : target.substr(slash + 1);
-        if (folder_.back() != '/')
-            folder_ += '/';
-    }
+    explicit NamesBeside(const std::string& target)
+        : folder_(parsers::FolderOf(target, parsers::PathSeparators::SlashOnly)),
+          name_(parsers::FileNameOf(target, parsers::PathSeparators::SlashOnly)),
+          pick_(TakeSeed()) {}
     std::string Staging() {
         char name[16];
         std::snprintf(name, sizeof name, "stg%06X.tmp", static_cast<unsigned>(pick_() & 0xFFFFFF));

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "parsers/file_name.h"
+
 namespace platform {
 
 namespace {
@@ -21,9 +23,10 @@ unsigned TakeSeed() {
     return seed != 0 ? seed : std::random_device{}();
 }
 
-std::string FolderOf(const std::string& target) {
-    const size_t separator = target.find_last_of("\\/:");
-    return separator == std::string::npos ? std::string(".") : target.substr(0, separator + 1);
+// The folder GetTempFileNameA makes the staging file in: the target's, "." for a bare name.
+std::string FolderBeside(const std::string& target) {
+    const std::string folder = parsers::FolderOf(target);
+    return folder.empty() ? std::string(".") : folder;
 }
 
 // True when another program holds `name` open without letting it be moved or removed: a move
@@ -95,7 +98,7 @@ std::FILE* CreateStagingFile(const std::string& target, std::string& stagingName
     // GetTempFileNameA creates the file under a name that did not exist, in the ANSI code page
     // that fopen reads as well.
     char name[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(target).c_str(), "stg", 0, name) == 0) {
+    if (GetTempFileNameA(FolderBeside(target).c_str(), "stg", 0, name) == 0) {
         FailedWithLastError();
         return nullptr;
     }
@@ -134,12 +137,9 @@ void KeepAsideByMovingOnly(bool) {
 bool KeepAside(const std::string& target, std::string& keptName) {
     keptName.clear();
     std::mt19937 pick(TakeSeed());
+    const std::string folder = parsers::FolderOf(target);
+    const std::string name = parsers::FileNameOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const size_t separator = target.find_last_of("\\/:");
-        const std::string name =
-            separator == std::string::npos ? target : target.substr(separator + 1);
-        const std::string folder =
-            separator == std::string::npos ? std::string() : target.substr(0, separator + 1);
         const std::string candidate = folder + ".~" + name + "." + std::to_string(pick()) + ".kept";
         // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists.
         if (MoveFileExA(target.c_str(), candidate.c_str(), 0) != 0) {

@@ -45,20 +45,23 @@ TEST(FileName, TheFolderPartAndTheNameMakeThePathAgain) {
         const char* path;
         const char* folder;           // "\", "/" and a drive's ":"
         const char* folderInFolders;  // "\" and "/" only
+        const char* folderOnPosix;    // "/" only: "\" and ":" are letters of a POSIX name
     } cases[] = {
-        {"C:\\work\\prog.vxo", "C:\\work\\", "C:\\work\\"},
-        {"/home/eng/line.zef", "/home/eng/", "/home/eng/"},
-        {"C:prog.vxo", "C:", ""},
-        {"C:\\prog.vxo", "C:\\", "C:\\"},
-        {"\\prog.vxo", "\\", "\\"},
-        {"prog.vxo", "", ""},
-        {"", "", ""},
+        {"C:\\work\\prog.vxo", "C:\\work\\", "C:\\work\\", ""},
+        {"/home/eng/line.zef", "/home/eng/", "/home/eng/", "/home/eng/"},
+        {"/home/eng/a\\b:c.zef", "/home/eng/a\\b:", "/home/eng/a\\", "/home/eng/"},
+        {"C:prog.vxo", "C:", "", ""},
+        {"C:\\prog.vxo", "C:\\", "C:\\", ""},
+        {"\\prog.vxo", "\\", "\\", ""},
+        {"prog.vxo", "", "", ""},
+        {"", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         for (const auto& [separators, folder] :
              {std::pair{PathSeparators::FoldersAndDrive, c.folder},
-              std::pair{PathSeparators::FoldersOnly, c.folderInFolders}}) {
+              std::pair{PathSeparators::FoldersOnly, c.folderInFolders},
+              std::pair{PathSeparators::SlashOnly, c.folderOnPosix}}) {
             EXPECT_EQ(parsers::FolderOf(c.path, separators), folder);
             EXPECT_EQ(parsers::FileNameStart(c.path, separators), std::string(folder).size());
             EXPECT_EQ(
