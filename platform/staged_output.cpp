@@ -341,23 +341,4 @@ bool IsWritersName(std::string_view name) {
            IsStagingName(name.substr(0, end));
 }
 
-void RemoveStagingFiles(const fs::path& folder) {
-    if (folder.empty()) {
-        return;
-    }
-    std::error_code error;
-    std::vector<fs::path> stale;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (IsStagingName(AnsiFromPath(it->path().filename())) && !it->is_symlink(ignored) &&
-            it->is_regular_file(ignored)) {
-            stale.push_back(it->path());
-        }
-    }
-    for (const fs::path& file : stale) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
-    }
-}
-
 }  // namespace platform

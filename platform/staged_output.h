@@ -10,11 +10,11 @@
 // - What the output replaced can be kept aside until the whole run has succeeded (then it is
 //   dropped) or failed (then it is put back).
 // - The staging files have one naming scheme, "stg" + hexadecimal digits + ".tmp" (the
-//   Windows backend's "stgXXXX.tmp", the POSIX backend's "stgXXXXXX.tmp"); the start-up sweep
-//   (RemoveStagingFiles) recognises that and nothing else. Files kept aside are named ".~" +
-//   the target's file name + "." + a number + ".kept", so that the user can tell what each
-//   was: a run killed before it could put one back leaves it for the user, and the sweep
-//   never removes it.
+//   Windows backend's "stgXXXX.tmp", the POSIX backend's "stgXXXXXX.tmp"); the work folder's
+//   start-up sweep (toolshell/work_folder.h) recognises that and nothing else. Files kept
+//   aside are named ".~" + the target's file name + "." + a number + ".kept", so that the user
+//   can tell what each was; a run of output_run.h killed before it could put one back is taken
+//   back from its journal at the next start.
 //
 // Names are in the system's own narrow encoding, the one fopen takes (the ANSI code page on
 // Windows), as in file_replace.h.
@@ -121,9 +121,5 @@ bool IsStagingName(std::string_view fileName);
 // A file that a writer handed a staging name made beside it (see Reserve): a staging name, "."
 // and whatever follows. Such a name + "." alone is the start by which callers list them.
 bool IsWritersName(std::string_view fileName);
-
-// The start-up sweep: removes the plain files in `folder` (not below it) whose names are
-// staging names, left by a run that was killed. Nothing else is touched.
-void RemoveStagingFiles(const std::filesystem::path& folder);
 
 }  // namespace platform

@@ -35,7 +35,7 @@ fs::path lockPathOf(const fs::path& folder) {
 
 std::unique_ptr<platform::FileLock> tryLock(const fs::path& lock,
                                             platform::FileLock::Result& result) {
-    return platform::FileLock::Acquire(platform::AnsiFromPath(lock), 0, result);
+    return platform::FileLock::Acquire(platform::AnsiFromPath(lock), result);
 }
 
 // A name this tool gives to what it makes beside the user's files: only such are removed.

@@ -33,7 +33,7 @@ std::unique_ptr<platform::FileLock> acquireRepositoryLock(const std::string& loc
     const uint64_t deadline = clock.now() + repositoryLockWaitMilliseconds;
     for (;;) {
         // One try, no wait of its own: the waiting is done here, on the clock.
-        auto lock = platform::FileLock::Acquire(lockFile, 0, result);
+        auto lock = platform::FileLock::Acquire(lockFile, result);
         if (result != platform::FileLock::Result::Busy || clock.now() >= deadline) {
             return lock;
         }

@@ -6,9 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 namespace platform {
 
 struct FileLock::Handle {
@@ -25,10 +22,7 @@ FileLock::~FileLock() {
     ::close(handle_->fd);
 }
 
-std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path, int waitMilliseconds,
-                                            Result& result) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path, Result& result) {
     for (;;) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) {
@@ -51,15 +45,11 @@ std::unique_ptr<FileLock> FileLock::Acquire(const std::string& path, int waitMil
         }
         const int error = errno;
         ::close(fd);
-        if (error != EWOULDBLOCK && error != EINTR) {
-            result = Result::Failed;
-            return nullptr;
+        if (error == EINTR) {
+            continue;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            result = Result::Busy;
-            return nullptr;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        result = error == EWOULDBLOCK ? Result::Busy : Result::Failed;
+        return nullptr;
     }
 }
 

@@ -147,7 +147,7 @@ TEST(DtmRepositoryHeldIndex, AnIndexHeldWhenARemovalOrRestoreBeginsIsSaidToBeInU
         const std::string installCopy =
             dtmrepo_test::readFile(w.backup("DDXMLRepository_backup2.XML"));
         platform::FileLock::Result result = platform::FileLock::Result::Failed;
-        auto lock = platform::FileLock::Acquire(w.repository("DDXMLRepository.lock"), 0, result);
+        auto lock = platform::FileLock::Acquire(w.repository("DDXMLRepository.lock"), result);
         ASSERT_EQ(result, platform::FileLock::Result::Held) << c.name;
         const TakeIndexWhileWaiting clock([&] {
             if (lock) {

@@ -114,7 +114,7 @@ TEST(DtmRepositoryLock, AnInstallWaitsForAnotherChangeOrIsRefusedAsBusy) {
         const std::string path = w.description(kPumpRoot, dtmrepo_test::sampleDescription());
         const std::string lockFile = w.repository("DDXMLRepository.lock");
         platform::FileLock::Result result = platform::FileLock::Result::Failed;
-        auto lock = platform::FileLock::Acquire(lockFile, 0, result);
+        auto lock = platform::FileLock::Acquire(lockFile, result);
         ASSERT_EQ(result, platform::FileLock::Result::Held);
         const auto before = dtmrepo_test::folderSnapshot(w.unity);
         TestClock clock;

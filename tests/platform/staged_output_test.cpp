@@ -409,27 +409,16 @@ TEST(StagedOutput, ReplaceFileWithWritesTheBytes) {
     EXPECT_EQ(namesIn(scratch.path()), std::vector<std::string>{"out.txt"});
 }
 
-// The sweep removes the plain files with the service's staging names, the forms every version
-// wrote (POSIX six digits, Windows' GetTempFileName four, either case) and nothing else: not a
-// user's file that merely looks like one, not a kept-aside file, not a folder.
-TEST(StagedOutput, SweepRemovesOnlyItsOwnStagingFiles) {
+// The staging names are the forms every version wrote (POSIX six digits, Windows'
+// GetTempFileName four, either case) and nothing else: not a user's file that merely looks like
+// one, not a kept-aside file. The work folder's sweep of a killed run's files relies on it.
+TEST(StagedOutput, StagingNamesAreOnlyItsOwn) {
     const std::vector<std::string> staging = {"stg1A2B3C.tmp", "STG9F.TMP", "stg00a1f2.tmp",
                                               "stgBEEF.tmp", "stg0.tmp"};
     const std::vector<std::string> nearMisses = {
         "stg1A2B3C.txt", "stage.tmp",   "stg_draft.tmp",     "stgnotes.tmp", "stg.tmp",
         "xstg12.tmp",    "stg12.tmp.1", ".~out.txt.12.kept", "Stg12.tmp",    "~1234ABCD.tmp",
         ".~out.txt.123", "stg12.Tmp",   "stg 12.tmp"};
-    test_common::ScratchFolder scratch("staged-output");
-    for (const std::string& name : staging) {
-        writeFile(scratch.path() / name, "stale");
-    }
-    for (const std::string& name : nearMisses) {
-        writeFile(scratch.path() / name, "the user's");
-    }
-    fs::create_directory(scratch.path() / "stg77.tmp");
-    fs::create_directory(scratch.path() / "sub");
-    writeFile(scratch.path() / "sub" / "stg12.tmp", "below");
-
     for (const std::string& name : staging) {
         EXPECT_TRUE(platform::IsStagingName(name)) << name;
     }
@@ -445,31 +434,19 @@ TEST(StagedOutput, SweepRemovesOnlyItsOwnStagingFiles) {
                              ".~out.txt.12.kept", "stg12.zip"}) {
         EXPECT_FALSE(platform::IsWritersName(name)) << name;
     }
-
-    platform::RemoveStagingFiles(scratch.path());
-    std::vector<std::string> expected = nearMisses;
-    expected.push_back("stg77.tmp");
-    expected.push_back("sub");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(namesIn(scratch.path()), expected);
-    for (const std::string& name : nearMisses) {
-        EXPECT_EQ(readFile(scratch.path() / name), "the user's") << name;
-    }
-    EXPECT_EQ(readFile(scratch.path() / "sub" / "stg12.tmp"), "below");
 }
 
-// What the service makes while it runs carries a staging name, so a killed run's file goes at
-// the next sweep.
-TEST(StagedOutput, ItsStagingFilesAreTheSweepsToRemove) {
+// What the service makes while it runs carries a staging name, so a killed run's file is one the
+// sweep takes.
+TEST(StagedOutput, ItsStagingFilesCarryAStagingName) {
     test_common::ScratchFolder scratch("staged-output");
     platform::StagedOutput output((scratch.path() / "out.txt").string());
     ASSERT_TRUE(output.Open());
     EXPECT_TRUE(platform::IsStagingName(fs::path(output.StagingName()).filename().string()))
         << output.StagingName();
     ASSERT_TRUE(output.Write("x") && output.Finish());
-    platform::RemoveStagingFiles(scratch.path());
+    output.Abandon();
     EXPECT_TRUE(fs::is_empty(scratch.path()));
-    EXPECT_FALSE(output.Commit());
 }
 
 }  // namespace
