@@ -154,7 +154,8 @@ CallScan scanTo(std::string_view text, std::size_t to) {
 }
 
 // The call's arguments from behind its "(" to its ")" or the line's end, split at the commas
-// between them.
+// between them. A call that goes on on the next line ends in an argument yet to come: it is
+// left out.
 std::vector<std::string_view> callArguments(std::string_view text, std::size_t open) {
     std::vector<std::string_view> arguments;
     int depth = 0;
@@ -180,7 +181,10 @@ std::vector<std::string_view> callArguments(std::string_view text, std::size_t o
             start = at + 1;
         }
     }
-    arguments.push_back(text.substr(start, at - start));
+    const std::string_view last = text.substr(start, at - start);
+    if (at < text.size() || arguments.empty() || !trimmed(withoutComments(last)).empty()) {
+        arguments.push_back(last);
+    }
     return arguments;
 }
 
@@ -253,12 +257,13 @@ bool holdsIpPlaceholder(std::string_view line) {
     return false;
 }
 
-bool ipPlaceholdersStandWhole(std::string_view line) {
+bool ipPlaceholdersStandWhole(std::string_view openCall, std::string_view line) {
     // The call is read as the programming tool reads it: with the references of the export
-    // (&apos; around a pin's text, =&gt; before an output pin) read.
-    const std::string text = toolshell::decodeEntities(line);
+    // (&apos; around a pin's text, =&gt; before an output pin) read, and from its name on the
+    // line that opened it.
+    const std::string text = std::string(openCall) + toolshell::decodeEntities(line);
     for (std::string_view key : placeholderKeys) {
-        for (std::size_t at = findInAnyCase(text, key, 0); at != npos;
+        for (std::size_t at = findInAnyCase(text, key, openCall.size()); at != npos;
              at = findInAnyCase(text, key, at + key.size())) {
             const std::size_t end = placeholderEnd(text, at, key.size());
             if (end == npos || at == 0 || text[at - 1] != '\'' || end >= text.size() ||
@@ -271,6 +276,41 @@ bool ipPlaceholdersStandWhole(std::string_view line) {
         }
     }
     return true;
+}
+
+void carryOpenCall(std::string& openCall, std::string_view line) {
+    std::string_view code = line;
+    if (line.find('<') != npos) {
+        // A tag ends the code text before it; the text behind the line's last tag is code.
+        openCall.clear();
+        const std::size_t tagEnd = line.rfind('>');
+        code = tagEnd == npos ? std::string_view() : line.substr(tagEnd + 1);
+    }
+    if (openCall.empty() && findInAnyCase(code, "IBY") == npos) {
+        return;
+    }
+    std::string text = openCall + toolshell::decodeEntities(code);
+    const CallScan scan = scanTo(text, text.size());
+    if (scan.open.empty()) {
+        openCall.clear();
+        return;
+    }
+    // From the name of the outermost bracket left open, which the next line's reading needs.
+    std::size_t start = scan.open.front();
+    while (start > 0 && isBlank(text[start - 1])) {
+        --start;
+    }
+    while (start > 0 && isNameChar(text[start - 1])) {
+        --start;
+    }
+    text.erase(0, start);
+    text += '\n';
+    // A call's text is a few lines long: what grows past this is no call being read.
+    constexpr std::size_t longestCall = 16 * 1024;
+    if (text.size() > longestCall) {
+        text.clear();
+    }
+    openCall = std::move(text);
 }
 
 }  // namespace vornick

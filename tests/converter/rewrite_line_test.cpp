@@ -483,3 +483,65 @@ TEST(RewriteLine, DtmTextsAreWrittenEscaped) {
                      "IF Pump&amp;Valve.Freshness THEN",
                      "\t\t<identProgram name=\"IBS_Config_Pump&amp;Valve\" type=\"section\">"}));
 }
+
+// The Premium conversion writes a call over the lines the user wrote it on: the FFB input
+// assistant's one pin a line, a call broken after its node or its bracket. The placeholder on
+// a later line belongs to the call opened above it and is filled when that call holds together.
+TEST(RewriteLine, AnIpPlaceholderOfACallOverSeveralLinesIsFilledWhenTheCallHoldsTogether) {
+    const struct {
+        const char* what;
+        Lines in;
+        Lines out;  // empty: every line keeps its placeholder and the call is held
+    } cases[] = {
+        {"the assistant's READ_VAR",
+         {"IBY_READ_VAR_1(Target := 7 (*ANY_ARRAY_INT*),",
+          "          IBSIP := 'IBYREADVARIPd0_s3' (*STRING*),", "          Index := 3 (*DINT*),",
+          "          RECP =&gt; Tab (*ANY_ARRAY_INT*));"},
+         {"IBS_READ_VAR_1(Target := 7 (*ANY_ARRAY_INT*),",
+          "          IBSIP := '192.168.10.3' (*STRING*),", "          Index := 3 (*DINT*),",
+          "          RECP =&gt; Tab (*ANY_ARRAY_INT*));"}},
+        {"the assistant's WRITE_VAR, its pins unblanked",
+         {"IBY_WRITE_VAR_1(Target:=7,", "    IBSIP:=&apos;IBYWRITEVARIPd0_s3&apos;,",
+          "    Index := 3, SubIndex := 1, EMIS := Data, GEST := Gest);"},
+         {"IBS_WRITE_VAR_1(Target:=7,", "    IBSIP:=&apos;192.168.10.3&apos;,",
+          "    Index := 3, SubIndex := 1, EMIS := Data, GEST := Gest);"}},
+        {"a READ_VAR broken after its node",
+         {"IBY_READ_VAR_1(7,", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {"IBS_READ_VAR_1(7,", "    '192.168.10.3', 3, 1, GEST, TAB);"}},
+        {"a READ_VAR broken after its node and a comment with an apostrophe",
+         {"IBY_READ_VAR_1(7 (* IT'S NODE 7 *),", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+          "Msg := 'Done';"},
+         {"IBS_READ_VAR_1(7 (* IT'S NODE 7 *),", "    '192.168.10.3', 3, 1, GEST, TAB);",
+          "Msg := 'Done';"}},
+        {"a SEND_REQ broken after its bracket",
+         {"IBY_SEND_REQ_1(", "    5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"},
+         {"IBS_SEND_REQ_1(", "    5,'192.168.10.3', 16#31, Emis, Gest, Recp);"}},
+        {"two calls, the second over two lines",
+         {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp); IBY_READ_VAR_2(9,",
+          "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {"IBS_SEND_REQ_1(5,'192.168.10.3', 16#31, Emis, Gest, Recp); IBS_READ_VAR_2(9,",
+          "    '192.168.10.3', 3, 1, GEST, TAB);"}},
+        // Held: a node that is no device number above the placeholder, or no call at all.
+        {"a broken node above the placeholder",
+         {"IBY_READ_VAR_1(999,", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {}},
+        {"a node variable above the placeholder",
+         {"IBY_READ_VAR_1(Target := NodeVar,", "    IBSIP := 'IBYREADVARIPd0_s3', Index := 3);"},
+         {}},
+        {"a call closed on the line before",
+         {"IBY_READ_VAR_1(7);", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        const Lines out = pass.feed(c.in);
+        if (!c.out.empty()) {
+            EXPECT_EQ(out, c.out) << c.what;
+            EXPECT_TRUE(pass.state.heldCalls.empty()) << c.what;
+        } else {
+            ASSERT_EQ(out.size(), c.in.size()) << c.what;
+            EXPECT_EQ(out.back().find("192.168.10.3"), std::string::npos) << c.what;
+            EXPECT_EQ(pass.state.heldCalls.size(), 1u) << c.what;
+        }
+    }
+}
