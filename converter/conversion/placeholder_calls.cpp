@@ -242,6 +242,19 @@ bool isCallArgument(std::string_view text, std::size_t first, std::size_t last) 
            isDeviceNumber(arguments[0]);
 }
 
+// Whether a line of code may open a generated call and leave it open: it holds more "(" than
+// ")" and names IBY. Most lines of a project fail the first, cheapest test.
+bool mayLeaveCallOpen(std::string_view code) {
+    if (code.find('(') == npos) {
+        return false;
+    }
+    std::ptrdiff_t depth = 0;
+    for (const char c : code) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    }
+    return depth > 0 && findInAnyCase(code, "IBY") != npos;
+}
+
 }  // namespace
 
 bool holdsIpPlaceholder(std::string_view line) {
@@ -286,7 +299,7 @@ void carryOpenCall(std::string& openCall, std::string_view line) {
         const std::size_t tagEnd = line.rfind('>');
         code = tagEnd == npos ? std::string_view() : line.substr(tagEnd + 1);
     }
-    if (openCall.empty() && findInAnyCase(code, "IBY") == npos) {
+    if (openCall.empty() && !mayLeaveCallOpen(code)) {
         return;
     }
     std::string text = openCall + toolshell::decodeEntities(code);
