@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The text carried for a call left open stays a call's length.
-    if (state.openCall.size() > 16 * 1024) {
+    if (state.openCall.text.size() > vornick::OpenCall::longestText + 1) {
         __builtin_trap();
     }
     // A held call is a line the pass read, told once.
