@@ -250,7 +250,7 @@ bool isCallArgument(std::string_view text, std::size_t first, std::size_t last) 
         }
         return carried && node;
     }
-    return arguments.size() >= 2 && trimmed(arguments[1]) == literal &&
+    return arguments.size() >= 2 && trimmed(withoutComments(arguments[1])) == literal &&
            isDeviceNumber(arguments[0]);
 }
 
