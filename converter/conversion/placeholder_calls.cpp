@@ -123,38 +123,51 @@ bool isWholeAttributeValue(std::string_view text, std::size_t first, std::size_t
     return equals > 0 && text[equals - 1] == '=';
 }
 
-// The structured text of a line read up to a place: the brackets open there, and whether the
-// place lies in a comment.
-struct CallScan {
-    std::vector<std::size_t> open;
-    bool inComment = false;
-};
+using CallScan = OpenCall::Reading;
 
-CallScan scanTo(std::string_view text, std::size_t to) {
-    CallScan scan;
-    for (std::size_t at = 0; at < to; ++at) {
+// Reads the structured text on from `from` up to `to`, with what `scan` holds of the text
+// before: the brackets open there and whether a comment is. A string ends with its line.
+void scanOn(std::string_view text, std::size_t from, std::size_t to, CallScan& scan) {
+    std::size_t at = from;
+    if (scan.inComment) {
+        const std::size_t close = text.find("*)", at);
+        if (close == npos || close + 2 > to) {
+            return;
+        }
+        scan.inComment = false;
+        at = close + 2;
+    }
+    for (; at < to; ++at) {
         const char c = text[at];
         if (c == '(' && at + 1 < text.size() && text[at + 1] == '*') {
             const std::size_t close = text.find("*)", at + 2);
             if (close == npos || close + 2 > to) {
                 scan.inComment = true;
-                return scan;
+                return;
             }
             at = close + 1;
         } else if (c == '\'') {
-            const std::size_t close = text.find('\'', at + 1);
-            at = close == npos ? text.size() : close;
+            const std::size_t close = text.find_first_of("'\n", at + 1);
+            at = close == npos ? text.size() : text[close] == '\n' ? close - 1 : close;
         } else if (c == '(') {
             scan.open.push_back(at);
         } else if (c == ')' && !scan.open.empty()) {
             scan.open.pop_back();
         }
     }
+}
+
+// The structured text read up to a place: the brackets open there, and whether the place lies
+// in a comment.
+CallScan scanTo(std::string_view text, std::size_t to) {
+    CallScan scan;
+    scanOn(text, 0, to, scan);
     return scan;
 }
 
 // The call's arguments from behind its "(" to its ")" or the line's end, split at the commas
-// between them.
+// between them. A call that goes on on the next line ends in an argument yet to come: it is
+// left out.
 std::vector<std::string_view> callArguments(std::string_view text, std::size_t open) {
     std::vector<std::string_view> arguments;
     int depth = 0;
@@ -180,7 +193,10 @@ std::vector<std::string_view> callArguments(std::string_view text, std::size_t o
             start = at + 1;
         }
     }
-    arguments.push_back(text.substr(start, at - start));
+    const std::string_view last = text.substr(start, at - start);
+    if (at < text.size() || arguments.empty() || !trimmed(withoutComments(last)).empty()) {
+        arguments.push_back(last);
+    }
     return arguments;
 }
 
@@ -234,8 +250,21 @@ bool isCallArgument(std::string_view text, std::size_t first, std::size_t last) 
         }
         return carried && node;
     }
-    return arguments.size() >= 2 && trimmed(arguments[1]) == literal &&
+    return arguments.size() >= 2 && trimmed(withoutComments(arguments[1])) == literal &&
            isDeviceNumber(arguments[0]);
+}
+
+// Whether a line of code may open a generated call and leave it open: it holds more "(" than
+// ")" and names IBY. Most lines of a project fail the first, cheapest test.
+bool mayLeaveCallOpen(std::string_view code) {
+    if (code.find('(') == npos) {
+        return false;
+    }
+    std::ptrdiff_t depth = 0;
+    for (const char c : code) {
+        depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    }
+    return depth > 0 && findInAnyCase(code, "IBY") != npos;
 }
 
 }  // namespace
@@ -253,12 +282,13 @@ bool holdsIpPlaceholder(std::string_view line) {
     return false;
 }
 
-bool ipPlaceholdersStandWhole(std::string_view line) {
+bool ipPlaceholdersStandWhole(const OpenCall& openCall, std::string_view line) {
     // The call is read as the programming tool reads it: with the references of the export
-    // (&apos; around a pin's text, =&gt; before an output pin) read.
-    const std::string text = toolshell::decodeEntities(line);
+    // (&apos; around a pin's text, =&gt; before an output pin) read, and from its name on the
+    // line that opened it.
+    const std::string text = openCall.text + toolshell::decodeEntities(line);
     for (std::string_view key : placeholderKeys) {
-        for (std::size_t at = findInAnyCase(text, key, 0); at != npos;
+        for (std::size_t at = findInAnyCase(text, key, openCall.text.size()); at != npos;
              at = findInAnyCase(text, key, at + key.size())) {
             const std::size_t end = placeholderEnd(text, at, key.size());
             if (end == npos || at == 0 || text[at - 1] != '\'' || end >= text.size() ||
@@ -271,6 +301,41 @@ bool ipPlaceholdersStandWhole(std::string_view line) {
         }
     }
     return true;
+}
+
+void carryOpenCall(OpenCall& openCall, std::string_view line) {
+    std::string_view code = line;
+    if (line.find('<') != npos) {
+        // A tag ends the code text before it; the text behind the line's last tag is code.
+        openCall = OpenCall();
+        const std::size_t tagEnd = line.rfind('>');
+        code = tagEnd == npos ? std::string_view() : line.substr(tagEnd + 1);
+    }
+    if (openCall.text.empty() && !mayLeaveCallOpen(code)) {
+        return;
+    }
+    // Only the new line is read: the reading of the lines before is kept with their text.
+    const std::size_t from = openCall.text.size();
+    openCall.text += toolshell::decodeEntities(code);
+    scanOn(openCall.text, from, openCall.text.size(), openCall.scan);
+    // A call's text is a few lines long: what grows past this is no call being read.
+    if (openCall.scan.open.empty() || openCall.text.size() > OpenCall::longestText) {
+        openCall = OpenCall();
+        return;
+    }
+    // From the name of the outermost bracket left open, which the next line's reading needs.
+    std::size_t start = openCall.scan.open.front();
+    while (start > 0 && isBlank(openCall.text[start - 1])) {
+        --start;
+    }
+    while (start > 0 && isNameChar(openCall.text[start - 1])) {
+        --start;
+    }
+    openCall.text.erase(0, start);
+    for (std::size_t& open : openCall.scan.open) {
+        open -= start;
+    }
+    openCall.text += '\n';
 }
 
 }  // namespace vornick

@@ -49,7 +49,9 @@ void rewriteProjectLine(RewriteState& state, const Inventory& inventory, std::st
     const std::string definedName =
         tags ? DefinedNames::definedBy(line, state.inDataBlock) : std::string();
     // A call's IP placeholder is filled in only where the call holds together.
-    const bool fillIpPlaceholders = !holdsIpPlaceholder(line) || ipPlaceholdersStandWhole(line);
+    const bool fillIpPlaceholders =
+        !holdsIpPlaceholder(line) || ipPlaceholdersStandWhole(state.openCall, line);
+    carryOpenCall(state.openCall, line);
     LineRenamer renamer(state.replacementCount, line.size());
     fillModuleIpAddresses(line, inventory, state.ibyDioVarName, renamer);
     const std::size_t first = out.size();

@@ -8,6 +8,7 @@
 
 #include "converter/conversion/defined_names.h"
 #include "converter/conversion/inventory.h"
+#include "converter/conversion/placeholder_calls.h"
 #include "converter/conversion/rename_anchors.h"
 #include "converter/conversion/replace_counted.h"
 
@@ -55,6 +56,8 @@ struct RewriteState {
     std::string section;
     // The calls whose IP placeholder is left for the user, since their address was not whole.
     std::vector<HeldCall> heldCalls;
+    // The call that the lines before opened and left open.
+    OpenCall openCall;
     // The line being rewritten without its XML comments; its storage serves every line.
     std::string markup;
     // The source (block or type) being read, and those whose device parameter took the first

@@ -415,6 +415,8 @@ TEST(RewriteLine, AnIpPlaceholderIsFilledOnlyInACallThatHoldsTogether) {
          "IBS_WRITE_VAR_2( 7 , '192.168.10.3' , 3, 1, data, gest);"},
         {"IBY_READ_VAR_1((* node *) 7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
          "IBS_READ_VAR_1((* node *) 7, '192.168.10.3', 3, 1, GEST, TAB);"},
+        {"IBY_READ_VAR_1(7, (* obj *) 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+         "IBS_READ_VAR_1(7, (* obj *) '192.168.10.3', 3, 1, GEST, TAB);"},
         // Arguments that go on on the next line.
         {"IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3',", "IBS_READ_VAR_1(7, '192.168.10.3',"},
         // As the export stores the text: comparisons and output pins escaped.
@@ -482,4 +484,76 @@ TEST(RewriteLine, DtmTextsAreWrittenEscaped) {
                      "\t\t\t\t<variableInit value=\"10.0.0.1&lt;test&gt;\"></variableInit>",
                      "IF Pump&amp;Valve.Freshness THEN",
                      "\t\t<identProgram name=\"IBS_Config_Pump&amp;Valve\" type=\"section\">"}));
+}
+
+// The Premium conversion writes a call over the lines the user wrote it on: the FFB input
+// assistant's one pin a line, a call broken after its node or its bracket. The placeholder on
+// a later line belongs to the call opened above it and is filled when that call holds together.
+TEST(RewriteLine, AnIpPlaceholderOfACallOverSeveralLinesIsFilledWhenTheCallHoldsTogether) {
+    const struct {
+        const char* what;
+        Lines in;
+        Lines out;  // empty: every line keeps its placeholder and the call is held
+    } cases[] = {
+        {"the assistant's READ_VAR",
+         {"IBY_READ_VAR_1(Target := 7 (*ANY_ARRAY_INT*),",
+          "          IBSIP := 'IBYREADVARIPd0_s3' (*STRING*),", "          Index := 3 (*DINT*),",
+          "          RECP =&gt; Tab (*ANY_ARRAY_INT*));"},
+         {"IBS_READ_VAR_1(Target := 7 (*ANY_ARRAY_INT*),",
+          "          IBSIP := '192.168.10.3' (*STRING*),", "          Index := 3 (*DINT*),",
+          "          RECP =&gt; Tab (*ANY_ARRAY_INT*));"}},
+        {"the assistant's WRITE_VAR, its pins unblanked",
+         {"IBY_WRITE_VAR_1(Target:=7,", "    IBSIP:=&apos;IBYWRITEVARIPd0_s3&apos;,",
+          "    Index := 3, SubIndex := 1, EMIS := Data, GEST := Gest);"},
+         {"IBS_WRITE_VAR_1(Target:=7,", "    IBSIP:=&apos;192.168.10.3&apos;,",
+          "    Index := 3, SubIndex := 1, EMIS := Data, GEST := Gest);"}},
+        {"the assistant's SEND_REQ, its node and placeholder on the first line",
+         {"IBY_SEND_REQ_1(Target := 5 (*ANY_ARRAY_INT*), IBSIP := 'IBYSENDREQIPd0_s3',",
+          "    Request_Code := 16#31,", "    SendData := Emis, GEST := Gest, RECP := Recp);"},
+         {"IBS_SEND_REQ_1(Target := 5 (*ANY_ARRAY_INT*), IBSIP := '192.168.10.3',",
+          "    Request_Code := 16#31,", "    SendData := Emis, GEST := Gest, RECP := Recp);"}},
+        {"a READ_VAR broken after its node",
+         {"IBY_READ_VAR_1(7,", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {"IBS_READ_VAR_1(7,", "    '192.168.10.3', 3, 1, GEST, TAB);"}},
+        {"a READ_VAR broken after its node and a comment with an apostrophe",
+         {"IBY_READ_VAR_1(7 (* IT'S NODE 7 *),", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);",
+          "Msg := 'Done';"},
+         {"IBS_READ_VAR_1(7 (* IT'S NODE 7 *),", "    '192.168.10.3', 3, 1, GEST, TAB);",
+          "Msg := 'Done';"}},
+        {"a comment over lines between node and placeholder",
+         {"IBY_READ_VAR_1(7, (* the pump's", "    node, see (2) *)",
+          "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {"IBS_READ_VAR_1(7, (* the pump's", "    node, see (2) *)",
+          "    '192.168.10.3', 3, 1, GEST, TAB);"}},
+        {"a SEND_REQ broken after its bracket",
+         {"IBY_SEND_REQ_1(", "    5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"},
+         {"IBS_SEND_REQ_1(", "    5,'192.168.10.3', 16#31, Emis, Gest, Recp);"}},
+        {"two calls, the second over two lines",
+         {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp); IBY_READ_VAR_2(9,",
+          "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {"IBS_SEND_REQ_1(5,'192.168.10.3', 16#31, Emis, Gest, Recp); IBS_READ_VAR_2(9,",
+          "    '192.168.10.3', 3, 1, GEST, TAB);"}},
+        // Held: a node that is no device number above the placeholder, or no call at all.
+        {"a broken node above the placeholder",
+         {"IBY_READ_VAR_1(999,", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {}},
+        {"a node variable above the placeholder",
+         {"IBY_READ_VAR_1(Target := NodeVar,", "    IBSIP := 'IBYREADVARIPd0_s3', Index := 3);"},
+         {}},
+        {"a call closed on the line before",
+         {"IBY_READ_VAR_1(7);", "    'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        Pass pass;
+        const Lines out = pass.feed(c.in);
+        if (!c.out.empty()) {
+            EXPECT_EQ(out, c.out) << c.what;
+            EXPECT_TRUE(pass.state.heldCalls.empty()) << c.what;
+        } else {
+            ASSERT_EQ(out.size(), c.in.size()) << c.what;
+            EXPECT_EQ(out.back().find("192.168.10.3"), std::string::npos) << c.what;
+            EXPECT_EQ(pass.state.heldCalls.size(), 1u) << c.what;
+        }
+    }
 }

@@ -66,6 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
 
+    // The text carried for a call left open stays a call's length.
+    if (state.openCall.text.size() > vornick::OpenCall::longestText + 1) {
+        __builtin_trap();
+    }
     // A held call is a line the pass read, told once.
     int lastHeld = 0;
     for (const vornick::HeldCall& held : state.heldCalls) {
