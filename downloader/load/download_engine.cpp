@@ -193,6 +193,11 @@ bool NewLoader::Erase() {
     // Blocks written over a space that was not erased would be reported as the program loaded.
     uint16_t lengthAfter[2] = {};
     if (!ReadLength(lengthAfter)) {
+        // Answered is not done (a protected module answers and keeps all): unchecked, the
+        // space may still hold what it held.
+        if (!DownloadCancelled) {
+            job_.changes.space = ChannelChanges::Space::kMaybeErased;
+        }
         return false;
     }
     if (!CanReadBack()) {
