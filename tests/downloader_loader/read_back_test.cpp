@@ -427,12 +427,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubtTest, ::testing::ValuesIn(kDoubtCases),
 // ---------------------------------------------------------------------------------------------
 // A module without the block read (Illegal Function to 0x42 sub 0x30) is loaded by the block
 // write without reading its space back, as the download itself never needs that read; so is F1
-// or F2 on a module that refuses the read there for any reason, as before it was ever made.
+// or F2 on a module that refuses the read there for any reason, and any channel loaded without
+// the erase, as before it was ever made.
 
 struct BlockReadRefusal {
     const char* name;
     int16_t channel;
     int code;
+    bool erase = true;  // off: the first block read is the one after the length write
 };
 
 void PrintTo(const BlockReadRefusal& c, std::ostream* out) {
@@ -448,6 +450,7 @@ TEST_P(BlockReadRefusedTest, ModuleIsLoadedWithoutTheRead) {
                             {"--status-polls", "0", "--fault",
                              "fc=66,sub=0x30,do=exception,code=" + std::to_string(c.code)}));
     LoadOptionsForLoader(Loader::kBlockWrite, c.channel);
+    loadOptions.eraseFlash = c.erase ? 1 : 0;
 
     EXPECT_EQ(RunLoad(Answers(Loader::kBlockWrite, c.channel)), 1) << Transcript();
 
@@ -464,11 +467,16 @@ TEST_P(BlockReadRefusedTest, ModuleIsLoadedWithoutTheRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, BlockReadRefusedTest,
-                         ::testing::Values(BlockReadRefusal{"Channel1IllegalFunction", 1, 1},
-                                           BlockReadRefusal{"F1IllegalFunction", 10, 1},
-                                           BlockReadRefusal{"F2IllegalDataAddress", 11, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BlockReadRefusedTest,
+    ::testing::Values(BlockReadRefusal{"Channel1IllegalFunction", 1, 1},
+                      BlockReadRefusal{"F1IllegalFunction", 10, 1},
+                      BlockReadRefusal{"F2IllegalDataAddress", 11, 2},
+                      BlockReadRefusal{"Channel1WithoutErase", 1, 1, false},
+                      BlockReadRefusal{"F1WithoutErase", 10, 1, false},
+                      BlockReadRefusal{"F2IllegalDataAddressWithoutErase", 11, 2, false},
+                      BlockReadRefusal{"Channel1IllegalDataAddressWithoutErase", 1, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another refusal of the block read is a failure as before: the module has the function.
 TEST_F(ReadBackTest, BlockReadRefusedForAnotherReasonFails) {
