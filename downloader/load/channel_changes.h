@@ -5,6 +5,10 @@
 // A space's length as read back from an erased space.
 inline constexpr uint32_t kErasedLength = 0xFFFFFFFF;
 
+// How starting a channel's program again ended: started, refused or unanswered, or sent and
+// never read back (the module may have started it).
+enum class RestartResult { kStarted, kFailed, kUnconfirmed };
+
 // What a load has done to its channel so far, as far as the module may have carried out its
 // requests (an unanswered erase or write may have been): what the user is told when the load
 // ends without success, and what it may put back.
@@ -48,4 +52,7 @@ struct ChannelChanges {
     bool startTried = false;
     // This load's stop was taken, yet the program never confirmed its halt.
     bool haltUnconfirmed = false;
+    // The start at the end went out, the module may have carried it out, and its run byte could
+    // not be read back: nobody may say the program is stopped, nor that it runs.
+    bool startUnconfirmed = false;
 };

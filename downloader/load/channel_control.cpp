@@ -251,26 +251,46 @@ bool RestartChannelProgram(LoadJob& job) {
         run |= ChannelByte(channel);
         SetStatusText("Starting program on channel %d", channel);
         job.changes.startTried = true;
+        bool startMayHaveActed = false;
         auto writeRun = [&](ModBus& link) {
-            return link.WriteRegister(RequestTimeout(), RequestUnit(), RunRegister(), run);
+            const int32_t result =
+                link.WriteRegister(RequestTimeout(), RequestUnit(), RunRegister(), run);
+            startMayHaveActed = startMayHaveActed || MayHaveActed(result);
+            return result;
         };
         // A start the module carried out without answering counts once the run byte reads set.
-        auto runs = [] {
+        bool runByteUnread = false;
+        auto runs = [&] {
             uint16_t runByte = 0;
-            return ReadRunByte(runByte) && runByte != 0;
+            if (!ReadRunByte(runByte)) {
+                runByteUnread = true;
+                return false;
+            }
+            return runByte != 0;
         };
         const bool started = equipped
                                  ? steps.RunConfirmed(writeRun, runs)
                                  : steps.RunQuietly(writeRun) || (!LoadSteps::Stopped() && runs());
         if (!started) {
+            // A start that may have been carried out and was never read back leaves the program
+            // in doubt, not stopped.
+            const bool unconfirmed = startMayHaveActed && runByteUnread;
+            if (unconfirmed) {
+                job.changes.programStopped = false;
+                job.changes.startUnconfirmed = true;
+            }
             if (!equipped && !LoadSteps::Stopped()) {
-                job.changes.programStopped = true;
-                NoteLoadFailure(
-                    "WARNING: Module not equipped for Auto Start.\nThe program could not be "
-                    "started (" +
-                    (CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
-                                                  : std::string()) +
-                    "): start it by hand.");
+                job.changes.programStopped = !unconfirmed;
+                const std::string error = CurrentConnection != nullptr
+                                              ? CurrentConnection->GetErrorText()
+                                              : std::string();
+                NoteLoadFailure(unconfirmed
+                                    ? "WARNING: Module not equipped for Auto Start.\nThe start of "
+                                      "the program went unanswered (" +
+                                          error + "): check whether it runs."
+                                    : "WARNING: Module not equipped for Auto Start.\nThe program "
+                                      "could not be started (" +
+                                          error + "): start it by hand.");
                 ConnectionClosed = true;
             }
             return false;
@@ -294,11 +314,12 @@ bool ReadRunByte(uint16_t& runByte) {
     return true;
 }
 
-bool StartProgramAgain(const ChannelChanges& changes, std::string& error) {
+RestartResult StartProgramAgain(const ChannelChanges& changes, std::string& error) {
     const int16_t channel = loadOptions.channel;
     const uint16_t channelByte = ChannelByte(channel);
     int32_t attempts = AttemptsAllowed();
     uint16_t run = 0;
+    bool unconfirmed = false;
     bool started = TryRequest(attempts, [&](ModBus& link) {
                        return link.ReadHoldingRegisters(RequestTimeout(), RequestUnit(), 1,
                                                         RunRegister(), &run);
@@ -314,15 +335,21 @@ bool StartProgramAgain(const ChannelChanges& changes, std::string& error) {
                     return link.WriteRegister(RequestTimeout(), RequestUnit(), RunRegister(), run);
                 },
                 &mayHaveActed) >= 0;
-        // The module may have started it without answering: its run byte tells.
-        uint16_t runByte = 0;
-        if (!started && mayHaveActed && ReadRunByte(runByte)) {
-            started = runByte == (changes.runByteBefore & channelByte);
+        // The module may have started it without answering: its run byte tells, and when it
+        // does not, the start stays in doubt.
+        if (!started && mayHaveActed) {
+            uint16_t runByte = 0;
+            if (!ReadRunByte(runByte)) {
+                unconfirmed = true;
+            } else {
+                started = runByte == (changes.runByteBefore & channelByte);
+            }
         }
     }
-    if (!started) {
-        error = CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
-                                             : ModbusStatusText(kModbusNoConnection);
+    if (started) {
+        return RestartResult::kStarted;
     }
-    return started;
+    error = CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
+                                         : ModbusStatusText(kModbusNoConnection);
+    return unconfirmed ? RestartResult::kUnconfirmed : RestartResult::kFailed;
 }

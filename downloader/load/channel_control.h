@@ -65,6 +65,6 @@ bool RestartChannelProgram(LoadJob& job);
 bool ReadRunByte(uint16_t& runByte);
 
 // After a load that erased and wrote nothing has ended: puts the channel's run byte back as the
-// load found it, with attempts of its own. False when the module did not take it; `error` then
-// says why.
-bool StartProgramAgain(const ChannelChanges& changes, std::string& error);
+// load found it, with attempts of its own. Unless started, `error` says why; unconfirmed when the
+// start may have been carried out and the run byte did not answer.
+RestartResult StartProgramAgain(const ChannelChanges& changes, std::string& error);

@@ -122,7 +122,11 @@ int32_t NewLoader::Run(uint32_t codeBlock) {
         return 0;
     }
     if (loadOptions.loadProgram) {
-        if (!ResolveBases()) {
+        // Without the erase nothing has read the space yet: whether the module has the block
+        // read that the check after the load needs is asked before anything is written.
+        uint16_t lengthBefore[2] = {};
+        if ((!loadOptions.eraseFlash && CanReadBack() && !ReadLength(lengthBefore)) ||
+            !ResolveBases()) {
             return 0;
         }
         SetStatusText("Transferring file");
@@ -193,6 +197,11 @@ bool NewLoader::Erase() {
     // Blocks written over a space that was not erased would be reported as the program loaded.
     uint16_t lengthAfter[2] = {};
     if (!ReadLength(lengthAfter)) {
+        // Answered is not done (a protected module answers and keeps all): unchecked, the
+        // space may still hold what it held.
+        if (!DownloadCancelled) {
+            job_.changes.space = ChannelChanges::Space::kMaybeErased;
+        }
         return false;
     }
     if (!CanReadBack()) {
@@ -221,10 +230,10 @@ bool NewLoader::ReadLength(uint16_t length[2]) {
         return true;
     }
     // The load itself never needs the block read: a module that lacks it is loaded without
-    // reading its space back, and so is F1 or F2 on a module that refuses the read there (their
-    // loads never made it before).
+    // reading its space back, and so is F1 or F2 on a module that refuses the read there, and
+    // any channel loaded without the erase (their loads never made it before).
     if (refusal == kModbusIllegalFunction ||
-        (refusal != 0 && IsFlashChannel(loadOptions.channel))) {
+        (refusal != 0 && (IsFlashChannel(loadOptions.channel) || !loadOptions.eraseFlash))) {
         job_.changes.lengthForm = ChannelChanges::LengthForm::kUnreadable;
         return true;
     }

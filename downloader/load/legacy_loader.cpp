@@ -149,6 +149,11 @@ bool LegacyLoader::Erase() {
     if (!job_.steps.Run([&](ModBus& link) {
             return link.ReadFileRecord(timeout, RequestUnit(), file_, 1, 0, &first);
         })) {
+        // Answered is not done (a protected module answers and keeps all): unchecked, the
+        // space may still hold what it held.
+        if (!DownloadCancelled) {
+            job_.changes.space = ChannelChanges::Space::kMaybeErased;
+        }
         return false;
     }
     if (first != 0xFFFF) {

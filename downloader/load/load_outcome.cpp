@@ -42,7 +42,7 @@ std::string Sentence(std::string text) {
     return text;
 }
 
-enum class Restart { kNotTried, kStarted, kFailed };
+enum class Restart { kNotTried, kStarted, kFailed, kUnconfirmed };
 
 // A program whose stop the module took: stopped, unless it never confirmed its halt.
 std::string StoppedProgram(const ChannelChanges& changes) {
@@ -81,9 +81,14 @@ std::string ProgramState(const ChannelChanges& changes, Restart restart,
             return std::string(changes.programStopped ? StoppedProgram(changes)
                                                       : "its program may be stopped") +
                    " and could not be started again (" + restartError + ")";
+        case Restart::kUnconfirmed:
+            return "its program may not have been started again (" + restartError + ")";
         default:
             if (changes.programStopped) {
                 return StoppedProgram(changes);
+            }
+            if (changes.startUnconfirmed) {
+                return "its program may be stopped";
             }
             return changes.runByteBefore != 0 ? "its program may be stopped" : "";
     }
@@ -161,7 +166,17 @@ void EndUnsuccessfulLoad(const ChannelChanges& changes, ProgramRestart startAgai
     // it never touched.
     if (!cancelled && changes.runByteBefore != 0 &&
         changes.space == ChannelChanges::Space::kUntouched) {
-        restart = startAgain(changes, restartError) ? Restart::kStarted : Restart::kFailed;
+        switch (startAgain(changes, restartError)) {
+            case RestartResult::kStarted:
+                restart = Restart::kStarted;
+                break;
+            case RestartResult::kUnconfirmed:
+                restart = Restart::kUnconfirmed;
+                break;
+            default:
+                restart = Restart::kFailed;
+                break;
+        }
     }
     // A failure still to be told that reached the channel's program says what the channel is
     // left in, even as it was; Cancel, a refusal and a No only what it changed.
@@ -176,7 +191,7 @@ void EndUnsuccessfulLoad(const ChannelChanges& changes, ProgramRestart startAgai
     }
     // The progress dialog's last line said the program was being started: it must not go on
     // saying so beside a box that says it is stopped.
-    if (changes.startTried || restart == Restart::kFailed) {
+    if (changes.startTried || restart == Restart::kFailed || restart == Restart::kUnconfirmed) {
         SetStatusText("%s", Sentence(state.empty() ? OneLine(untold) : state).c_str());
     }
     if (!untold.empty()) {

@@ -38,9 +38,8 @@ void RefuseLoad(const char* format, ...)
 #endif
     ;
 
-// Puts the channel's run byte back as the load found it; false when the module did not take it,
-// with `error` saying why.
-using ProgramRestart = bool (*)(const ChannelChanges& changes, std::string& error);
+// Puts the channel's run byte back as the load found it; unless started, `error` says why.
+using ProgramRestart = RestartResult (*)(const ChannelChanges& changes, std::string& error);
 
 // The end of a load that did not succeed. After a failure or a No that left nothing erased or
 // written, the program this load stopped is started again through `startAgain`. Then the failure

@@ -307,14 +307,16 @@ const FailureCase kFailureCases[] = {
      AfterThePreload("after=fc:6/addr:32/value:65280,do=drop"), "6 addr=41 value=1",
      std::string("Modbus Timed Out\n\n") + kNothingChanged + kStoppedForGood, 0x00,
      FailureCase::Space::kKept},
+    // The erase was answered and its check was not: a protected module answers an erase it does
+    // not carry out, so the space may still hold its program.
     {"BlockWriteSilentAfterTheErase", Loader::kBlockWrite, 20,
      AfterThePreload("after=fc:66/ch:1/sub:0,do=drop"), "66 addr=0 ch=1 count=2 sub=48",
-     "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
+     "Modbus Timed Out\n\nApplication space 1 may be erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
     {"FileRecordSilentAfterTheErase", Loader::kFileRecord, 20,
      AfterThePreload("after=fc:21/file:256/length:1/record:0,do=drop"),
      "20 file=256 length=1 record=0",
-     "Modbus Timed Out\n\nApplication space 1 is erased and its program is stopped.", 0x00,
+     "Modbus Timed Out\n\nApplication space 1 may be erased and its program is stopped.", 0x00,
      FailureCase::Space::kErased},
     // An erase the module never answered (nor carried out): the length read back is the one the
     // space held, so the program is started again on it.
@@ -666,8 +668,8 @@ TEST_P(ProgramStartTest, StartAtTheEndAgreesWithTheModule) {
         EXPECT_EQ(Describe(requests.back()), "6 addr=32 value=65535");
         startWrite = requests.back().number;
         ASSERT_TRUE(sim_->stop());
-        module.insert(module.end(),
-                      {"--fault", "from=" + std::to_string(startWrite) + ",do=exception,code=4"});
+        module.insert(module.end(), {"--fault", "from=" + std::to_string(startWrite) +
+                                                    ",fc=6,do=exception,code=4"});
     }
     ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
     Preload();

@@ -222,6 +222,14 @@ std::string With(const char* request, const std::string& kind) {
 const std::string kGatewayDone = "do=doneexception,code=11";
 const std::string kFailureDone = "do=doneexception,code=4";
 const std::string kUnanswered = "do=noreply";
+const std::string kGatewayRefused = "do=exception,code=11";
+// Every request after the load's start (the second start after the preload's) goes unanswered.
+const char* const kSilentAfterTheStart =
+    "after=fc:6/addr:32/value:65535,after=fc:6/addr:32/value:65535,do=drop";
+const char* const kMaybeErasedAndStopped =
+    "Application space 1 may be erased and its program is stopped.";
+const char* const kLoadedMaybeStopped =
+    "Application space 1 holds the new program and its program may be stopped.";
 
 const DoubtCase kDoubtCases[] = {
     // The erase was carried out: the space is empty and its program is not started on it.
@@ -290,6 +298,73 @@ const DoubtCase kDoubtCases[] = {
      Box(kDeviceFailure, kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
     {"BlockStopTimedOut", Loader::kBlockWrite, With(kStop, kUnanswered), 0,
      Box(kTimedOut, kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
+    // An erase answered and not carried out (a protected module), its check unanswered: the
+    // space may still hold its program, which is not started on a space that may be empty.
+    {"BlockEraseCheckUnanswered",
+     Loader::kBlockWrite,
+     With(kBlockErase, "do=fake"),
+     0,
+     Box(kTimedOut, kMaybeErasedAndStopped),
+     0x00,
+     DoubtCase::Space::kKept,
+     {"--fault", AfterThePreload("after=fc:66/sub:0,fc=66,sub=48,do=noreply")}},
+    {"RecordEraseCheckUnanswered",
+     Loader::kFileRecord,
+     With(kRecordErase, "do=fake"),
+     0,
+     Box(kTimedOut, kMaybeErasedAndStopped),
+     0x00,
+     DoubtCase::Space::kKept,
+     {"--fault", AfterThePreload("after=fc:21/record:0,fc=20,do=noreply")}},
+    // The start carried out unanswered, and the module silent from then on: the run byte was
+    // never read back, so the program may run.
+    {"BlockStartCheckUnanswered",
+     Loader::kBlockWrite,
+     With(kStart, kUnanswered),
+     0,
+     Box(kTimedOut, kLoadedMaybeStopped),
+     0xFF,
+     DoubtCase::Space::kLoaded,
+     {"--fault", kSilentAfterTheStart}},
+    {"RecordStartCheckUnanswered",
+     Loader::kFileRecord,
+     With(kStart, kUnanswered),
+     0,
+     Box(kTimedOut, kLoadedMaybeStopped),
+     0xFF,
+     DoubtCase::Space::kLoaded,
+     {"--fault", kSilentAfterTheStart}},
+    {"NotEquippedStartCheckUnanswered",
+     Loader::kBlockWrite,
+     With(kStart, kUnanswered),
+     0,
+     "WARNING: Module not equipped for Auto Start.\nThe start of the program went unanswered "
+     "(Modbus Timed Out): check whether it runs.\n\n" +
+         std::string(kLoadedMaybeStopped),
+     0xFF,
+     DoubtCase::Space::kLoaded,
+     {"--no-autostart", "--fault", kSilentAfterTheStart}},
+    // The stop carried out, the start again too, and then the module fell silent.
+    {"StartAgainCheckUnanswered",
+     Loader::kBlockWrite,
+     With(kStop, kGatewayDone),
+     0,
+     Box(kGateway,
+         "Nothing was erased or written in application space 1; its program may not have been "
+         "started again (Modbus Timed Out)."),
+     0xFF,
+     DoubtCase::Space::kKept,
+     {"--fault", With(kStart, kUnanswered), "--fault", kSilentAfterTheStart}},
+    // The length read back after the length write answered with a gateway's exception: "may".
+    {"BlockLengthReadBackGateway", Loader::kBlockWrite,
+     AfterThePreload("after=fc:66/sub:32/addr:0,fc=66,sub=48," + kGatewayRefused), 0,
+     Box(kGateway, "Application space 1 may hold the new program and its program is stopped."),
+     0x00, DoubtCase::Space::kLoaded},
+    // Busy and Gateway Path Unavailable say the request was not carried out: nothing changed.
+    {"BlockEraseBusy", Loader::kBlockWrite, With(kBlockErase, "do=exception,code=6"), 0,
+     Box("Slave Device Busy", kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
+    {"BlockEraseGatewayPath", Loader::kBlockWrite, With(kBlockErase, "do=exception,code=10"), 0,
+     Box("Gateway Path Unavailable", kKeptAndStarted), 0xFF, DoubtCase::Space::kKept},
 };
 
 class DoubtTest : public ReadBackTest, public ::testing::WithParamInterface<DoubtCase> {};
@@ -352,12 +427,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DoubtTest, ::testing::ValuesIn(kDoubtCases),
 // ---------------------------------------------------------------------------------------------
 // A module without the block read (Illegal Function to 0x42 sub 0x30) is loaded by the block
 // write without reading its space back, as the download itself never needs that read; so is F1
-// or F2 on a module that refuses the read there for any reason, as before it was ever made.
+// or F2 on a module that refuses the read there for any reason, and any channel loaded without
+// the erase, as before it was ever made.
 
 struct BlockReadRefusal {
     const char* name;
     int16_t channel;
     int code;
+    bool erase = true;  // off: the first block read is the one after the length write
 };
 
 void PrintTo(const BlockReadRefusal& c, std::ostream* out) {
@@ -373,6 +450,7 @@ TEST_P(BlockReadRefusedTest, ModuleIsLoadedWithoutTheRead) {
                             {"--status-polls", "0", "--fault",
                              "fc=66,sub=0x30,do=exception,code=" + std::to_string(c.code)}));
     LoadOptionsForLoader(Loader::kBlockWrite, c.channel);
+    loadOptions.eraseFlash = c.erase ? 1 : 0;
 
     EXPECT_EQ(RunLoad(Answers(Loader::kBlockWrite, c.channel)), 1) << Transcript();
 
@@ -389,11 +467,16 @@ TEST_P(BlockReadRefusedTest, ModuleIsLoadedWithoutTheRead) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Refusals, BlockReadRefusedTest,
-                         ::testing::Values(BlockReadRefusal{"Channel1IllegalFunction", 1, 1},
-                                           BlockReadRefusal{"F1IllegalFunction", 10, 1},
-                                           BlockReadRefusal{"F2IllegalDataAddress", 11, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, BlockReadRefusedTest,
+    ::testing::Values(BlockReadRefusal{"Channel1IllegalFunction", 1, 1},
+                      BlockReadRefusal{"F1IllegalFunction", 10, 1},
+                      BlockReadRefusal{"F2IllegalDataAddress", 11, 2},
+                      BlockReadRefusal{"Channel1WithoutErase", 1, 1, false},
+                      BlockReadRefusal{"F1WithoutErase", 10, 1, false},
+                      BlockReadRefusal{"F2IllegalDataAddressWithoutErase", 11, 2, false},
+                      BlockReadRefusal{"Channel1IllegalDataAddressWithoutErase", 1, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Another refusal of the block read is a failure as before: the module has the function.
 TEST_F(ReadBackTest, BlockReadRefusedForAnotherReasonFails) {
