@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "extractor/project/conversion_run.h"
 #include "extractor/project/line_files.h"
 #include "extractor/project_pass.h"
 #include "platform/ui.h"
@@ -55,14 +56,18 @@ void showReport(const ConversionOptions& options, const std::string& reportText)
 }  // namespace
 
 bool convertProject(const ConversionOptions& options, std::string& reportText) {
-    PassOutcome first = convertArchive(splitProjectPath(options.fileName), options, reportText);
+    // Every output of both passes: all in place at the end, or none.
+    ConversionRun run;
+    PassOutcome first =
+        convertArchive(splitProjectPath(options.fileName), options, run, reportText);
     if (first.failure) {
+        run.takeBack();
         showReport(options, reportText);
         show(options, *first.failure);
         return false;
     }
     if (!first.furtherModule) {
-        first.placed.keep();
+        run.keep();
         if (!reportResults(options, first, 48, reportText)) {
             return false;
         }
@@ -84,13 +89,13 @@ bool convertProject(const ConversionOptions& options, std::string& reportText) {
     again.batch = true;
     again.secondPass = true;
     std::string secondReport;
-    PassOutcome second = convertArchive(splitProjectPath(again.fileName), again, secondReport);
+    PassOutcome second = convertArchive(splitProjectPath(again.fileName), again, run, secondReport);
     if (second.failure) {
         showReport(options, reportText);
         // The run failed as a whole: the first pass's outputs go and whatever they replaced
         // comes back, so the folder is as the run found it, and the box says so.
         ConversionFailure failure = *second.failure;
-        const std::vector<std::string> problems = first.placed.takeBack();
+        const std::vector<std::string> problems = run.takeBack();
         failure.text += "\r\n\r\n This failure is the second pass's, over " + first.createdArchive +
                         ", which the first pass had written with one IBY100 converted. ";
         if (problems.empty()) {
@@ -107,8 +112,7 @@ bool convertProject(const ConversionOptions& options, std::string& reportText) {
         show(options, failure);
         return false;
     }
-    first.placed.keep();
-    second.placed.keep();
+    run.keep();
     if (!reportResults(options, first, 46, reportText)) {
         return false;
     }

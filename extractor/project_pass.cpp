@@ -5,25 +5,21 @@
 #include <system_error>
 
 #include "extractor/loop/conversion_loop.h"
-#include "extractor/loop/module_context.h"
 #include "extractor/passes/comm_call_census.h"
 #include "extractor/passes/derived_types.h"
+#include "extractor/passes/left_reference_report.h"
 #include "extractor/passes/module_search.h"
+#include "extractor/passes/pass_services.h"
 #include "extractor/project/conversion_counters.h"
-#include "extractor/project/converted_project_check.h"
-#include "extractor/project/declared_name_clashes.h"
 #include "extractor/project/full_disk.h"
-#include "extractor/project/left_comm_calls.h"
-#include "extractor/project/left_explicit_exchanges.h"
 #include "extractor/project/line_files.h"
 #include "extractor/project/line_text.h"
 #include "extractor/project/message_paths.h"
-#include "extractor/project/module_references.h"
-#include "extractor/project/output_placement.h"
+#include "extractor/project/pass_outputs.h"
+#include "extractor/project/project_encoding.h"
 #include "extractor/project/start_tag_gathering.h"
 #include "platform/ansi_path.h"
 #include "platform/archive.h"
-#include "svc/svc_decoder.h"
 #include "toolshell/work_folder.h"
 
 namespace extractor {
@@ -34,123 +30,14 @@ namespace {
 
 constexpr const char* projectEntry = "unitpro.xef";
 
-// A project file in UTF-16: its byte-order mark, or, without one, a zero byte in its first line
-// (every character of the XML declaration is ASCII, which UTF-16 writes with a zero byte).
-// Read as lines of bytes, it would hold no element the conversion knows.
-bool writtenInUtf16(const std::filesystem::path& file) {
-    LineReader reader;
-    std::string first;
-    if (!reader.open(file) || !reader.next(first)) {
-        return false;
-    }
-    const std::string_view head(first);
-    return head.rfind("\xFF\xFE", 0) == 0 || head.rfind("\xFE\xFF", 0) == 0 ||
-           head.find('\0') != std::string_view::npos;
-}
-
-// The module's service file written under its stored name (reduced to a plain file name),
-// copied to "<root>.svc" and decoded there; the decoder's configuration program read back.
-class PassServices : public LoopServices {
-  public:
-    PassServices(const std::filesystem::path& folder, const std::string& root,
-                 const ConversionOptions& options, std::ostream& console, LineSink results)
-        : folder_(folder),
-          root_(root),
-          options_(options),
-          console_(console),
-          results_(std::move(results)) {}
-
-    std::optional<ConversionFailure> decodeServiceFile(const ServiceFile& file,
-                                                       const ModuleContext& module) override;
-    std::optional<ConversionFailure> readConfigurationProgram(const LineSink& line) override;
-
-    // The service file under its own name, once written.
-    const fs::path& serviceFile() const { return serviceFile_; }
-
-  private:
-    fs::path rootPath() const { return folder_ / platform::PathFromAnsi(root_); }
-    void trace(std::string_view text) {
-        if (options_.debugLevel == 1) {
-            console_ << text << '\n';
-        }
-    }
-
-    const fs::path folder_;
-    const std::string root_;
-    const ConversionOptions& options_;
-    std::ostream& console_;
-    LineSink results_;
-    fs::path serviceFile_;
-};
-
-std::optional<ConversionFailure> PassServices::decodeServiceFile(const ServiceFile& file,
-                                                                 const ModuleContext& module) {
-    const std::string name = plainServiceFileName(file.storedName);
-    if (name.empty()) {
-        std::string shown;
-        for (unsigned char c : file.storedName) {
-            shown += c < 0x20 ? '?' : static_cast<char>(c);
-        }
-        return ConversionFailure{"ERROR: The service file name of the TSXIBY100 module, '" + shown +
-                                     "', is not a plain file name; nothing was converted.",
-                                 "ERROR"};
-    }
-    trace("svcWriteFilename = '" + name + "'");
-    // A folder of its own: whatever the stored name, it never meets a file of the conversion.
-    const fs::path own = folder_ / "service";
-    std::error_code made;
-    fs::create_directories(own, made);
-    serviceFile_ = own / platform::PathFromAnsi(name);
-    LineWriter svc;
-    if (!svc.open(serviceFile_)) {
-        return openFailure(2, name, svc.errorNumber(), "OK");
-    }
-    for (const std::string& line : serviceFileLines(file.words)) {
-        svc.write(line);
-    }
-    if (!svc.close()) {
-        return openFailure(2, name, svc.errorNumber(), "OK");
-    }
-    fs::path svcCopy = rootPath();
-    svcCopy += ".svc";
-    std::error_code failed;
-    if (svcCopy != serviceFile_) {
-        fs::copy_file(serviceFile_, svcCopy, fs::copy_options::overwrite_existing, failed);
-    }
-    if (failed) {
-        return ConversionFailure{
-            "Can't copy " + name + " to " + root_ + ".svc: " + failed.message(), "ERROR"};
-    }
-    svc::SvcDecodeOptions decode;
-    decode.module = svc::SvcModuleContext{module.rack, module.slot};
-    decode.pcpMarkText = options_.pcpMarkText;
-    decode.console = &console_;
-    const svc::SvcDecodeResult decoded = svc::decodeSvcFile(rootPath(), decode);
-    for (const std::string& warning : decoded.warnings) {
-        results_("  WARNING!!!!  " + warning);
-    }
-    if (!decoded.ok) {
-        return ConversionFailure{decoded.errorText, "OK"};
-    }
-    return std::nullopt;
-}
-
-std::optional<ConversionFailure> PassServices::readConfigurationProgram(const LineSink& line) {
-    fs::path program = rootPath();
-    program += "_init.xst";
-    int errorNumber = 0;
-    if (!forEachLine(program, line, errorNumber)) {
-        return openFailure(45, root_ + "_init.xst", errorNumber, "OK");
-    }
-    return std::nullopt;
-}
-
 class ProjectPass {
   public:
-    ProjectPass(const ProjectPaths& paths, const ConversionOptions& options,
+    ProjectPass(const ProjectPaths& paths, const ConversionOptions& options, ConversionRun& run,
                 std::string& reportText)
         : paths_(paths),
           options_(options),
+          run_(run),
+          folder_(run.folder()),
           report_(reportText),
           console_(options.console != nullptr ? *options.console : std::cout) {}
 
@@ -175,7 +62,6 @@ class ProjectPass {
         return folder_.path() / platform::PathFromAnsi(paths_.zeffileroot + std::string(suffix));
     }
     fs::path xefRead() const { return unpacked_ / projectEntry; }
-    bool takenInIntermediateFolder(const fs::path& name) const;
     // The rewritten project: the staging file that replaces the unpacked one (project_).
     fs::path xefWrite() const { return platform::PathFromAnsi(project_->StagingName()); }
     // The project file as the user knows it: an entry of the archive. The work folder's random
@@ -201,29 +87,25 @@ class ProjectPass {
     bool openResults();
     bool searchModulesAndTakeCensus();
     bool runConversionLoop();
+    // After both passes, every reference to the module's rack and slot left in the project is
+    // named in the results file, and counted for the final box.
     bool warnLeftReferences();
-    // True when the project file read in has the converted project's `fault` already: elements
-    // that do not nest, or the same name used where it is not declared.
-    bool projectFileHasFault(const ProjectCheckProblem& fault) const;
     bool putRewrittenProjectInPlace();
     bool pack();
     bool writeSummary();
-    bool placeOutputs();
-    // Removes what placeOutputs staged or placed new, and its folder when it made it.
-    void takeBackOutputs();
-    // What was placed, and the earlier run's files moved aside for it, go to the caller, who
-    // keeps them or takes them back when the whole run is known to have succeeded or failed.
-    void handOverPlacedOutputs();
-    bool publishArchive();
+    bool stageOutputs();
+    // The pass's outputs go in place together, the new archive with them.
+    bool commitOutputs();
     // An archive-backend message with the work folder's private paths put as the user knows them.
     std::string replaceWorkFolder(std::string text) const;
 
     const ProjectPaths& paths_;
     const ConversionOptions& options_;
+    ConversionRun& run_;
+    toolshell::WorkFolder& folder_;
     std::string& report_;
     std::ostream& console_;
     PassOutcome outcome_;
-    toolshell::WorkFolder folder_{"fennick"};
     fs::path unpacked_;
     LineWriter results_;
     std::vector<ModuleAddress> modules_;
@@ -234,14 +116,12 @@ class ProjectPass {
     int moduleSlot_ = 0;
     std::vector<std::string> ioddtVariables_;  // the module's, retyped by the pass
     fs::path createdArchive_;
-    // The new archive in its staging file until published, then with the earlier run's archive
-    // kept aside in it until handed over.
-    std::unique_ptr<platform::StagedOutput> archive_;
+    // The new archive, one of the run's outputs: written under its staging name until the
+    // pass commits.
+    platform::StagedOutput* archive_ = nullptr;
     // The rewritten project, until it takes the unpacked one's place.
     std::unique_ptr<platform::StagedOutput> project_;
     fs::path serviceFile_;
-    OutputPlacement placement_{folder_};
-    bool madeIntermediateFolder_ = false;
 };
 
 PassOutcome ProjectPass::run() {
@@ -253,22 +133,15 @@ PassOutcome ProjectPass::run() {
     trace("zeffileroot = '" + paths_.zeffileroot + "'");
     createdArchive_ = paths_.beside("_IBY.zef");
     outcome_.createdArchive = paths_.zeffilename + "_IBY.zef";
-    // Each step reports its own failure; the work folder goes with this object either way.
+    // Each step reports its own failure; what the pass staged or committed goes when the
+    // caller takes the run back.
     if (unpack()) {
         reportNames();
-        // The new archive takes its name last: a run that fails before leaves none.
-        if (openResults() && searchModulesAndTakeCensus() && runConversionLoop() &&
-            warnLeftReferences() && putRewrittenProjectInPlace() && pack() && writeSummary() &&
-            placeOutputs()) {
-            if (publishArchive()) {
-                handOverPlacedOutputs();
-            } else {
-                takeBackOutputs();
-            }
-        }
+        // Nothing reaches the archive's folder before the last step.
+        (void)(openResults() && searchModulesAndTakeCensus() && runConversionLoop() &&
+               warnLeftReferences() && putRewrittenProjectInPlace() && pack() && writeSummary() &&
+               stageOutputs() && commitOutputs());
     }
-    // A new archive not handed over goes now, with whatever the archive backend made for it.
-    archive_.reset();
     return std::move(outcome_);
 }
 
@@ -310,7 +183,7 @@ bool ProjectPass::unpack() {
 
 std::string ProjectPass::replaceWorkFolder(std::string text) const {
     PrivatePaths privatePaths;
-    if (archive_ != nullptr && !archive_->StagingName().empty()) {
+    if (archive_ != nullptr) {
         privatePaths.packedArchive = archive_->StagingName();
         privatePaths.createdArchive = shown(createdArchive_);
     }
@@ -499,118 +372,22 @@ bool ProjectPass::runConversionLoop() {
     return true;
 }
 
-// After both passes, every reference to the module's rack and slot left in the project is
-// named in the results file, and counted for the final box.
 bool ProjectPass::warnLeftReferences() {
-    LeftReferenceScan scan(moduleRack_, moduleSlot_);
-    LeftCommCallScan calls(moduleRack_, moduleSlot_);
-    ExplicitExchangeScan exchanges(ioddtVariables_);
-    DeclaredNameClashes names;
-    long lineNumber = 0;
-    int left = 0;
-    const auto warnCalls = [&](const std::vector<LeftCommCall>& found) {
-        for (const LeftCommCall& call : found) {
-            const std::string line = "  WARNING!!!!  Line " + decimal(call.lineNumber) +
-                                     " of the converted " + projectEntry;
-            results_.write(call.call ? line + " holds a " + call.text + " call in '" + call.where +
-                                           "' that was not converted: its address may name the "
-                                           "removed IBY100."
-                                     : line + " still refers to the removed IBY100: " + call.text +
-                                           " in '" + call.where + "'");
-            // A call whose address is made at run time may name either module: the box counts
-            // it once, in the first pass, though both passes leave it.
-            if (!call.call || !options_.secondPass) {
-                ++left;
-            }
-        }
-    };
-    // The generated sections assign the module's variables to the project's.
-    ModuleContext module;
-    module.rack = moduleRack_;
-    module.slot = moduleSlot_;
-    ConvertedProjectCheck check({module.name("IBY_IN"), module.name("IBY_OUT")});
-    // A start tag wrapped over lines is read whole, under the number of its first line.
-    StartTagGathering tags([&](std::string_view line, int lines) {
-        ++lineNumber;
-        check.line(line, lineNumber);
-        for (const std::string& reference : scan.line(line)) {
-            results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
-                           projectEntry + " still refers to the removed IBY100: " + reference);
-            ++left;
-        }
-        warnCalls(calls.line(line, lineNumber));
-        names.line(line);
-        for (const LeftExplicitExchange& exchange : exchanges.line(line, lineNumber)) {
-            results_.write("  WARNING!!!!  Line " + decimal(lineNumber) + " of the converted " +
-                           projectEntry + " holds a " + exchange.function + " call in '" +
-                           exchange.where + "' on " + exchange.variable +
-                           ", the removed IBY100's IODDT: the generated type has no exchange "
-                           "behind it; read its status from " +
-                           "the generated management variable.");
-            ++left;
-        }
-        lineNumber += lines - 1;
-    });
-    int errorNumber = 0;
-    const bool read = forEachLine(
-        xefWrite(), [&](std::string_view line) { tags.line(line); }, errorNumber);
-    tags.flush();
-    warnCalls(calls.finish());
-    if (!read) {
-        return fail(openFailure(3, temporaryText("unitpro_IBY.xef"), errorNumber, "OK"));
-    }
-    if (const std::optional<ProjectCheckProblem> problem = check.finish()) {
-        if (!projectFileHasFault(*problem)) {
-            return fail({"ERROR: The converted project does not hold together in " +
-                             problem->where + " (line " + decimal(problem->lineNumber) +
-                             " of the converted " + projectEntry + "): " + problem->text +
-                             "; nothing was converted.",
-                         "ERROR"});
-        }
-        // The export's own fault: the conversion kept it as it was.
-        results_.write("  WARNING!!!!  " + xefReadText() + " does not hold together itself (" +
-                       problem->where + ": " + problem->text +
-                       "); the converted project keeps its fault.");
-    }
-    // A name declared twice in other letters is reported as a type the project defines
-    // itself is: in the results, and in the final box.
-    for (const std::vector<std::string>& clash : names.clashes()) {
-        std::string others;
-        for (std::size_t k = 1; k < clash.size(); ++k) {
-            others += (others.empty() ? "" : ", ") + clash[k];
-        }
-        results_.write("  WARNING!!!!  The project declares " + others + " beside the generated " +
-                       clash.front() +
-                       ": Control Expert takes them for one name in any letter case; rename the "
-                       "project's.");
-        outcome_.notices.push_back("WARNING: The project declares " + others +
-                                   " beside the generated " + clash.front() +
-                                   ", one name in any letter case; rename the project's.");
-    }
-    if (left > 0) {
-        outcome_.notices.push_back(
-            "WARNING: " + decimal(left) + " reference" + (left == 1 ? "" : "s") +
-            " to the IBY100 in rack " + decimal(moduleRack_) + " slot " + decimal(moduleSlot_) +
-            (left == 1 ? " is" : " are") +
-            " left in the project; the results file names each one (WARNING!!!!).");
+    LeftReferenceCheck check;
+    check.converted = xefWrite();
+    check.convertedText = temporaryText("unitpro_IBY.xef");
+    check.original = xefRead();
+    check.originalText = xefReadText();
+    check.entryName = projectEntry;
+    check.rack = moduleRack_;
+    check.slot = moduleSlot_;
+    check.ioddtVariables = ioddtVariables_;
+    check.secondPass = options_.secondPass;
+    if (std::optional<ConversionFailure> failure =
+            reportLeftReferences(check, results_, outcome_.notices)) {
+        return fail(std::move(*failure));
     }
     return true;
-}
-
-bool ProjectPass::projectFileHasFault(const ProjectCheckProblem& fault) const {
-    ConvertedProjectCheck check;
-    long lineNumber = 0;
-    StartTagGathering tags([&](std::string_view line, int lines) {
-        check.line(line, ++lineNumber);
-        lineNumber += lines - 1;
-    });
-    int errorNumber = 0;
-    forEachLine(
-        xefRead(), [&](std::string_view line) { tags.line(line); }, errorNumber);
-    tags.flush();
-    const std::optional<ProjectCheckProblem> problem = check.finish();
-    return problem && problem->structure == fault.structure &&
-           (fault.structure || (problem->where == fault.where && problem->text == fault.text));
 }
 
 bool ProjectPass::putRewrittenProjectInPlace() {
@@ -638,12 +415,10 @@ bool ProjectPass::pack() {
     if (options_.beforePacking) {
         options_.beforePacking();
     }
-    archive_ = std::make_unique<platform::StagedOutput>(shown(createdArchive_));
-    if (archive_->Reserve()) {
-        folder_.noteStray(toolshell::WorkFolder::Stray::File,
-                          platform::PathFromAnsi(archive_->StagingName()));
-        folder_.noteStray(toolshell::WorkFolder::Stray::FilesStartingWith,
-                          platform::PathFromAnsi(archive_->StagingName() + "."));
+    std::string refused;
+    archive_ = run_.stageForWriter(createdArchive_, refused);
+    if (archive_ == nullptr) {
+        return fail({refused, "ERROR"});
     }
     const platform::ArchiveResult packed =
         options_.repack
@@ -651,15 +426,6 @@ bool ProjectPass::pack() {
             : platform::RepackArchive(paths_.archive(), unpacked_, {projectEntry}, *archive_);
     if (!packed.ok) {
         return fail({packed.error, "ERROR"});
-    }
-    return true;
-}
-
-bool ProjectPass::publishArchive() {
-    // The earlier run's archive is kept aside, not overwritten: a run that fails later (in its
-    // second pass) puts it back.
-    if (const std::optional<std::string> error = placeKeepingReplaced(*archive_, createdArchive_)) {
-        return fail({*error, "ERROR"});
     }
     return true;
 }
@@ -676,41 +442,10 @@ bool ProjectPass::writeSummary() {
     return true;
 }
 
-bool ProjectPass::takenInIntermediateFolder(const fs::path& name) const {
-    // Compared as Windows compares file names.
-    const std::string wanted = upperCase(platform::AnsiFromPath(name));
-    if (wanted == upperCase(projectEntry)) {
-        return true;
-    }
-    for (const char* suffix : intermediateSuffixes) {
-        if (wanted == upperCase(paths_.zeffileroot + suffix)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void ProjectPass::takeBackOutputs() {
-    placement_.takeBack();
-    if (madeIntermediateFolder_) {
-        std::error_code ignored;
-        fs::remove(intermediateFolder(), ignored);  // when empty: another file there stays
-    }
-}
-
-void ProjectPass::handOverPlacedOutputs() {
-    if (madeIntermediateFolder_) {
-        outcome_.placed.madeFolder(intermediateFolder());
-    }
-    for (OutputPlacement::PlacedFile& placed : placement_.handOver()) {
-        outcome_.placed.placed(std::move(placed));
-    }
-    outcome_.placed.placed({createdArchive_, std::move(archive_)});
-}
-
-// The outputs go to their places together (see OutputPlacement): the project file and the
-// intermediate files into the intermediate folder, the census beside the archive.
-bool ProjectPass::placeOutputs() {
+// The outputs are copied beside their places under staging names first, so a full disk or a
+// refused write stops the run before any is placed: the project file and the intermediate
+// files into the intermediate folder, the census beside the archive.
+bool ProjectPass::stageOutputs() {
     const fs::path intermediate = intermediateFolder();
     report_ += "\r\n Intermediate files folder = '" + shown(intermediate) + "'";
     std::error_code failed;
@@ -723,44 +458,41 @@ bool ProjectPass::placeOutputs() {
         return fail(
             {"Can't create folder " + shown(intermediate) + ": " + failed.message(), "ERROR"});
     }
-    madeIntermediateFolder_ = !existed;
-    std::vector<std::pair<fs::path, fs::path>> outputs = {
-        {xefRead(), intermediate / projectEntry},
-        {work("_PCP.txt"), paths_.beside("_PCP.txt")},
-    };
-    for (const char* suffix : intermediateSuffixes) {
-        const fs::path file = work(suffix);
-        if (fs::exists(file, failed)) {
-            outputs.emplace_back(file, intermediate / file.filename());
+    if (!existed) {
+        run_.madeFolder(intermediate);
+    }
+    PassFiles files;
+    files.workFolder = folder_.path();
+    files.root = paths_.zeffileroot;
+    files.project = xefRead();
+    files.projectEntry = projectEntry;
+    files.serviceFile = serviceFile_;
+    files.census = paths_.beside("_PCP.txt");
+    files.intermediate = intermediate;
+    for (const OutputCopy& output : passOutputs(files)) {
+        if (const std::optional<std::string> error = run_.stageCopy(output.from, output.to)) {
+            return fail({*error, "ERROR"});
         }
-    }
-    // The service file under its own name, unless that is the name of another file there (its
-    // text is in "<root>.svc" all the same).
-    if (!serviceFile_.empty() && fs::exists(serviceFile_, failed) &&
-        !takenInIntermediateFolder(serviceFile_.filename())) {
-        outputs.emplace_back(serviceFile_, intermediate / serviceFile_.filename());
-    }
-    for (const auto& [from, to] : outputs) {
-        if (const std::optional<std::string> error = placement_.stage(from, to)) {
-            fail({*error, "ERROR"});
-            takeBackOutputs();
-            return false;
-        }
-    }
-    if (const std::optional<std::string> error = placement_.place()) {
-        takeBackOutputs();
-        return fail({*error, "ERROR"});
     }
     outcome_.resultsFile = intermediate / work("_Results.txt").filename();
     outcome_.resultsFileText = shown(outcome_.resultsFile);
     return true;
 }
 
+bool ProjectPass::commitOutputs() {
+    // An earlier run's file is kept aside, not overwritten: a run that fails from here on (in
+    // its second pass, say) puts it back, and the folder is as the run found it.
+    if (const std::optional<std::string> error = run_.commit()) {
+        return fail({*error, "ERROR"});
+    }
+    return true;
+}
+
 }  // namespace
 
 PassOutcome convertArchive(const ProjectPaths& paths, const ConversionOptions& options,
-                           std::string& reportText) {
-    return ProjectPass(paths, options, reportText).run();
+                           ConversionRun& run, std::string& reportText) {
+    return ProjectPass(paths, options, run, reportText).run();
 }
 
 }  // namespace extractor

@@ -15,7 +15,7 @@
 
 #include "extractor/conversion_options.h"
 #include "extractor/project/conversion_failure.h"
-#include "extractor/project/output_placement.h"
+#include "extractor/project/conversion_run.h"
 #include "extractor/project/project_paths.h"
 
 namespace extractor {
@@ -29,20 +29,11 @@ struct PassOutcome {
     // What the user must look at in the new project, for the final box: each a text of its
     // own (references to the module left in the project, generated names the project defines).
     std::vector<std::string> notices;
-    // What the pass put beside the archive: the caller keeps it once the whole run has
-    // succeeded, or takes it back.
-    PlacedOutputs placed;
 };
 
+// Works in `run`'s work folder and commits its outputs to `run` at its end; the caller keeps or
+// takes back the run once every pass is done.
 PassOutcome convertArchive(const ProjectPaths& paths, const ConversionOptions& options,
-                           std::string& reportText);
-
-// The suffixes of the files that end in the intermediate folder, in the order they are moved
-// there; the module's service file under its own name follows them.
-inline constexpr const char* intermediateSuffixes[] = {
-    "_Results.txt",      ".svc",       "_parse.txt",  "_OUTvars.txt",
-    "_OUTvars_Sort.txt", "_map.xsy",   "_INvars.txt", "_INvars_Sort.txt",
-    "_init.xst",         "_excel.csv", "_config.xsy",
-};
+                           ConversionRun& run, std::string& reportText);
 
 }  // namespace extractor

@@ -36,7 +36,6 @@ class LineWriter {
     void write(std::string_view line);
     // Flushes and closes; false when any write failed.
     bool close();
-    bool isOpen() const { return out_.is_open(); }
     int errorNumber() const { return errorNumber_; }
     LineSink sink() {
         return [this](std::string_view line) { write(line); };

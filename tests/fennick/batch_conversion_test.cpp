@@ -676,11 +676,7 @@ TEST_F(BatchConversion, AFailedSecondPassLeavesTheFolderAsFound) {
     };
     for (const Row& row : {Row{"fresh folder", false}, Row{"earlier run's output", true}}) {
         SCOPED_TRACE(row.name);
-        for (const auto& entry : fs::directory_iterator(folder())) {
-            if (entry.path().filename() != "tmp") {
-                fs::remove_all(entry.path());
-            }
-        }
+        emptyFolder();
         const fs::path input = path("Two.zef");
         if (row.earlierRun) {
             ASSERT_TRUE(writeProjectArchive(input, sampleProject()));

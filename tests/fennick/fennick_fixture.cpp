@@ -71,6 +71,14 @@ std::vector<std::string> FennickTest::boxes() const {
     return found;
 }
 
+void FennickTest::emptyFolder() const {
+    for (const auto& entry : fs::directory_iterator(folder())) {
+        if (entry.path().filename() != "tmp") {
+            fs::remove_all(entry.path());
+        }
+    }
+}
+
 std::vector<std::string> FennickTest::tree() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::recursive_directory_iterator(folder())) {

@@ -24,6 +24,9 @@ class FennickTest : public ::testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // Removes everything in the test's folder but the temporary folder, for the next row.
+    void emptyFolder() const;
+
     // Writes the project as `name` in the test's folder and returns its path.
     std::filesystem::path writeProject(const std::string& name, const ProjectSpec& project);
 

@@ -82,9 +82,40 @@ class Leftovers : public FennickTest {
     }
 };
 
+// Whether the run of a kill line (see KilledRunsAreSweptAtTheNextStart) was killed once `point`
+// was seen: 98 when the run ended before, 97 when the point did not come within a minute.
+::testing::AssertionResult killed(int status, const std::string& point) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 98) {
+        return ::testing::AssertionFailure() << "the run ended before " << point << " was seen";
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 97) {
+        return ::testing::AssertionFailure() << point << " did not come within a minute";
+    }
+    if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > 128)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the run was not killed: " << status;
+}
+
+// The shell line that runs the program and sends it `signal` once the folder `seen` (a pattern
+// in the temporary folder) is there. The wait is bounded: a run that ends before the folder is
+// seen, or whose folder does not come within a minute, ends the shell with a status of its own
+// (see killed).
+std::string killOnceSeen(const std::string& seen, const std::string& signal) {
+    return "\"$0\" \"$1\" & child=$!; n=0; "
+           "until ls -d \"$TMPDIR\"/" +
+           seen +
+           " >/dev/null 2>&1; do "
+           "kill -0 $child 2>/dev/null || exit 98; "
+           "n=$((n+1)); if [ $n -ge 6000 ]; then kill -KILL $child; wait $child; exit 97; fi; "
+           "sleep 0.01; done; "
+           "kill -" +
+           signal + " $child; wait $child";
+}
+
 struct Kill {
     const char* how;
-    const char* run;  // the shell line that runs the program and ends it
+    std::string run;  // the shell line that runs the program and ends it
 };
 
 // A run killed while it works leaves its work folder and what it was writing beside the
@@ -94,15 +125,7 @@ TEST_F(Leftovers, KilledRunsAreSweptAtTheNextStart) {
         // The archive's copy for the new archive passes the limit: the kernel ends the run.
         {"a file-size limit", "ulimit -f 4096; exec \"$0\" \"$1\""},
         // Ended once its work folder is there, as the task manager ends a program.
-        {"SIGTERM",
-         // The wait is bounded: a run that ends before its folder is seen, or whose folder does
-         // not come within a minute, ends the shell with a status of its own.
-         "\"$0\" \"$1\" & child=$!; n=0; "
-         "until ls -d \"$TMPDIR\"/fennick-*/ >/dev/null 2>&1; do "
-         "kill -0 $child 2>/dev/null || exit 98; "
-         "n=$((n+1)); if [ $n -ge 6000 ]; then kill -KILL $child; wait $child; exit 97; fi; "
-         "sleep 0.01; done; "
-         "kill -TERM $child; wait $child"},
+        {"SIGTERM", killOnceSeen("fennick-*/", "TERM")},
     };
     // A project big enough that a run lasts well past the start of its work.
     ProjectSpec project = sampleProject();
@@ -115,12 +138,7 @@ TEST_F(Leftovers, KilledRunsAreSweptAtTheNextStart) {
         const fs::path archive = writeLargeProject("Line.zef", 8 << 20, project);
         const std::vector<std::string> before = tree();
         const int status = runKilled(kill.run, archive);
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 98)
-            << "the run ended before its work folder was seen";
-        ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 97)
-            << "the run's work folder did not appear within a minute";
-        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > 128))
-            << "the run was not killed: " << status;
+        ASSERT_TRUE(killed(status, "its work folder"));
         ASSERT_FALSE(inTemporaryFolder().empty()) << "a killed run leaves its work folder";
         // A run still going: its folder is held, and stays.
         toolshell::WorkFolder going("fennick");
@@ -313,11 +331,7 @@ TEST_F(Leftovers, AReRunStoppedByAFileHeldOpenLeavesTheEarlierRunsFiles) {
                                 "Line_IBY_IntermediateFiles/Line_config.xsy", "Line_IBY.zef"};
     for (const char* name : held) {
         SCOPED_TRACE(name);
-        for (const auto& entry : fs::directory_iterator(folder())) {
-            if (entry.path().filename() != "tmp") {
-                fs::remove_all(entry.path());
-            }
-        }
+        emptyFolder();
         const fs::path input = path("Line.zef");
         ASSERT_TRUE(writeProjectArchive(input, sampleProject()));
         ASSERT_EQ(runFennick({input.string()}), 0) << transcript();
@@ -338,6 +352,58 @@ TEST_F(Leftovers, AReRunStoppedByAFileHeldOpenLeavesTheEarlierRunsFiles) {
         const std::vector<std::string> shown = boxes();
         ASSERT_EQ(shown.size(), 1u) << transcript();
         EXPECT_NE(shown[0].find(file.string()), std::string::npos) << shown[0];
+    }
+}
+
+}  // namespace
+}  // namespace fennick_test
+
+namespace fennick_test {
+namespace {
+
+// A run killed in its second pass, after the first pass put its outputs beside the archive
+// (each earlier run's file they replaced kept aside): the next start of the program takes the
+// run back, so the folder is as the run found it and no kept copy is left to pile up.
+TEST_F(Leftovers, ARunKilledInItsSecondPassIsTakenBackAtTheNextStart) {
+    struct Row {
+        const char* name;
+        bool earlierRun;  // an earlier run's outputs stand where the first pass puts its own
+    };
+    // Long enough that the second pass is still going when its work is seen.
+    ProjectSpec project = sampleProject();
+    project.modules = {moduleAt(0, 3), moduleAt(0, 5)};
+    for (int i = 0; i < 15000; ++i) {
+        project.sections[0].lines.push_back("Level := %IW0.5.0." + std::to_string(i % 200) +
+                                            " + %MW0.3.MOD.2.1;");
+    }
+    // Killed outright once the second pass has unpacked the first pass's archive.
+    const std::string killInSecondPass = killOnceSeen("fennick-*/Two_IBY/", "KILL");
+    for (const Row& row : {Row{"fresh folder", false}, Row{"earlier run's outputs", true}}) {
+        SCOPED_TRACE(row.name);
+        emptyFolder();
+        const fs::path input = path("Two.zef");
+        if (row.earlierRun) {
+            ASSERT_TRUE(writeProjectArchive(input, sampleProject()));
+            ASSERT_EQ(runFennick({input.string()}), 0) << transcript();
+            ASSERT_TRUE(fs::exists(path("Two_IBY_IntermediateFiles") / "Two_Results.txt"));
+        }
+        writeLargeProject("Two.zef", 8 << 20, project);
+        const std::map<std::string, std::size_t> before = userFiles(folder());
+        const int status = runKilled(killInSecondPass, input);
+        ASSERT_TRUE(killed(status, "its second pass"));
+        // The first pass had put its outputs in place; the second had put none.
+        ASSERT_TRUE(fs::exists(path("Two_IBY.zef")));
+        ASSERT_NE(userFiles(folder()), before);
+        ASSERT_FALSE(fs::exists(path("Two_IBY_IBY.zef")));
+
+        // The next start, whatever it does.
+        EXPECT_EQ(runFennick({}, "menu 101\n"), 0) << transcript();
+        EXPECT_EQ(userFiles(folder()), before);
+        for (const auto& entry : fs::recursive_directory_iterator(folder())) {
+            EXPECT_EQ(entry.path().filename().string().find(".kept"), std::string::npos)
+                << entry.path();
+        }
+        EXPECT_EQ(inTemporaryFolder(), std::vector<std::string>{});
     }
 }
 
