@@ -6,6 +6,7 @@
 #include "downloader/formatted_text.h"
 #include "downloader/settings/settings.h"
 #include "modbus/modbus_ascii.h"
+#include "modbus/modbus_clock.h"
 #include "modbus/modbus_rtu.h"
 #include "modbus/modbus_status.h"
 #include "modbus/modbus_tcp.h"
@@ -13,6 +14,7 @@
 ModBus* CurrentConnection = nullptr;
 bool ConnectionClosed = false;
 bool DownloadCancelled = false;
+ModbusClock* ConnectionClock = &TickCountClock();
 platform::ui::Window mainDialogWindow = nullptr;
 platform::ui::Window progressDialogWindow = nullptr;
 
@@ -113,6 +115,7 @@ bool OpenSerialConnection() {
     } else {
         CurrentConnection = new ModBusRTU(port, baud, parity, dataBits, stopBits);
     }
+    CurrentConnection->UseClock(*ConnectionClock);
     if (CurrentConnection->IsOpen()) {
         if (linkSettings.retries < 1)
             linkSettings.retries = 1;
@@ -146,6 +149,7 @@ bool OpenTcpConnection() {
         return false;
     }
     CurrentConnection = new ModBusTCP(link.host.c_str(), port);
+    CurrentConnection->UseClock(*ConnectionClock);
     if (CurrentConnection->IsOpen()) {
         if (linkSettings.retries < 1)
             linkSettings.retries = 3;

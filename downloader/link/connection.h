@@ -10,6 +10,7 @@
 #include "platform/ui.h"
 
 class ModBus;
+class ModbusClock;
 
 // The open connection's Modbus part, or null.
 extern ModBus* CurrentConnection;
@@ -20,6 +21,11 @@ extern bool ConnectionClosed;
 // Set with ConnectionClosed by the progress dialog's Cancel, and cleared with it when a download
 // starts: a load stopped by it tells the user in what state it left the channel.
 extern bool DownloadCancelled;
+
+// The clock every connection opened from now on measures its request deadlines on: the tick
+// count. A test gives its own, so that a request the module never answers expires when the test
+// lets its time pass rather than after a real wait. It must outlive the connections opened on it.
+extern ModbusClock* ConnectionClock;
 
 // Owner of every message box, and the progress dialog while it is open (else null).
 extern platform::ui::Window mainDialogWindow;

@@ -139,7 +139,6 @@ class LoadSteps {
 
     // The quiet check: true when Cancel or an earlier error has closed the job.
     static bool Stopped() { return ConnectionClosed; }
-    int32_t AttemptsLeft() const { return attemptsLeft_; }
     // The message pump, for a loader that waits between readings of its own.
     static void Pump();
 

@@ -59,10 +59,6 @@ const FixupEntry* NextFixup() {
     return &fixups[cursor++];
 }
 
-void RewindFixups() {
-    cursor = 0;
-}
-
 void StepBackFixups(size_t n) {
     cursor = n > cursor ? 0 : cursor - n;
 }

@@ -20,7 +20,6 @@ void ClearFixups();
 void AddFixup(uint32_t offset, uint32_t type);
 // The entry at the cursor, advancing it; nullptr once every entry has been handed out.
 const FixupEntry* NextFixup();
-void RewindFixups();
 void StepBackFixups(size_t n);
 size_t FixupCount();
 // Entry by index, for checks over the whole list.

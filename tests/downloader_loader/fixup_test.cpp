@@ -16,13 +16,12 @@ class FixupTest : public ::testing::Test {
     }
 };
 
+// The offsets of the whole list in the order the transfer is handed them.
 std::vector<uint32_t> ListedOffsets() {
     std::vector<uint32_t> offsets;
-    RewindFixups();
-    while (const FixupEntry* entry = NextFixup()) {
-        offsets.push_back(entry->offset);
+    for (size_t i = 0; i < FixupCount(); ++i) {
+        offsets.push_back(FixupAt(i).offset);
     }
-    RewindFixups();
     return offsets;
 }
 

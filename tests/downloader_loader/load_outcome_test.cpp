@@ -656,20 +656,11 @@ TEST_P(ProgramStartTest, StartAtTheEndAgreesWithTheModule) {
     if (!c.equipped) {
         module.push_back("--no-autostart");
     }
-    int startWrite = 0;
     if (c.startRefused) {
-        // A rehearsal finds the number of the start's write: the load's last request.
-        ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
-        Preload();
-        LoadOptionsForLoader(c.loader);
-        ASSERT_EQ(RunLoad(), 1) << Transcript();
-        const auto requests = Requests();
-        ASSERT_FALSE(requests.empty());
-        EXPECT_EQ(Describe(requests.back()), "6 addr=32 value=65535");
-        startWrite = requests.back().number;
-        ASSERT_TRUE(sim_->stop());
-        module.insert(module.end(), {"--fault", "from=" + std::to_string(startWrite) +
-                                                    ",fc=6,do=exception,code=4"});
+        // The module fails the load's start: the write of 0xFFFF to the run register that
+        // follows the preload's own.
+        module.insert(module.end(),
+                      {"--fault", AfterThePreload("fc=6,addr=32,value=65535,do=exception,code=4")});
     }
     ASSERT_TRUE(StartModule(krtsim::Framing::Tcp, module));
     Preload();

@@ -16,6 +16,7 @@
 #include "downloader/main_dialog_messages.h"
 #include "downloader/settings/log_file.h"
 #include "downloader/settings/settings.h"
+#include "modbus/modbus_clock.h"
 #include "parsers/ui_quote.h"
 #include "platform/ui.h"
 #include "platform/ui_headless.h"
@@ -47,16 +48,26 @@ void RegisterProgressDialog() {
     ui::RegisterDialog(main);
 }
 
-// Whether a fault among the simulator's options leaves a request unanswered or answers it late:
-// those tests are about the wait running out.
-bool LeavesARequestWaiting(const std::vector<std::string>& options) {
-    return std::any_of(options.begin(), options.end(), [](const std::string& option) {
-        for (const char* action : {"do=noreply", "do=late", "do=drop"}) {
+// Whether a fault among the simulator's options does one of these to a request.
+bool AnyFault(const std::vector<std::string>& options, std::initializer_list<const char*> actions) {
+    return std::any_of(options.begin(), options.end(), [&](const std::string& option) {
+        for (const char* action : actions) {
             if (option.find(action) != std::string::npos)
                 return true;
         }
         return false;
     });
+}
+
+// A fault that leaves a request unanswered or answers it late: those tests are about the wait
+// running out.
+bool LeavesARequestWaiting(const std::vector<std::string>& options) {
+    return AnyFault(options, {"do=noreply", "do=late", "do=drop"});
+}
+
+// A late answer comes after a real wait, which only the tick count measures against the time-out.
+bool AnswersLate(const std::vector<std::string>& options) {
+    return AnyFault(options, {"do=late"});
 }
 
 }  // namespace
@@ -117,6 +128,8 @@ std::string MessageBoxLine(const std::string& caption, const std::string& text,
 
 void SimulatorTest::TearDown() {
     CloseConnection();
+    ConnectionClock = &TickCountClock();
+    withheldAnswerClock_.reset();
     progressDialogWindow = nullptr;
     mainDialogWindow = nullptr;
     if (sim_) {
@@ -126,10 +139,19 @@ void SimulatorTest::TearDown() {
 
 bool SimulatorTest::StartModule(krtsim::Framing framing, std::vector<std::string> options) {
     const bool expiring = LeavesARequestWaiting(options);
+    const bool answersLate = AnswersLate(options);
+    // No connection may outlive the clock it measures on.
+    CloseConnection();
+    ConnectionClock = &TickCountClock();
+    withheldAnswerClock_.reset();
     sim_ = std::make_unique<krtsim::KrtSim>(std::move(options));
     if (!sim_->start(framing)) {
         ADD_FAILURE() << "krtsim did not start: " << sim_->output();
         return false;
+    }
+    if (!answersLate) {
+        withheldAnswerClock_ = std::make_unique<krtsim::WithheldAnswerClock>(sim_->logPath());
+        ConnectionClock = &withheldAnswerClock_->clock();
     }
     linkSettings = LinkSettings{};
     linkSettings.drop = 1;

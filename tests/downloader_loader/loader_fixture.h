@@ -13,6 +13,7 @@
 #include "krtsim_harness.h"
 #include "platform/ui.h"
 #include "scratch_folder.h"
+#include "withheld_answer_clock.h"
 
 namespace loader_test {
 
@@ -61,6 +62,8 @@ class SimulatorTest : public ::testing::Test {
     bool ProgressProcedure(platform::ui::Window self, const platform::ui::Message& message,
                            bool ignoreHalt, int& result);
     test_common::ScratchFolder folder_{"loader_test"};
+    // The connections' clock, except where the module answers late (see StartModule).
+    std::unique_ptr<krtsim::WithheldAnswerClock> withheldAnswerClock_;
 };
 
 // Captures the log lines written while it lives.

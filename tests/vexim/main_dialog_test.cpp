@@ -198,6 +198,30 @@ TEST_F(VeximMainDialogTest, QueryOfASilentModuleStopsAtItsFirstTimeOut) {
     EXPECT_EQ(CurrentConnection, nullptr);
 }
 
+// A module that was silent (not yet powered, its cable out) and then answers: the next Query reads
+// it. What one query learnt of a silent link is that query's alone.
+TEST_F(VeximMainDialogTest, QueryAfterASilentQueryReadsTheModule) {
+    // The first request is lost; every later one is answered.
+    const uint16_t port = StartModule({"--serial", "4711", "--fault", "req=1,do=drop"});
+    ASSERT_NE(port, 0);
+    LinkToModule(port);
+    linkSettings.timeoutMs = 300;
+    std::vector<std::string> firmware, serial;
+    RunMainDialogObserved(
+        "command 1043\ncommand 1043\n", [&](ui::Window self, const ui::Message& message) {
+            if (message.kind != ui::MessageKind::Command || message.id != IDC_QUERY)
+                return;
+            firmware.push_back(ui::GetItemText(self, IDC_MODULE_FIRMWARE));
+            serial.push_back(ui::GetItemText(self, IDC_SERIAL_NUMBER));
+        });
+    ASSERT_EQ(firmware.size(), 2u);
+    EXPECT_EQ(TranscriptLines("msgbox").size(), 1u) << "only the silent query says so";
+    EXPECT_EQ(firmware[1], "KRT-2000 03Dec2020  ") << Transcript();
+    EXPECT_EQ(serial[1], "4711");
+    EXPECT_GT(sim_->requests().size(), 2u) << "the second query read the module";
+    EXPECT_EQ(CurrentConnection, nullptr);
+}
+
 // The box names the file as given and the name tried second, so that "nothere.vxo" is
 // recognised in "nothere.vxo.vxo".
 TEST_F(VeximMainDialogTest, MissingFileShowsItsNameAndTheSecondTry) {

@@ -7,14 +7,54 @@
 #include <filesystem>
 #include <functional>
 
+#include "downloader/dialogs/vexim_resource.h"
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
 #include "platform/registry.h"
+#include "platform/ui.h"
 #include "vexim_fixture.h"
 
 namespace {
 
-class VeximNextStartTest : public vexim_test::VeximTest {};
+class VeximNextStartTest : public vexim_test::VeximTest {
+  protected:
+    // Whether the Erase Flash menu item is checked when the dialog opens at the next start from
+    // the store as it is now.
+    bool DialogOpensWithEraseFlash() {
+        linkSettings = LinkSettings{};
+        loadOptions = LoadOptions{};
+        RestoreOverDefaults();
+        bool checked = false;
+        RunMainDialogObserved("", [&](platform::ui::Window self, const platform::ui::Message& m) {
+            if (m.kind == platform::ui::MessageKind::Init)
+                checked = platform::ui::IsMenuItemChecked(self, IDM_ERASE_FLASH);
+        });
+        return checked;
+    }
+
+    // The Erase value in the store, or -1 when it holds none.
+    static int64_t StoredErase() {
+        platform::RegistryKey key;
+        uint32_t erase = 0;
+        if (key.Open(platform::RegRoot::CurrentUser, kSettingsKey) != platform::RegStatus::Ok ||
+            key.QueryDword("Erase", erase) != platform::RegStatus::Ok)
+            return -1;
+        return erase;
+    }
+
+    // Requests that erased channel 1's space since request `count`.
+    size_t ErasesOfChannelOneSince(size_t count) const {
+        const auto requests = sim_->requests();
+        size_t erases = 0;
+        for (size_t i = count; i < requests.size(); ++i) {
+            const long sub = requests[i].field("sub");
+            if (requests[i].functionCode == 0x42 && requests[i].field("ch") == 1 &&
+                (sub == 0x00 || sub == 0x40))
+                ++erases;
+        }
+        return erases;
+    }
+};
 
 // A key that holds only the drop, as a run of an older program or a hand edit can leave it.
 void StoreOnlyTheDrop() {
@@ -112,6 +152,70 @@ TEST_F(VeximNextStartTest, FilePickedFromTheHistoryLoadsWhatALineSwitchLeftOut) 
         ASSERT_EQ(key.Open(platform::RegRoot::CurrentUser, kSettingsKey), platform::RegStatus::Ok);
         ASSERT_EQ(key.QueryDword("Load", load), platform::RegStatus::Ok);
         EXPECT_EQ(load, 1u) << "the dialog saves Load as it was";
+    }
+}
+
+// The dialog's Erase Flash is the dialog's: a line that names no -E, -N or -W downloads as an
+// unattended download always has (erase, then load), whatever the dialog saved, and leaves the
+// dialog's saved choice as it was. -N on such a line still loads without erasing.
+TEST_F(VeximNextStartTest, PlainLineErasesThoughTheDialogSavedEraseOff) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    const std::string module = "127.0.0.1:" + std::to_string(port);
+    const struct {
+        const char* lineSwitch;
+        bool erases;
+    } cases[] = {{"", true}, {" -N", false}};
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("line ends with '") + c.lineSwitch + "'");
+        ++row;
+        const std::string file =
+            WriteSampleObject("plain" + std::to_string(row) + ".vxo", 40 + row);
+        ForgetStoredSettings();
+        SaveStartSettings([] { loadOptions.eraseFlash = 0; });
+        const size_t requestsBefore = sim_->requests().size();
+
+        ASSERT_EQ(StartVexim("1 " + file + " " + module + " 1" + c.lineSwitch), 0) << Transcript();
+
+        EXPECT_EQ(ErasesOfChannelOneSince(requestsBefore) > 0, c.erases);
+        krtsim::StateDump dump = sim_->dump();
+        EXPECT_TRUE(vexim_test::ModuleHoldsFile(dump, file, 1)) << Transcript();
+        EXPECT_EQ(StoredErase(), 0) << "the dialog's choice stays saved";
+        EXPECT_FALSE(DialogOpensWithEraseFlash());
+    }
+}
+
+// On a PC where vexim never ran, a first run whose line says -N, -E or -W saves no Erase of its
+// own: the dialog opened afterwards has Erase Flash as the defaults have it (on). A key the
+// dialog saved keeps its choice through such a run.
+TEST_F(VeximNextStartTest, FirstRunsLineSwitchLeavesTheDialogsEraseFlashAtItsDefault) {
+    const uint16_t port = StartModule();
+    ASSERT_NE(port, 0);
+    const std::string module = "127.0.0.1:" + std::to_string(port);
+    const struct {
+        const char* lineSwitch;
+        bool dialogSavedEraseOff;
+        bool dialogErase;
+    } cases[] = {
+        {" -N", false, true}, {" -E", false, true}, {" -W", false, true},
+        {"", false, true},    {" -N", true, false}, {" -E", true, false},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("line ends with '") + c.lineSwitch + "'" +
+                     (c.dialogSavedEraseOff ? ", dialog saved Erase off" : ", no key"));
+        ++row;
+        const std::string file =
+            WriteSampleObject("first" + std::to_string(row) + ".vxo", 40 + row);
+        ForgetStoredSettings();
+        if (c.dialogSavedEraseOff)
+            SaveStartSettings([] { loadOptions.eraseFlash = 0; });
+
+        ASSERT_EQ(StartVexim("1 " + file + " " + module + " 1" + c.lineSwitch), 0) << Transcript();
+
+        EXPECT_EQ(StoredErase(), c.dialogErase ? 1 : 0);
+        EXPECT_EQ(DialogOpensWithEraseFlash(), c.dialogErase);
     }
 }
 

@@ -53,4 +53,23 @@ TEST_F(VeximBoxOwner, AnInteractiveRunsBoxBelongsToTheMainDialog) {
                   "File Downloader - 03Dec2020\" -> OK"});
 }
 
+// A question the download asks from the dialog (a program that never confirms its halt) belongs to
+// the progress dialog the user watches, not to the main dialog beneath it, where a click on the
+// progress dialog would bury it.
+TEST_F(VeximBoxOwner, ADownloadsQuestionBelongsToTheProgressDialog) {
+    const uint16_t port = StartModule({"--status-stuck", "1"});
+    ASSERT_NE(port, 0);
+    SaveStartSettings([&] { LinkToModule(port); });
+    const std::string file = WriteSampleObject("sample.vxo");
+
+    EXPECT_EQ(RunVexim("-F" + file, "command 1053\nanswer No\ncommand 1\n"), 16) << Transcript();
+
+    const std::vector<std::string> boxes = Boxes();
+    ASSERT_FALSE(boxes.empty()) << Transcript();
+    EXPECT_EQ(boxes.front().rfind("msgbox \"File loader\" ", 0), 0u) << boxes.front();
+    EXPECT_NE(boxes.front().find(" over \"sample.vxo - Downloading File\" -> No"),
+              std::string::npos)
+        << boxes.front();
+}
+
 }  // namespace

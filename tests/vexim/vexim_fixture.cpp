@@ -14,6 +14,7 @@
 #include "downloader/object/user_code_format.h"
 #include "downloader/settings/history.h"
 #include "downloader/settings/settings.h"
+#include "modbus/modbus_clock.h"
 #include "parsers/ui_quote.h"
 #include "platform/ui_headless.h"
 #include "tests/ui/box_line.h"
@@ -77,6 +78,8 @@ void VeximTest::SetUp() {
 void VeximTest::TearDown() {
     CloseConnection();
     ResetProgramState();
+    ConnectionClock = &TickCountClock();
+    withheldAnswerClock_.reset();
     if (sim_)
         sim_->stop();
     closedPort_.reset();
@@ -148,11 +151,17 @@ uint16_t VeximTest::RefusingPort() {
 }
 
 uint16_t VeximTest::StartModule(std::vector<std::string> options) {
+    // No connection may outlive the clock it measures on.
+    CloseConnection();
+    ConnectionClock = &TickCountClock();
+    withheldAnswerClock_.reset();
     sim_ = std::make_unique<krtsim::KrtSim>(std::move(options));
     if (!sim_->start(krtsim::Framing::Tcp)) {
         ADD_FAILURE() << "krtsim did not start: " << sim_->output();
         return 0;
     }
+    withheldAnswerClock_ = std::make_unique<krtsim::WithheldAnswerClock>(sim_->logPath());
+    ConnectionClock = &withheldAnswerClock_->clock();
     return sim_->port();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui.h"
 #include "scratch_folder.h"
 #include "tests/modbus_transport/scripted_peer.h"
+#include "withheld_answer_clock.h"
 
 namespace vexim_test {
 
@@ -49,7 +50,8 @@ class VeximTest : public ::testing::Test {
     // A loopback port this test holds with nothing listening: a connection to it is refused.
     uint16_t RefusingPort();
 
-    // Starts krtsim on TCP; its port, or 0 (and a failure) when it did not start.
+    // Starts krtsim on TCP; its port, or 0 (and a failure) when it did not start. The connections
+    // measure their deadlines on a krtsim::WithheldAnswerClock while it runs.
     uint16_t StartModule(std::vector<std::string> options = {});
     // The default settings, pointed at the module on this loopback TCP port, channel 1.
     void LinkToModule(uint16_t port);
@@ -73,6 +75,8 @@ class VeximTest : public ::testing::Test {
     std::string previousDirectory_;
     std::optional<std::string> previousTmpdir_;
     std::unique_ptr<ClosedPort> closedPort_;
+    // The connections' clock while StartModule's module runs.
+    std::unique_ptr<krtsim::WithheldAnswerClock> withheldAnswerClock_;
 };
 
 // `msgbox "<caption>" "<text>" -> <answer>`, as the transcript records a message box.
