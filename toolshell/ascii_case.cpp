@@ -1,7 +1,5 @@
 #include "toolshell/ascii_case.h"
 
-#include <cstring>
-
 namespace toolshell {
 
 std::string upperCase(std::string_view text) {
@@ -23,20 +21,33 @@ std::size_t findFolded(std::string_view text, std::string_view upper, std::size_
     }
     const std::size_t last = text.size() - upper.size();
     const char first = upper[0];
-    const bool letter = first >= 'A' && first <= 'Z';
-    for (std::size_t at = from; at <= last; ++at) {
-        if (!letter) {
-            const void* found = std::memchr(text.data() + at, first, last - at + 1);
-            if (found == nullptr) {
-                return std::string_view::npos;
+    if (first < 'A' || first > 'Z') {
+        for (std::size_t at = text.find(first, from); at != std::string_view::npos && at <= last;
+             at = text.find(first, at + 1)) {
+            if (holdsFoldedAt(text, at, upper)) {
+                return at;
             }
-            at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        }
+        return std::string_view::npos;
+    }
+    // A letter is sought in either case, each by memchr, the nearer of the two tried first.
+    const char lower = static_cast<char>(first - 'A' + 'a');
+    std::size_t nextUpper = text.find(first, from);
+    std::size_t nextLower = text.find(lower, from);
+    while (true) {
+        const std::size_t at = nextUpper < nextLower ? nextUpper : nextLower;
+        if (at == std::string_view::npos || at > last) {
+            return std::string_view::npos;
         }
         if (holdsFoldedAt(text, at, upper)) {
             return at;
         }
+        if (at == nextUpper) {
+            nextUpper = text.find(first, at + 1);
+        } else {
+            nextLower = text.find(lower, at + 1);
+        }
     }
-    return std::string_view::npos;
 }
 
 }  // namespace toolshell

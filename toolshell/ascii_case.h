@@ -28,8 +28,9 @@ inline bool holdsFoldedAt(std::string_view text, std::size_t at, std::string_vie
     return true;
 }
 
-// Where upperCase(text).find(upper, from) would find `upper`, found without the copy. A pattern
-// that starts with a character other than a letter is sought by that character first.
+// Where upperCase(text).find(upper, from) would find `upper`, found without the copy: the
+// pattern's first character is sought by memchr (a letter in either case), the rest compared
+// there.
 std::size_t findFolded(std::string_view text, std::string_view upper, std::size_t from = 0);
 
 }  // namespace toolshell
