@@ -6,6 +6,9 @@
 # standard tools doing the same file work as the whole conversion (unzip, three sed passes
 # over the project file, zip), and the ratio of the two medians (ours / peer).
 # Usage: bash bench/fennick_bench.sh [megabytes]   (RUNS=n for other than 5 runs)
+# BEFORE=<build folder of another commit> (its extractor/fennick built in Release, as
+# `git worktree add /tmp/fennick-old <commit>` and the two cmake lines below make it) times that
+# build's conversion of the same archive too, with the ratio of the medians ours / before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=${1:-100}
@@ -13,6 +16,11 @@ build=build/bench
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j 3 \
   --target fennick make_large_project fennick_passes archive_steps >/dev/null
+before=""
+if [ -n "${BEFORE:-}" ]; then
+  before="$(cd "$BEFORE" && pwd)/extractor/fennick"
+  [ -x "$before" ] || { echo "no $before: build its fennick in Release first" >&2; exit 1; }
+fi
 source bench/timing.sh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -43,3 +51,12 @@ peer=$(time_runs "peer: unzip, 3 sed passes, zip" sh -c '
 echo "$peer"
 awk -v ours="$(median_of "$ours")" -v peer="$(median_of "$peer")" \
   'BEGIN { printf "ratio of the medians, fennick / peer: %.2f\n", ours / peer }'
+if [ -n "$before" ]; then
+  # The other build converts a copy of the archive in a folder of its own, so neither meets
+  # the other's outputs.
+  mkdir before && cp Large.zef before/
+  theirs=$(time_runs "before: $BEFORE" "$before" before/Large.zef)
+  echo "$theirs"
+  awk -v ours="$(median_of "$ours")" -v theirs="$(median_of "$theirs")" \
+    'BEGIN { printf "ratio of the medians, fennick / before: %.2f\n", ours / theirs }'
+fi

@@ -79,7 +79,9 @@ void ConversionLoop::unit(std::string_view input) {
     // lines joined by CR LF as they are written.
     const bool code = language_ == 1 && (state_.state == LoopState::Code || dfbArea_) &&
                       !fbd_.active() && !failure_;
-    if (!code || (!gathering_.gathering() && input.find('(') == std::string_view::npos)) {
+    // A line that cannot start a call goes on as it is, without a copy.
+    if (!code || (!gathering_.gathering() &&
+                  (input.find('(') == std::string_view::npos || !mayNameCommBlock(input)))) {
         for (const std::string& held : gathering_.flush()) {
             handleLine(held);
         }
@@ -95,10 +97,13 @@ void ConversionLoop::handleLine(std::string_view input) {
     if (failure_) {
         return;
     }
-    if (holds(input, "</FEFExchangeFile>")) {
+    // Every tag this loop looks for starts with "<": most lines of code have none, and pass
+    // by the tests of tags after one search.
+    if (input.find('<') != std::string_view::npos && holds(input, "</FEFExchangeFile>")) {
         projectEnded_ = true;
     }
-    std::string text(input);
+    std::string& text = text_;
+    text.assign(input);
     // A block-diagram block being read takes its lines up to its address pin; the last one
     // then goes through the loop like any other.
     if (fbd_.active()) {
@@ -128,57 +133,61 @@ void ConversionLoop::handleLine(std::string_view input) {
         }
     }
     // A "<moduleATS" line is kept until the next line tells which module it opens.
+    bool markup = text.find('<') != std::string::npos;
     if (pendingModuleHeader_) {
         const std::string header = std::move(*pendingModuleHeader_);
         pendingModuleHeader_.reset();
         chooseModule(header, text);
-    } else if (holds(text, "<moduleATS")) {
+    } else if (markup && holds(text, "<moduleATS")) {
         pendingModuleHeader_ = text;
         return;
     }
-    if (holds(text, "</moduleATS")) {
+    if (markup && holds(text, "</moduleATS")) {
         endModuleBlock();
     }
-    definedNames_.line(text);
-    // An empty data block may be written on one line; its parts go between the two tags.
-    expandEmptyElement(text, "dataBlock");
-    if (holds(text, "<dataBlock>")) {
-        startDataBlock();
-    }
-    if (const std::size_t close = text.find("</dataBlock>"); close != std::string::npos) {
-        const std::size_t open = text.find("<dataBlock>");
-        if (open != std::string::npos && open < close) {
-            declarations_.line(std::string_view(text).substr(0, close));
-            const std::size_t indent = text.find_first_not_of(" \t");
-            text = text.substr(0, indent) + text.substr(close);
+    if (markup) {
+        definedNames_.line(text);
+        // An empty data block may be written on one line; its parts go between the two tags.
+        expandEmptyElement(text, "dataBlock");
+        if (holds(text, "<dataBlock>")) {
+            startDataBlock();
         }
-        endDataBlock();
-    }
-    if (holds(text, "<taskDesc") && opensTag(text, "taskDesc") &&
-        namedAttribute(text, "task") == "MAST") {
-        startMastTask(text);
-        return;
-    }
-    if (holds(text, "</taskDesc>") && state_.state == LoopState::MastTask) {
-        write(sectionDescLine(module_.name("IBY_OUT"), "", ++sectionOrder_));
-        state_.state = LoopState::Copy;
-    }
-    if (holds(text, "</logicConf>")) {
-        endLogicConf(text);
-    }
-    if (holds(text, "</IOConf>")) {
-        dfbArea_ = true;
+        if (const std::size_t close = text.find("</dataBlock>"); close != std::string::npos) {
+            const std::size_t open = text.find("<dataBlock>");
+            if (open != std::string::npos && open < close) {
+                declarations_.line(std::string_view(text).substr(0, close));
+                const std::size_t indent = text.find_first_not_of(" \t");
+                text = text.substr(0, indent) + text.substr(close);
+            }
+            endDataBlock();
+        }
+        if (holds(text, "<taskDesc") && opensTag(text, "taskDesc") &&
+            namedAttribute(text, "task") == "MAST") {
+            startMastTask(text);
+            return;
+        }
+        if (holds(text, "</taskDesc>") && state_.state == LoopState::MastTask) {
+            write(sectionDescLine(module_.name("IBY_OUT"), "", ++sectionOrder_));
+            state_.state = LoopState::Copy;
+        }
+        if (holds(text, "</logicConf>")) {
+            endLogicConf(text);
+        }
+        if (holds(text, "</IOConf>")) {
+            dfbArea_ = true;
+        }
     }
     if ((state_.state == LoopState::Code || dfbArea_) && !dfbAndCallSteps(text)) {
         return;
     }
+    markup = text.find('<') != std::string::npos;
     // A sequential chart is a program of its own element.
-    if (holds(text, "<program>") || holds(text, "<SFCProgram")) {
+    if (markup && (holds(text, "<program>") || holds(text, "<SFCProgram"))) {
         state_.state = LoopState::Code;
         language_ = 0;
         dfbArea_ = false;
     }
-    if (holds(text, "</program>") || holds(text, "</SFCProgram>")) {
+    if (markup && (holds(text, "</program>") || holds(text, "</SFCProgram>"))) {
         write(text);
         pendingProgramEnd_ = true;
         return;
@@ -426,11 +435,12 @@ CommRewriteContext ConversionLoop::commContext() {
 void ConversionLoop::rewriteCode(std::string& text) {
     if (!references_) {
         references_.emplace(module_);
+        deviceName_ = module_.name("IBY_DIO");
     }
     const int direct = referenceCounts_.direct;
     references_->rewrite(text, setup_.ignoreStrings, referenceCounts_);
     if (referenceCounts_.direct != direct) {
-        for (const std::string& element : elementsOutOfRange(text, module_.name("IBY_DIO"))) {
+        for (const std::string& element : elementsOutOfRange(text, deviceName_)) {
             out_.results("  WARNING!!!!  " + element + " in '" + currentName_ +
                          "' names a word the module's data does not have.");
         }
@@ -447,23 +457,23 @@ void ConversionLoop::endPrograms() {
     state_.state = LoopState::Copy;
 }
 
-void ConversionLoop::handleState(std::string_view text) {
-    if (holds(text, "<animationTable")) {
-        state_.state = LoopState::Code;
-    }
-    if (holds(text, "</animationTable")) {
-        state_.state = LoopState::Copy;
+void ConversionLoop::handleState(std::string& text) {
+    if (text.find('<') != std::string::npos) {
+        if (holds(text, "<animationTable")) {
+            state_.state = LoopState::Code;
+        }
+        if (holds(text, "</animationTable")) {
+            state_.state = LoopState::Copy;
+        }
     }
     switch (state_.state) {
         case LoopState::Declarations:
             declarations_.line(text);
             return;
-        case LoopState::Code: {
-            std::string code(text);
-            rewriteCode(code);
-            write(code);
+        case LoopState::Code:
+            rewriteCode(text);
+            write(text);
             return;
-        }
         case LoopState::MastTask:
             rewriteSectionDesc(text);
             return;

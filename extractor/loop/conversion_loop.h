@@ -109,7 +109,7 @@ class ConversionLoop {
     // The list sorted for its section, also written to `sorted`; warnings to the results.
     std::vector<std::string> sortedList(const std::vector<std::string>& list, AssignmentList kind,
                                         const LineSink& sorted);
-    void handleState(std::string_view text);
+    void handleState(std::string& text);
     void readModuleConfiguration(std::string_view text);
     void rewriteSectionDesc(std::string_view text);
     void decodeServiceFile();
@@ -147,6 +147,9 @@ class ConversionLoop {
     std::vector<std::string> outputAssignments_;
     DeclarationPass declarations_;
     std::optional<TopologicalReferences> references_;
+    std::string deviceName_;  // the module's device variable, as the code's elements name it
+    // The line being handled: its room is reused line after line.
+    std::string text_;
     TopologicalReferences::Counts referenceCounts_;
     KindCounts sectionNumbers_{};
     KindCounts dfbNumbers_{};

@@ -39,27 +39,32 @@ int CommCallCensus::dfbNumber(std::string_view name) const {
 
 void CensusPass::line(std::string_view text, int lines) {
     lineNumber_ += lines;
-    if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
-        inDfb_ = false;
-        census_.sectionNames.emplace_back(namedAttribute(text, "name"));
-    }
-    if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
-        inDfb_ = true;
-        insideFbSource_ = true;
-        census_.dfbs.push_back(CensusDfb{std::string(namedAttribute(text, "nameOfFBType")), {}});
-    }
-    if (holds(text, "</FBSource")) {
-        insideFbSource_ = false;
-        blockDiagram_ = false;
-    }
-    if (holds(text, "<FBDSource")) {
-        blockDiagram_ = true;
-    } else if (holds(text, "<STSource") || holds(text, "<LDSource") || holds(text, "<ILSource") ||
-               holds(text, "<program>")) {
-        blockDiagram_ = false;
-    }
-    if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {
-        noteDeclaredInstance(text);
+    // The tags below all start with "<": a line of code without one is passed by at once.
+    const bool markup = text.find('<') != std::string_view::npos;
+    if (markup) {
+        if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
+            inDfb_ = false;
+            census_.sectionNames.emplace_back(namedAttribute(text, "name"));
+        }
+        if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
+            inDfb_ = true;
+            insideFbSource_ = true;
+            census_.dfbs.push_back(
+                CensusDfb{std::string(namedAttribute(text, "nameOfFBType")), {}});
+        }
+        if (holds(text, "</FBSource")) {
+            insideFbSource_ = false;
+            blockDiagram_ = false;
+        }
+        if (holds(text, "<FBDSource")) {
+            blockDiagram_ = true;
+        } else if (holds(text, "<STSource") || holds(text, "<LDSource") ||
+                   holds(text, "<ILSource") || holds(text, "<program>")) {
+            blockDiagram_ = false;
+        }
+        if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {
+            noteDeclaredInstance(text);
+        }
     }
     // A block drawn in a diagram or a ladder rung by its type alone names its address on a
     // pin line of its own; only a block wired to ADDR(...) is replaced, as a static call.
@@ -71,7 +76,7 @@ void CensusPass::line(std::string_view text, int lines) {
                    holds(text, "</LDSource")) {
             typedBlock_.reset();
         }
-    } else if (const auto typed = findTypedCommBlock(text)) {
+    } else if (const auto typed = markup ? findTypedCommBlock(text) : std::nullopt) {
         // Read as the rewrite reads it: a one-line element has no pins to replace.
         if (!holds(text, "</FFBBlock>")) {
             typedBlock_ = typed->block;
@@ -80,7 +85,8 @@ void CensusPass::line(std::string_view text, int lines) {
     }
     // A call needs its bracket; most lines of a project have none. A call over several lines
     // is counted once its lines are gathered, as the rewrite gathers them.
-    if (text.find('(') == std::string_view::npos && !gathering_.gathering()) {
+    if (!gathering_.gathering() &&
+        (text.find('(') == std::string_view::npos || !mayNameCommBlock(text))) {
         return;
     }
     for (const std::string& unit : gathering_.feed(std::string(text))) {

@@ -24,10 +24,14 @@ std::vector<std::string> elementsOutOfRange(std::string_view line, std::string_v
         return found;
     }
     for (const DeviceArray& array : deviceArrays) {
-        const std::string head = std::string(device) + std::string(array.member);
-        for (std::size_t at = line.find(head); at != std::string_view::npos;
-             at = line.find(head, at + head.size())) {
-            std::size_t end = at + head.size();
+        // The element's head is the device's name and the array's member, compared in place.
+        const std::size_t headSize = device.size() + array.member.size();
+        for (std::size_t at = line.find(device); at != std::string_view::npos;
+             at = line.find(device, at + 1)) {
+            if (line.substr(at + device.size(), array.member.size()) != array.member) {
+                continue;
+            }
+            std::size_t end = at + headSize;
             long index = 0;
             bool digits = false;
             while (end < line.size() && line[end] >= '0' && line[end] <= '9') {

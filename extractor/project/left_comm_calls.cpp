@@ -1,5 +1,6 @@
 #include "extractor/project/left_comm_calls.h"
 
+#include "extractor/project/comm_calls.h"
 #include "extractor/project/comm_instances.h"
 #include "extractor/project/line_text.h"
 
@@ -310,15 +311,16 @@ std::vector<LeftCommCall> LeftCommCallScan::line(std::string_view text, long lin
     if (drawn_ || holds(text, "<FFBBlock")) {
         readDrawnBlock(text, lineNumber, found);
     }
-    // Most lines of a project name neither a block (every name holds "_") nor ADDR.
-    const bool mayCall = text.find('_') != std::string_view::npos;
-    const bool mayAddress = text.find_first_of("aA") != std::string_view::npos;
+    // Most lines of a project name neither a block (every name holds "_REQ" or "_VAR") nor
+    // ADDR; those pass without an upper-case copy.
+    const bool mayCall = mayNameCommBlock(text);
+    const bool mayAddress = toolshell::findFolded(text, "ADDR") != std::string_view::npos;
     if (open_.empty() && !mayCall && !mayAddress) {
         followComments(text);
         followTags(text);
         return found;
     }
-    const std::string upper = upperCase(text);
+    const std::string upper = open_.empty() && !mayCall ? std::string() : upperCase(text);
     // A call opened on an earlier line reads this one as its arguments go on.
     for (OpenCall& call : open_) {
         call.arguments += '\n';

@@ -1,5 +1,8 @@
 #include "extractor/rewrite/address_tokens.h"
 
+#include <charconv>
+#include <iterator>
+
 #include "extractor/project/line_text.h"
 
 namespace extractor {
@@ -55,6 +58,10 @@ std::size_t rewrittenCharacters() {
     return charactersWritten;
 }
 
+void countRewrittenCharacters(std::size_t characters) {
+    charactersWritten += characters;
+}
+
 int replaceAddressToken(std::string& line, std::string_view pattern, std::string_view replacement) {
     std::string upper = upperCase(line);
     return replaceAddressToken(line, upper, pattern, replacement);
@@ -83,13 +90,17 @@ int replaceAddressToken(std::string& line, std::string& upper, std::string_view 
 
 int replaceIndexedAddress(std::string& line, std::string_view prefix, std::string_view name,
                           bool ignoreStrings) {
-    std::string upper = upperCase(line);
-    return replaceIndexedAddress(line, upper, prefix, name, ignoreStrings);
+    std::string scratch;
+    return replaceIndexedAddress(line, prefix, name, ignoreStrings, KeptWords{}, scratch);
 }
 
-int replaceIndexedAddress(std::string& line, std::string& upper, std::string_view prefix,
-                          std::string_view name, bool ignoreStrings, KeptWords kept) {
+int replaceIndexedAddress(std::string& line, std::string_view prefix, std::string_view name,
+                          bool ignoreStrings, KeptWords kept, std::string& scratch) {
     if (prefix.empty()) {
+        return 0;
+    }
+    std::size_t at = toolshell::findFolded(line, prefix);
+    if (at == std::string::npos) {
         return 0;
     }
     // The string constant is found once: a replacement neither adds nor removes the quote
@@ -101,10 +112,11 @@ int replaceIndexedAddress(std::string& line, std::string& upper, std::string_vie
         close = line.find("'\"");
     }
     int count = 0;
-    RebuiltLine rebuilt(line, upper);
-    for (std::size_t at = upper.find(prefix); at != std::string::npos;) {
+    std::size_t copiedUpTo = 0;  // the old line is copied up to here
+    scratch.clear();
+    while (at != std::string::npos) {
         if (open != std::string::npos && close != std::string::npos && open < at && at < close) {
-            at = upper.find(prefix, close);
+            at = toolshell::findFolded(line, prefix, close);
             continue;
         }
         // The separator after the prefix, then the word number.
@@ -122,17 +134,24 @@ int replaceIndexedAddress(std::string& line, std::string& upper, std::string_vie
             }
         }
         if (restFrom > at + prefix.size() && kept.keptFrom <= number && number <= kept.keptTo) {
-            at = upper.find(prefix, restFrom);
+            at = toolshell::findFolded(line, prefix, restFrom);
             continue;
         }
-        std::string replacement(name);
-        replacement += decimal(number);
-        replacement += ']';
-        rebuilt.replace(at, restFrom - at, replacement);
+        scratch.append(line, copiedUpTo, at - copiedUpTo);
+        scratch += name;
+        char digits[24];
+        const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+        scratch.append(digits, written.ptr);
+        scratch += ']';
+        copiedUpTo = restFrom;
         ++count;
-        at = upper.find(prefix, restFrom);
+        at = toolshell::findFolded(line, prefix, restFrom);
     }
-    rebuilt.finish(count > 0);
+    if (count > 0) {
+        scratch.append(line, copiedUpTo);
+        charactersWritten += scratch.size();
+        line.swap(scratch);
+    }
     return count;
 }
 

@@ -31,11 +31,16 @@ struct KeptWords {
     long keptFrom = -1;
     long keptTo = -1;
 };
-int replaceIndexedAddress(std::string& line, std::string& upper, std::string_view prefix,
-                          std::string_view name, bool ignoreStrings, KeptWords kept = {});
+// The same for a caller that rewrites many lines: the prefix is matched in any letter case
+// without an upper-case copy, and the line is rebuilt in `scratch`, whose room the next line
+// reuses (it is left holding the line's old text).
+int replaceIndexedAddress(std::string& line, std::string_view prefix, std::string_view name,
+                          bool ignoreStrings, KeptWords kept, std::string& scratch);
 
 // The characters both routines have copied into rebuilt lines so far on this thread: the work a
 // line cost, which a test holds against the line's length.
 std::size_t rewrittenCharacters();
+// Adds to that count the characters another rewrite of a line copied.
+void countRewrittenCharacters(std::size_t characters);
 
 }  // namespace extractor

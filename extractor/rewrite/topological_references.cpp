@@ -126,6 +126,12 @@ TopologicalReferences::TopologicalReferences(const ModuleContext& module) {
         }
         ruleFamily_.push_back(family);  // past the starts: a rule tried on every line
     }
+    familyRules_.resize(familyStarts_.size() + 1);
+    for (std::size_t rule = 0; rule < rules_.size(); ++rule) {
+        familyRules_[ruleFamily_[rule]].push_back(rule);
+        replacementsWithoutPercent_ =
+            replacementsWithoutPercent_ && rules_[rule].second.find('%') == std::string::npos;
+    }
     // A module of 128 words has its status and command words from word 128 on, and no more
     // data: a word or bit there that no member names is no device word of the new module. It
     // stays, and the scan of references left names it. (Past the array's end its own check
@@ -139,26 +145,118 @@ TopologicalReferences::TopologicalReferences(const ModuleContext& module) {
     outputName_ = device + ".Outputs.QW[";
 }
 
-void TopologicalReferences::rewrite(std::string& line, bool ignoreStrings, Counts& counts) const {
-    // Most lines of a program name no address at all.
-    if (line.find('%') == std::string::npos) {
-        return;
+namespace {
+
+bool addressCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' ||
+           c == '_' || c == '%';
+}
+
+char foldedLetter(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool endsAddress(std::string_view line, std::size_t end) {
+    return end >= line.size() || (line[end] != '.' && !(line[end] >= '0' && line[end] <= '9'));
+}
+
+}  // namespace
+
+std::size_t TopologicalReferences::familyAt(std::string_view line, std::size_t at) const {
+    for (std::size_t family = 0; family < familyStarts_.size(); ++family) {
+        if (toolshell::holdsFoldedAt(line, at, familyStarts_[family])) {
+            return family;
+        }
     }
+    return familyStarts_.size();
+}
+
+// Every rule's occurrence in the line, in the line's order, found at its "%" in one pass: no
+// two occurrences overlap (each starts at a "%" and holds no other), and at one "%" only one
+// rule can match, since a pattern that starts another is followed there by "." or a digit. The
+// pass gives what the rules applied one after another give unless a replacement could join the
+// text before it: false then, and the rules are applied in turn.
+bool TopologicalReferences::findMatches(std::string_view line, std::vector<Match>& matches) const {
+    matches.clear();
+    if (!replacementsWithoutPercent_ || !familyRules_.back().empty()) {
+        return false;
+    }
+    for (std::size_t at = line.find('%'); at != std::string_view::npos;
+         at = line.find('%', at + 1)) {
+        const std::size_t family = familyAt(line, at);
+        if (family == familyStarts_.size()) {
+            continue;
+        }
+        // The family's start is there: each rule compares what follows it, its first
+        // character before the rest.
+        const std::size_t from = at + familyStarts_[family].size();
+        const char next = from < line.size() ? foldedLetter(line[from]) : '\0';
+        for (std::size_t rule : familyRules_[family]) {
+            const std::string& pattern = rules_[rule].first;
+            const std::string_view tail = std::string_view(pattern).substr(from - at);
+            if ((tail.empty() || (tail[0] == next && toolshell::holdsFoldedAt(line, from, tail))) &&
+                endsAddress(line, at + pattern.size())) {
+                if (at > 0 && addressCharacter(line[at - 1])) {
+                    return false;
+                }
+                matches.push_back({at, rule});
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+int TopologicalReferences::replaceMatches(std::string& line, const std::vector<Match>& matches,
+                                          std::string& scratch) const {
+    if (matches.empty()) {
+        return 0;
+    }
+    scratch.clear();
+    std::size_t copied = 0;
+    for (const Match& match : matches) {
+        scratch.append(line, copied, match.at - copied);
+        scratch += rules_[match.rule].second;
+        copied = match.at + rules_[match.rule].first.size();
+    }
+    scratch.append(line, copied);
+    countRewrittenCharacters(scratch.size());
+    line.swap(scratch);
+    return static_cast<int>(matches.size());
+}
+
+int TopologicalReferences::replaceRuleByRule(std::string& line) const {
     std::string upper = upperCase(line);
     std::vector<bool> present(familyStarts_.size() + 1, true);
     for (std::size_t family = 0; family < familyStarts_.size(); ++family) {
         present[family] = upper.find(familyStarts_[family]) != std::string::npos;
     }
+    int count = 0;
     for (std::size_t rule = 0; rule < rules_.size(); ++rule) {
         if (present[ruleFamily_[rule]]) {
-            counts.ioddt +=
-                replaceAddressToken(line, upper, rules_[rule].first, rules_[rule].second);
+            count += replaceAddressToken(line, upper, rules_[rule].first, rules_[rule].second);
         }
     }
-    counts.direct +=
-        replaceIndexedAddress(line, upper, inputPrefix_, inputName_, ignoreStrings, notDeviceData_);
-    counts.direct += replaceIndexedAddress(line, upper, outputPrefix_, outputName_, ignoreStrings,
-                                           notDeviceData_);
+    return count;
+}
+
+void TopologicalReferences::rewrite(std::string& line, bool ignoreStrings, Counts& counts) const {
+    // Most lines of a program name no address at all.
+    if (line.find('%') == std::string::npos) {
+        return;
+    }
+    // Room for the rebuilt line and the matches, reused line after line.
+    thread_local std::string scratch;
+    thread_local std::vector<Match> matches;
+    if (findMatches(line, matches)) {
+        counts.ioddt += replaceMatches(line, matches, scratch);
+    } else {
+        counts.ioddt += replaceRuleByRule(line);
+    }
+    counts.direct += replaceIndexedAddress(line, inputPrefix_, inputName_, ignoreStrings,
+                                           notDeviceData_, scratch);
+    counts.direct += replaceIndexedAddress(line, outputPrefix_, outputName_, ignoreStrings,
+                                           notDeviceData_, scratch);
 }
 
 }  // namespace extractor

@@ -42,11 +42,25 @@ class TopologicalReferences {
     const std::vector<std::pair<std::string, std::string>>& rules() const { return rules_; }
 
   private:
+    // A rule's match: where it stands in the line and which rule it is.
+    struct Match {
+        std::size_t at;
+        std::size_t rule;
+    };
+    std::size_t familyAt(std::string_view line, std::size_t at) const;
+    bool findMatches(std::string_view line, std::vector<Match>& matches) const;
+    int replaceMatches(std::string& line, const std::vector<Match>& matches,
+                       std::string& scratch) const;
+    int replaceRuleByRule(std::string& line) const;
+
     std::vector<std::pair<std::string, std::string>> rules_;
-    // What every pattern of a family starts with, and each rule's family: a line without the
-    // start needs none of the family's rules (a replacement never makes a pattern).
+    // What every pattern of a family starts with, each family's rules in their order and each
+    // rule's family: a line without the start needs none of the family's rules.
     std::vector<std::string> familyStarts_;
+    std::vector<std::vector<std::size_t>> familyRules_;
     std::vector<std::size_t> ruleFamily_;
+    // Every replacement is free of "%": no replacement can start an address of its own.
+    bool replacementsWithoutPercent_ = true;
     std::string inputPrefix_, inputName_, outputPrefix_, outputName_;
     KeptWords notDeviceData_;
 };

@@ -120,6 +120,14 @@ TEST(TopologicalReferences, RulesOfTheModule) {
         {242, "x := %IW0.4.0.5 + %IW1.3.0.5;", "x := %IW0.4.0.5 + %IW1.3.0.5;"},
         {242, "y := %iw0.3.0.5;", "y := IBY_DIO_d0_s3.Inputs.IW[5];"},
         {242, "%QW0.3.0.7.3 := b;", "IBY_DIO_d0_s3.Outputs.QW[7].3 := b;"},
+        // Addresses in any letter case, whatever part of the address differs.
+        {242, "IF %i0.3.mod.err OR %mw0.3.mod.2.1 THEN",
+         "IF IBY_Manage_d0_s3.Channel.MOD_ERROR OR IBY_Manage_d0_s3.Channel.CH_FLT THEN"},
+        {242, "x := %qw0.3.0.248.0 + %kw0.3.0.2;", "x := IBY_Manage_d0_s3.Module.SYS_START + 7;"},
+        // The rules act in their order: a word's value put before a word the rules take later
+        // makes that one part of a longer address, which stays.
+        {242, "x := %KW0.3.0.1%KW0.3.0.0;", "x := %KW0.3.0.117;"},
+        {242, "x := %KW0.3.0.0%KW0.3.0.1;", "x := 17242;"},
     };
     for (const ReferenceCase& c : cases) {
         SCOPED_TRACE(c.line);

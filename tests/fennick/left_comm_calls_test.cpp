@@ -92,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"a call whose address is a variable",
                  {section, "SEND_REQ (Route, 1, E, G, R);"},
                  {"2:call SEND_REQ:Main"}},
+        ScanCase{"a call in lower case whose address is a variable",
+                 {section, "send_req (Route, 1, E, G, R);"},
+                 {"2:call SEND_REQ:Main"}},
         ScanCase{
             "a call of another module", {section, "SEND_REQ(ADDR('0.5.0.2'), 1, E, G, R);"}, {}},
         ScanCase{"its ADDR on the next line",
