@@ -130,9 +130,11 @@ class SerialLink {
             framed);
     }
     // Writes the reply framed and waits until the master has read it.
-    void Reply(const Bytes& pdu) {
-        peer_.Write(Framed(pdu));
-        EXPECT_TRUE(peer_.WaitUntilTaken(kPeerWaitMs)) << "the master did not read the reply";
+    void Reply(const Bytes& pdu) { Send(Framed(pdu)); }
+    // Writes bytes as they are and waits until the master has read them.
+    void Send(const Bytes& bytes) {
+        peer_.Write(bytes);
+        EXPECT_TRUE(peer_.WaitUntilTaken(kPeerWaitMs)) << "the master did not read the bytes";
     }
 
   private:
@@ -188,6 +190,33 @@ TEST_P(LateReply, AloneEndsTheRequestAtItsTimeOutAsAnInvalidResponse) {
     EXPECT_EQ(StatusOf(AwaitResult(next, link.Clock())),
               !ascii && c.rtuNoise ? kModbusTimedOut : kModbusInvalidResponse);
     EXPECT_EQ(values[0], 0xA5A5);
+}
+
+// The late frame comes in two reads with the next request's idle ticks between them, and a noise
+// byte (a unit address and a ":" that begin nothing) comes before the request's own answer: the
+// halves make no answer and the noise does not hide the one that follows it.
+TEST_P(LateReply, SplitOverTwoReadsAndFollowedByNoiseIsPassedOverAlike) {
+    const auto& [ascii, c] = GetParam();
+    if (!ascii && c.rtuNoise) {
+        GTEST_SKIP() << "RTU drops another unit's bytes before they make a frame";
+    }
+    SerialLink link(ascii);
+    uint16_t values[4] = {0xA5A5, 0xA5A5, 0xA5A5, 0xA5A5};
+    auto next =
+        std::async(std::launch::async, [&] { return c.next.request(link.Master(), values); });
+    link.ExpectRequest(c.next.pdu);
+    const Bytes late = link.Framed(c.lateReply);
+    const auto half = late.begin() + static_cast<std::ptrdiff_t>(late.size() / 2);
+    link.Send(Bytes(late.begin(), half));
+    ASSERT_TRUE(link.Clock().WaitForReadings(2)) << "the master ran no idle tick within 5 s";
+    link.Send(Bytes(half, late.end()));
+    ASSERT_TRUE(link.Clock().WaitForReadings(2)) << "the master ran no idle tick within 5 s";
+    EXPECT_FALSE(IsReady(next)) << "the late frame was taken for the answer";
+    Bytes answer = link.Framed(c.answer);
+    answer.insert(answer.begin(), ascii ? uint8_t{':'} : uint8_t{kUnit});
+    link.Send(answer);
+    EXPECT_EQ(AwaitResult(next, link.Clock()), c.result);
+    EXPECT_EQ(values[0], c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, LateReply,
