@@ -120,6 +120,9 @@ std::size_t argumentsEnd(std::string_view arguments) {
     return std::string_view::npos;
 }
 
+bool insideAt(std::string_view text, std::size_t at, std::string_view open, std::string_view close,
+              bool before);
+
 }  // namespace
 
 void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
@@ -128,6 +131,12 @@ void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
     for (std::size_t at = upper.find("ADDR"); at != std::string::npos;
          at = upper.find("ADDR", at + 1)) {
         if (at > 0 && identifierChar(upper[at - 1])) {
+            continue;
+        }
+        // An address in a comment ("(* was: SEND_REQ(ADDR('0.3.0.5'), ...) *)") talks to
+        // nothing; one anywhere else, a drawn block's pin among them, may.
+        if (insideAt(text, at, "(*", "*)", inComment_) ||
+            insideAt(text, at, "<comment>", "</comment>", inCommentElement_)) {
             continue;
         }
         std::size_t i = skipBlanks(upper, at + 4);
