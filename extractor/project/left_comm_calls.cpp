@@ -260,12 +260,22 @@ void LeftCommCallScan::followComments(std::string_view text) {
 void LeftCommCallScan::readDrawnBlock(std::string_view text, long lineNumber,
                                       std::vector<LeftCommCall>& found) {
     if (!drawn_) {
-        const std::string type =
-            upperCase(toolshell::attributeValue(text, "typeName").value_or(""));
+        // A hand edit may wrap the start tag before its type: the block is the line's where
+        // the tag began.
+        const std::size_t tagAt = text.rfind("<FFBBlock");
+        const std::string_view tag = tagAt == std::string_view::npos ? text : text.substr(tagAt);
+        const std::optional<std::string> typeName = toolshell::attributeValue(tag, "typeName");
+        const long blockLine =
+            tagAt == std::string_view::npos ? blockTagLine_.value_or(lineNumber) : lineNumber;
+        blockTagLine_.reset();
+        if (!typeName && tag.find('>') == std::string_view::npos) {
+            blockTagLine_ = blockLine;
+        }
+        const std::string type = upperCase(typeName.value_or(""));
         for (const CommBlock block :
              {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
             if (type == commBlockName(block)) {
-                drawn_ = DrawnBlock{type, lineNumber, where_, false, std::string()};
+                drawn_ = DrawnBlock{type, blockLine, where_, false, std::string()};
             }
         }
         if (!drawn_) {
@@ -316,7 +326,7 @@ std::vector<LeftCommCall> LeftCommCallScan::line(std::string_view text, long lin
     } else if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
         where_ = std::string(namedAttribute(text, "nameOfFBType"));
     }
-    if (drawn_ || holds(text, "<FFBBlock")) {
+    if (drawn_ || blockTagLine_ || holds(text, "<FFBBlock")) {
         readDrawnBlock(text, lineNumber, found);
     }
     // Most lines of a project name neither a block (every name holds "_") nor ADDR.

@@ -163,6 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
              "formalParameter=\"ADR\" "
              "effectiveParameter=\"ADDR(Route)\"></inputVariable></FFBBlock>"},
             {"2:call READ_VAR:Main", "5:call SEND_REQ:Main", "8:call WRITE_VAR:Main"}},
+        // A hand edit wraps the block's start tag or its pin over lines.
+        ScanCase{"drawn blocks whose tags are wrapped",
+                 {section, "<FFBBlock instanceName=\"F1\"", "\ttypeName=\"READ_VAR\">",
+                  "<inputVariable formalParameter=\"ADR\" effectiveParameter=\"Route\">"
+                  "</inputVariable>",
+                  "</FFBBlock>", "<FFBBlock typeName='SEND_REQ' instanceName='F2'>",
+                  "<inputVariable formalParameter=\"ADR\"",
+                  "\teffectiveParameter=\"Route\"></inputVariable>", "</FFBBlock>"},
+                 {"2:call READ_VAR:Main", "6:call SEND_REQ:Main"}},
         ScanCase{"drawn blocks fed by a constant address",
                  {section, "<FFBBlock instanceName=\"F1\" typeName=\"READ_VAR\">",
                   "<inputVariable formalParameter=\"ADR\" "
