@@ -378,5 +378,54 @@ TEST_P(DfbSectionLanguages, AnIlSectionAfterAnotherIsLeftAndCounted) {
 
 INSTANTIATE_TEST_SUITE_P(AfterSections, DfbSectionLanguages, ::testing::Values("ST", "LD"));
 
+// Two IL sections of a DFB with a structured-text one between them: each is read in its own
+// language, the structured text's call converted, the IL calls left and counted.
+TEST_F(FennickTest, DfbIlStructuredTextIlSections) {
+    const std::string il1 =
+        "CAL READ_VAR (ADR := ADDR('0.3.0.7'), OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, "
+        "RECP =&gt; Tab)";
+    const std::string il2 =
+        "CAL SEND_REQ (ADR := ADDR('0.3.0.6'), CODE := 16#31, EMIS := Emis, "
+        "GEST := Gest, RECP := Recp)";
+    const std::vector<std::string> sections = {
+        "\t\t<FBProgram name=\"Talk1\">",
+        "\t\t\t<ILSource>",
+        il1,
+        "\t\t\t</ILSource>",
+        "\t\t</FBProgram>",
+        "\t\t<FBProgram name=\"Calc\">",
+        "\t\t\t<STSource>SEND_REQ(ADDR('0.3.0.4'), 16#31, Emis, Gest, Recp);",
+        "\t\t\t</STSource>",
+        "\t\t</FBProgram>",
+        "\t\t<FBProgram name=\"Talk2\">",
+        "\t\t\t<ILSource>",
+        il2,
+        "\t\t\t</ILSource>",
+        "\t\t</FBProgram>"};
+    std::vector<std::string> lines = projectLines(sampleProject());
+    const auto dfbEnd = std::find(lines.begin(), lines.end(), "\t</FBSource>");
+    ASSERT_NE(dfbEnd, lines.end());
+    lines.insert(dfbEnd, sections.begin(), sections.end());
+    std::map<std::string, std::string> entries = sampleExtraEntries();
+    entries["unitpro.xef"] = crlfText(lines);
+    const fs::path input = path("Line.zef");
+    ASSERT_TRUE(writeArchive(input, entries));
+    ASSERT_EQ(runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n"), 0) << transcript();
+
+    const fs::path results = path("Line_IBY_IntermediateFiles") / "Line_Results.txt";
+    EXPECT_EQ(projectProblems(path("Line_IBY.zef"), input, 0, 3, results), "");
+    const std::vector<std::string> converted =
+        crlfLines(readArchive(path("Line_IBY.zef")).at("unitpro.xef").data);
+    for (const std::string& line :
+         {il1, il2,
+          std::string("\t\t\t<STSource>IBY_SEND_REQ_2(4,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, "
+                      "Recp);")}) {
+        EXPECT_NE(std::find(converted.begin(), converted.end(), line), converted.end()) << line;
+    }
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_EQ(countInBox(shown[0]), 2) << shown[0];
+}
+
 }  // namespace
 }  // namespace fennick_test
