@@ -325,6 +325,9 @@ std::vector<LeftCommCall> LeftCommCallScan::line(std::string_view text, long lin
         where_ = std::string(namedAttribute(text, "name"));
     } else if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
         where_ = std::string(namedAttribute(text, "nameOfFBType"));
+    } else if (holds(text, "<dataBlock") && opensTag(text, "dataBlock")) {
+        // The project's variables follow the DFBs: they are none of the last DFB's.
+        where_ = "data block";
     }
     if (drawn_ || blockTagLine_ || holds(text, "<FFBBlock")) {
         readDrawnBlock(text, lineNumber, found);

@@ -139,6 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
              "\t\t\t<variableInit value=\"Msg: READ_VAR(ADDR(x))\"></variableInit>",
              "\t\t<variables name=\"Old\" typeName=\"STRING\"", "\t\t\tinit=\"do SEND_REQ(Adr)\">"},
             {}},
+        // The project's variables follow the DFBs: an address among them is named there, not in
+        // the DFB before them.
+        ScanCase{"an address in the data block",
+                 {"\t<FBSource nameOfFBType=\"Pump_Ctrl\">", "\t</FBSource>", "\t<dataBlock>",
+                  "\t\t<variables name=\"Msg\" typeName=\"STRING\">",
+                  "\t\t\t<variableInit value=\"ADDR('0.3.0.7')\"></variableInit>"},
+                 {"5:ADDR('0.3.0.7'):data block"}},
         ScanCase{
             "comments holding a call",
             {section, "(* READ_VAR(ADDR(x)) *) y := 1;", "(* was:", "SEND_REQ(Route, 1, E, G, R);",
