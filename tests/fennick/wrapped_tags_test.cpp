@@ -208,6 +208,11 @@ std::vector<Wrapping> wrappings() {
          "<variables name=\"Speed\"\r\n\t\t\ttypeName=\"WORD\"\r\n\t\t\ttopologicalAddress="
          "\"%IW0.3.0.5\"\r\n\t\t/>",
          "<variables name=\"Speed\" typeName=\"WORD\" topologicalAddress=\"%IW0.3.0.5\"/>"},
+        {"declaration with a '>' in a value", tags[0].text,
+         "<variables name=\"Speed\" comment=\"a > b\" typeName=\"WORD\"\r\n\t\t\t"
+         "topologicalAddress=\"%IW0.3.0.5\">",
+         "<variables name=\"Speed\" comment=\"a > b\" typeName=\"WORD\" "
+         "topologicalAddress=\"%IW0.3.0.5\">"},
         {"MAST task in single quotes, its name last", tags[2].text,
          "<taskDesc period='20'\r\n\t\t\tcycleType='cyclic'\r\n\t\t\ttask='MAST'>",
          "<taskDesc period='20' cycleType='cyclic' task='MAST'>"},
