@@ -47,9 +47,18 @@ bool mayNameCommBlock(std::string_view line) {
 std::optional<CommCall> findCommCall(std::string_view upperLine, CommBlock block,
                                      std::size_t from) {
     const std::string_view name = commBlockName(block);
+    // The line is walked as code up to each name found: a name in a comment or in a string
+    // ("(* was: SEND_REQ(...) *)", Msg := 'READ_VAR(...)') is no call. A double quote is left
+    // alone here, as it also delimits the attributes of the markup lines read.
+    std::size_t code = from;
     for (std::size_t at = upperLine.find(name, from); at != std::string_view::npos;
          at = upperLine.find(name, at + 1)) {
-        if (at > 0 && identifierChar(upperLine[at - 1])) {
+        while (code < at) {
+            const std::size_t behind =
+                upperLine[code] == '"' ? code : skipLiteralOrComment(upperLine, code);
+            code = behind != code ? behind : code + 1;
+        }
+        if (code > at || (at > 0 && identifierChar(upperLine[at - 1]))) {
             continue;
         }
         // The FFB input assistant writes a blank before the bracket.

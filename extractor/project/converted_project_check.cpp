@@ -221,7 +221,11 @@ void ConvertedProjectCheck::line(std::string_view text, long lineNumber) {
                 std::size_t i = at;
                 for (; i < text.size(); ++i) {
                     const char c = text[i];
-                    if (quote_ != 0) {
+                    if (quote_ != 0 && c == '<') {
+                        // XML lets no value hold a "<": markup was put inside the tag.
+                        quote_ = 0;
+                        break;
+                    } else if (quote_ != 0) {
                         quote_ = c == quote_ ? 0 : quote_;
                     } else if (c == '"' || c == '\'') {
                         quote_ = c;

@@ -121,6 +121,9 @@ std::size_t argumentsEnd(std::string_view arguments) {
     return std::string_view::npos;
 }
 
+bool insideAt(std::string_view text, std::size_t at, std::string_view open, std::string_view close,
+              bool before);
+
 }  // namespace
 
 void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
@@ -129,6 +132,12 @@ void LeftCommCallScan::findAddresses(std::string_view text, long lineNumber,
     for (std::size_t at = upper.find("ADDR"); at != std::string::npos;
          at = upper.find("ADDR", at + 1)) {
         if (at > 0 && identifierChar(upper[at - 1])) {
+            continue;
+        }
+        // An address in a comment ("(* was: SEND_REQ(ADDR('0.3.0.5'), ...) *)") talks to
+        // nothing; one anywhere else, a drawn block's pin among them, may.
+        if (insideAt(text, at, "(*", "*)", inComment_) ||
+            insideAt(text, at, "<comment>", "</comment>", inCommentElement_)) {
             continue;
         }
         std::size_t i = skipBlanks(upper, at + 4);
@@ -252,12 +261,22 @@ void LeftCommCallScan::followComments(std::string_view text) {
 void LeftCommCallScan::readDrawnBlock(std::string_view text, long lineNumber,
                                       std::vector<LeftCommCall>& found) {
     if (!drawn_) {
-        const std::string type =
-            upperCase(toolshell::attributeValue(text, "typeName").value_or(""));
+        // A hand edit may wrap the start tag before its type: the block is the line's where
+        // the tag began.
+        const std::size_t tagAt = text.rfind("<FFBBlock");
+        const std::string_view tag = tagAt == std::string_view::npos ? text : text.substr(tagAt);
+        const std::optional<std::string> typeName = toolshell::attributeValue(tag, "typeName");
+        const long blockLine =
+            tagAt == std::string_view::npos ? blockTagLine_.value_or(lineNumber) : lineNumber;
+        blockTagLine_.reset();
+        if (!typeName && tag.find('>') == std::string_view::npos) {
+            blockTagLine_ = blockLine;
+        }
+        const std::string type = upperCase(typeName.value_or(""));
         for (const CommBlock block :
              {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
             if (type == commBlockName(block)) {
-                drawn_ = DrawnBlock{type, lineNumber, where_, false, std::string()};
+                drawn_ = DrawnBlock{type, blockLine, where_, false, std::string()};
             }
         }
         if (!drawn_) {
@@ -307,8 +326,11 @@ std::vector<LeftCommCall> LeftCommCallScan::line(std::string_view text, long lin
         where_ = std::string(namedAttribute(text, "name"));
     } else if (holds(text, "<FBSource") && attributeSpan(text, "nameOfFBType")) {
         where_ = std::string(namedAttribute(text, "nameOfFBType"));
+    } else if (holds(text, "<dataBlock") && opensTag(text, "dataBlock")) {
+        // The project's variables follow the DFBs: they are none of the last DFB's.
+        where_ = "data block";
     }
-    if (drawn_ || holds(text, "<FFBBlock")) {
+    if (drawn_ || blockTagLine_ || holds(text, "<FFBBlock")) {
         readDrawnBlock(text, lineNumber, found);
     }
     // Most lines of a project name neither a block (every name holds "_REQ" or "_VAR") nor

@@ -75,6 +75,8 @@ class LeftCommCallScan {
     std::string where_;
     std::vector<OpenCall> open_;
     std::optional<DrawnBlock> drawn_;
+    // A block's start tag wrapped before its type: the line it began on, while it goes on.
+    std::optional<long> blockTagLine_;
     bool inComment_ = false;         // a "(*" comment goes on from an earlier line
     bool inTag_ = false;             // so does a start tag (its attributes hold text, not code)
     bool inCommentElement_ = false;  // so does a <comment> element's text

@@ -5,6 +5,7 @@
 #include "extractor/project/device_arrays.h"
 #include "extractor/project/line_text.h"
 #include "extractor/rewrite/topological_references.h"
+#include "toolshell/element_attributes.h"
 
 namespace extractor {
 
@@ -251,7 +252,11 @@ void DeclarationPass::writeUnlocated(std::string_view line, const std::string& a
     const std::string comment = address + " (Interbus-S)";
     const std::size_t ownComment = declaration.find("</comment>");
     std::size_t closing = declaration.find("</variables>");
-    std::size_t tagEnd = declaration.find('>');
+    // The start tag's ">": one inside a quoted value (comment="a > b") ends nothing.
+    const std::size_t tagOpen = declaration.find('<');
+    const std::optional<std::size_t> behindTag =
+        tagOpen == std::string::npos ? std::nullopt : toolshell::startTagEnd(declaration, tagOpen);
+    std::size_t tagEnd = behindTag ? *behindTag - 1 : std::string::npos;
     if (closing == std::string::npos && tagEnd != std::string::npos && tagEnd > 0 &&
         declaration[tagEnd - 1] == '/') {
         // "<variables .../>" is a declaration of one line too.

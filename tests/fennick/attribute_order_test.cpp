@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The module's configuration words and service file, cell by cell.
         Respelling{"configuration cells in single quotes",
                    {{"<cell value=\"0x", "<cell value='0x"}, {"\"></cell>", "'></cell>"}}},
+        // XML lets a value hold ">" as it is: it ends no tag.
+        Respelling{"a '>' in a located declaration's value",
+                   {{R"(<variables name="Speed")", R"(<variables name="Speed" comment="a > b")"}}},
         Respelling{"configuration cells with blanks around =",
                    {{"<cell value=\"0x", "<cell value = \"0x"}}},
         Respelling{

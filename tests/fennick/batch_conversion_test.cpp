@@ -229,6 +229,30 @@ TEST_F(BatchConversion, ACallLeftForBothModulesIsCountedOnce) {
         << shown[0];
 }
 
+// A drawn block whose start tag a hand edit wrapped before its type, fed by a variable, is left
+// as any such block is: named in the results and counted in the box.
+TEST_F(BatchConversion, ADrawnBlockWithAWrappedTagIsCounted) {
+    ProjectSpec project = sampleProject();
+    project.sections.push_back(SectionSpec{
+        "Drawn",
+        "FBD",
+        {"\t\t\t<FFBBlock instanceName=\"FBI_4_1\"", "\t\t\t\ttypeName=\"READ_VAR\">",
+         "\t\t\t\t<descriptionFFB execAfter=\"\">", pinLine("inputVariable", "ADR", "Route"),
+         "\t\t\t\t</descriptionFFB>", "\t\t\t</FFBBlock>"}});
+    const fs::path input = writeProject("Wrapped.zef", project);
+    ASSERT_EQ(runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n"), 0) << transcript();
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_EQ(shown[0].rfind("msgbox \"Success\" \" Created: ", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("WARNING: 1 reference to the IBY100 in rack 0 slot 3 is left in the "
+                            "project"),
+              std::string::npos)
+        << shown[0];
+    const std::string results =
+        readFile(path("Wrapped_IBY_IntermediateFiles") / "Wrapped_Results.txt");
+    EXPECT_NE(results.find("holds a READ_VAR call in 'Drawn'"), std::string::npos) << results;
+}
+
 // Projects of shapes the generators do not write convert into projects that build: every type
 // used is defined once, every instance declared once, and every reference left to the module
 // is named in the results and counted in the final box.

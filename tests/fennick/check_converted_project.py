@@ -137,8 +137,11 @@ def left_calls(path, rack, slot):
     call = re.compile(r"(?<![A-Za-z0-9_])(SEND_REQ|READ_VAR|WRITE_VAR)\s*\(", re.I)
     with open(path, "rb") as file:
         lines = file.read().decode("utf-8", "replace").split("\r\n")
+    comment = re.compile(r"\(\*.*?\*\)")
     found = set()
     for number, line in enumerate(lines, 1):
+        # A comment on the line calls nothing, whatever it holds.
+        line = comment.sub(" ", line)
         if address.search(line):
             found.add(number)
         for match in call.finditer(line):

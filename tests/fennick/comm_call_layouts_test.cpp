@@ -146,6 +146,24 @@ std::vector<Layout> writtenLayouts() {
         Layout{"apos SEND_REQ",
                {"SEND_REQ(ADDR(&apos;0.3.0.SYS&apos;), 16#31, Emis, Gest, Recp);"},
                {"IBY_SEND_REQ_1(254,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        // The output pin's ">" as a numeric reference, decimal or hexadecimal.
+        Layout{"formal READ_VAR, decimal reference",
+               {"READ_VAR(ADR := ADDR(&#39;0.3.0.7&#39;), OBJ := &#39;PMS&#39;, NUM := 3, NB := 1, "
+                "GEST := Gest, RECP =&#62; Tab);"},
+               {"IBY_READ_VAR_1(Target := 7, IBSIP := 'IBYREADVARIPd0_s3', Index := 3, SubIndex "
+                ":= 1, GEST := Gest, RECP => Tab);"},
+               true},
+        Layout{"formal READ_VAR, hexadecimal reference",
+               {"READ_VAR(ADR := ADDR('0.3.0.7'), OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, "
+                "RECP =&#x3E; Tab);"},
+               {"IBY_READ_VAR_1(Target := 7, IBSIP := 'IBYREADVARIPd0_s3', Index := 3, SubIndex "
+                ":= 1, GEST := Gest, RECP => Tab);"},
+               true},
+        Layout{"positional READ_VAR, a string in references",
+               {"READ_VAR(ADDR(&#x27;0.3.0.7&#x27;), &apos;PMS&apos;, 3, 1, Gest, Tab); Msg := "
+                "&quot;Done&quot;;"},
+               {"IBY_READ_VAR_1(7, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB); Msg := \"Done\";"},
+               true},
         // Parameters by name on one line go to the generated block's pins by name.
         Layout{"formal READ_VAR",
                {"READ_VAR(ADR := ADDR('0.3.0.7'), OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, "
@@ -223,6 +241,49 @@ std::vector<Layout> writtenLayouts() {
                {"SEND_REQ(ADDR('0.3.0.5') (* see 2) *), 16#31, Emis, Gest, Recp); Msg := 'Done';"},
                {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3' (* see 2) *), 16#31, Emis, Gest, Recp); "
                 "Msg := 'Done';"}},
+        // Blanks, tabs and leading zeros an engineer writes around the address.
+        Layout{"a blank behind the literal",
+               {"SEND_REQ(ADDR('0.3.0.5' ), 16#31, Emis, Gest, Recp);"},
+               {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"a blank before the literal",
+               {"SEND_REQ(ADDR( '0.3.0.5'), 16#31, Emis, Gest, Recp);"},
+               {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"leading zeros",
+               {"SEND_REQ(ADDR('00.03.00.05'), 16#31, Emis, Gest, Recp);"},
+               {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"node 255",
+               {"READ_VAR(ADDR('0.3.0.255'), 'PMS', 3, 1, Gest, Tab);"},
+               {"IBY_READ_VAR_1(255, 'IBYREADVARIPd0_s3', 3, 1, GEST, TAB);"}},
+        Layout{"tabs between the arguments",
+               {"READ_VAR(ADDR('0.3.0.7'),\t'PMS',\t3,\t1,\tGest,\tTab);"},
+               {"IBY_READ_VAR_1(7,\t'IBYREADVARIPd0_s3',\t3,\t1,\tGEST,\tTAB);"}},
+        Layout{"formal without blanks",
+               {"READ_VAR(ADR:=ADDR('0.3.0.7'),OBJ:='PMS',NUM:=3,NB:=1,GEST:=Gest,RECP=>Tab);"},
+               {"IBY_READ_VAR_1(Target:=7,IBSIP:='IBYREADVARIPd0_s3',Index:=3,SubIndex:=1,GEST:="
+                "Gest,RECP=>Tab);"}},
+        Layout{"an ADDR whose node is negative",
+               {"SEND_REQ(ADDR('0.3.0.-5'), 16#31, Emis, Gest, Recp);"},
+               {}},
+        Layout{
+            "an ADDR of five parts", {"SEND_REQ(ADDR('0.3.0.5.1'), 16#31, Emis, Gest, Recp);"}, {}},
+        // A string or a comment holds no code: a comment mark in a string opens no comment, an
+        // apostrophe or a second "(*" in a comment opens nothing.
+        Layout{"a string holding comment marks",
+               {"WRITE_VAR(ADDR('0.3.0.7'), 'PMS', 3, 1, Data, Gest); Msg := '(* no *) (*'; "
+                "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
+               {"IBY_WRITE_VAR_1(7, 'IBYWRITEVARIPd0_s3', 3, 1, DATA, GEST); Msg := '(* no *) (*'; "
+                "IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"a comment holding an apostrophe and a comment mark",
+               {"SEND_REQ(ADDR('0.3.0.5') (* it's (* old *), 16#31, Emis, Gest, Recp); Msg := "
+                "'Done';"},
+               {"IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3' (* it's (* old *), 16#31, Emis, Gest, "
+                "Recp); Msg := 'Done';"}},
+        Layout{"a call in a comment",
+               {"(* was: SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp); *) Msg := 'Done';"},
+               {"(* was: SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp); *) Msg := 'Done';"}},
+        Layout{"a call in a string",
+               {"Msg := 'SEND_REQ(ADDR($'0.3.0.5$'), 16#31, Emis, Gest, Recp);';"},
+               {"Msg := 'SEND_REQ(ADDR($'0.3.0.5$'), 16#31, Emis, Gest, Recp);';"}},
         // Formal and positional mixed: no pins to map it onto.
         Layout{"mixed SEND_REQ",
                {"SEND_REQ(ADDR('0.3.0.5'), CODE := 16#31, EMIS := Emis, GEST := Gest, RECP := "
@@ -316,6 +377,55 @@ TEST_P(DfbSectionLanguages, AnIlSectionAfterAnotherIsLeftAndCounted) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterSections, DfbSectionLanguages, ::testing::Values("ST", "LD"));
+
+// Two IL sections of a DFB with a structured-text one between them: each is read in its own
+// language, the structured text's call converted, the IL calls left and counted.
+TEST_F(FennickTest, DfbIlStructuredTextIlSections) {
+    const std::string il1 =
+        "CAL READ_VAR (ADR := ADDR('0.3.0.7'), OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, "
+        "RECP =&gt; Tab)";
+    const std::string il2 =
+        "CAL SEND_REQ (ADR := ADDR('0.3.0.6'), CODE := 16#31, EMIS := Emis, "
+        "GEST := Gest, RECP := Recp)";
+    const std::vector<std::string> sections = {
+        "\t\t<FBProgram name=\"Talk1\">",
+        "\t\t\t<ILSource>",
+        il1,
+        "\t\t\t</ILSource>",
+        "\t\t</FBProgram>",
+        "\t\t<FBProgram name=\"Calc\">",
+        "\t\t\t<STSource>SEND_REQ(ADDR('0.3.0.4'), 16#31, Emis, Gest, Recp);",
+        "\t\t\t</STSource>",
+        "\t\t</FBProgram>",
+        "\t\t<FBProgram name=\"Talk2\">",
+        "\t\t\t<ILSource>",
+        il2,
+        "\t\t\t</ILSource>",
+        "\t\t</FBProgram>"};
+    std::vector<std::string> lines = projectLines(sampleProject());
+    const auto dfbEnd = std::find(lines.begin(), lines.end(), "\t</FBSource>");
+    ASSERT_NE(dfbEnd, lines.end());
+    lines.insert(dfbEnd, sections.begin(), sections.end());
+    std::map<std::string, std::string> entries = sampleExtraEntries();
+    entries["unitpro.xef"] = crlfText(lines);
+    const fs::path input = path("Line.zef");
+    ASSERT_TRUE(writeArchive(input, entries));
+    ASSERT_EQ(runFennick({}, "menu 100\nfile \"" + input.string() + "\"\n"), 0) << transcript();
+
+    const fs::path results = path("Line_IBY_IntermediateFiles") / "Line_Results.txt";
+    EXPECT_EQ(projectProblems(path("Line_IBY.zef"), input, 0, 3, results), "");
+    const std::vector<std::string> converted =
+        crlfLines(readArchive(path("Line_IBY.zef")).at("unitpro.xef").data);
+    for (const std::string& line :
+         {il1, il2,
+          std::string("\t\t\t<STSource>IBY_SEND_REQ_2(4,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, "
+                      "Recp);")}) {
+        EXPECT_NE(std::find(converted.begin(), converted.end(), line), converted.end()) << line;
+    }
+    const std::vector<std::string> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u) << transcript();
+    EXPECT_EQ(countInBox(shown[0]), 2) << shown[0];
+}
 
 }  // namespace
 }  // namespace fennick_test

@@ -139,6 +139,13 @@ const CallCase structuredTextCases[] = {
     {"SEND_REQ(ADR := ADDR('0.2.0.7') (* it's 7 *), CODE := 16#31); Msg := 'Done';", 1, false,
      "IBY_SEND_REQ_1(Target := 7 (* it's 7 *), IBSIP := 'IBYSENDREQIPd0_s2', Request_Code := "
      "16#31); Msg := 'Done';"},
+    // A call written in a comment or a string is no call: it is neither rewritten nor counted.
+    {"(* was: SEND_REQ(ADDR('0.2.0.5'), 1, E, G, R); *) SEND_REQ(ADDR('0.2.0.4'), 2, E, G, R);", 1,
+     false,
+     "(* was: SEND_REQ(ADDR('0.2.0.5'), 1, E, G, R); *) IBY_SEND_REQ_1(4,'IBYSENDREQIPd0_s2', 2, "
+     "E, G, R);"},
+    {"Msg := 'READ_VAR(Adr, $'PMS$', 1, 1, G, T)'; READ_VAR(Adr, 'PMS', 3, 1, G, T);", 1, false,
+     "Msg := 'READ_VAR(Adr, $'PMS$', 1, 1, G, T)'; IBY_READ_VAR_DYNAMIC_1(Adr,  3, 1, G, T);"},
     // A string's "$'" is its own apostrophe.
     {"SEND_REQ(ADDR('0.2.0.7'), 16#31, Emis, Gest, Recp); Msg := 'it$'s'; "
      "SEND_REQ(ADDR('0.2.0.8'), 1, E, G, R);",

@@ -127,6 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "\t\t\t<comment>%IW0.3.0.6 (Interbus-S)</comment>", "\t\t>", "\t\t</variables>",
                    "\t</dataBlock>"},
                   "4|the data block|the start tag <variables holds other markup before its end"},
+        CheckCase{"comment inside a declaration's quoted value",
+                  {"\t<dataBlock>", "\t\t<variables name=\"Speed\" typeName=\"WORD\" comment=\"a >",
+                   "\t\t\t<comment>%IW0.3.0.5 (Interbus-S)</comment>", "\t\t b\"></variables>",
+                   "\t</dataBlock>"},
+                  "4|the data block|the start tag <variables holds other markup before its end"},
         CheckCase{"DFB calls an instance it does not declare", with(globals, dfb({}, {dfbCall})),
                   "18|DFB 'Pump_Ctrl'|IBY_SEND_REQ_1 is used but not declared there"},
         CheckCase{

@@ -142,6 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
              "\t\t\t<variableInit value=\"Msg: READ_VAR(ADDR(x))\"></variableInit>",
              "\t\t<variables name=\"Old\" typeName=\"STRING\"", "\t\t\tinit=\"do SEND_REQ(Adr)\">"},
             {}},
+        // The project's variables follow the DFBs: an address among them is named there, not in
+        // the DFB before them.
+        ScanCase{"an address in the data block",
+                 {"\t<FBSource nameOfFBType=\"Pump_Ctrl\">", "\t</FBSource>", "\t<dataBlock>",
+                  "\t\t<variables name=\"Msg\" typeName=\"STRING\">",
+                  "\t\t\t<variableInit value=\"ADDR('0.3.0.7')\"></variableInit>"},
+                 {"5:ADDR('0.3.0.7'):data block"}},
         ScanCase{
             "comments holding a call",
             {section, "(* READ_VAR(ADDR(x)) *) y := 1;", "(* was:", "SEND_REQ(Route, 1, E, G, R);",
@@ -166,6 +173,15 @@ INSTANTIATE_TEST_SUITE_P(
              "formalParameter=\"ADR\" "
              "effectiveParameter=\"ADDR(Route)\"></inputVariable></FFBBlock>"},
             {"2:call READ_VAR:Main", "5:call SEND_REQ:Main", "8:call WRITE_VAR:Main"}},
+        // A hand edit wraps the block's start tag or its pin over lines.
+        ScanCase{"drawn blocks whose tags are wrapped",
+                 {section, "<FFBBlock instanceName=\"F1\"", "\ttypeName=\"READ_VAR\">",
+                  "<inputVariable formalParameter=\"ADR\" effectiveParameter=\"Route\">"
+                  "</inputVariable>",
+                  "</FFBBlock>", "<FFBBlock typeName='SEND_REQ' instanceName='F2'>",
+                  "<inputVariable formalParameter=\"ADR\"",
+                  "\teffectiveParameter=\"Route\"></inputVariable>", "</FFBBlock>"},
+                 {"2:call READ_VAR:Main", "6:call SEND_REQ:Main"}},
         ScanCase{"drawn blocks fed by a constant address",
                  {section, "<FFBBlock instanceName=\"F1\" typeName=\"READ_VAR\">",
                   "<inputVariable formalParameter=\"ADR\" "

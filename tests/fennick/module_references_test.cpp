@@ -28,6 +28,9 @@ TEST(LeftReferences, EveryAreaOfTheModuleOutsideComments) {
          {"%ID0.3.0.10", "%qd0.3.0.4", "%KD0.3.0.2", "%CH0.3.0", "%ch0.3.MOD.ERR"}},
         {{"<variables name=\"D\" typeName=\"DINT\" topologicalAddress=\"%ID0.3.0.10\">"},
          {"%ID0.3.0.10"}},
+        // The module's and the channel's error bits, a word's bit.
+        {{"IF %I0.3.MOD.ERR OR %i0.3.0.ERR THEN x := %IW0.3.0.2.5; END_IF;"},
+         {"%I0.3.MOD.ERR", "%i0.3.0.ERR", "%IW0.3.0.2.5"}},
         // Another slot, another rack, an area of its own, the bare module address.
         {{"%IW0.30.0.5 %IW1.3.0.5 %IW0.31 %CH0.30.0 %CH1.3.0 %ID0.31.0.1 %M0.3.0.1 %IW0.3 "
           "%CH0.3 %XD0.3.0.1"},

@@ -22,6 +22,9 @@ struct Wrapping {
     std::string what;
     std::string tag;      // the start tag as written on one line, up to its ">"
     std::string wrapped;  // the same tag over lines
+    // When set, the tag on one line as this export writes it instead (other quotes, another
+    // attribute order, an empty element's one tag): the wrapped form converts as this does.
+    std::string written = {};
 };
 
 void PrintTo(const Wrapping& c, std::ostream* os) {
@@ -82,13 +85,17 @@ class WrappedStartTag : public FennickTest, public ::testing::WithParamInterface
 TEST_P(WrappedStartTag, ConvertsAsTheTagOnOneLine) {
     const Wrapping& wrapping = GetParam();
     std::map<std::string, std::string> entries = sampleExtraEntries();
-    const std::string usual = usualProject();
+    std::string usual = usualProject();
+    const std::size_t at = usual.find(wrapping.tag);
+    ASSERT_NE(at, std::string::npos) << "the sample has no " << wrapping.tag;
+    if (!wrapping.written.empty()) {
+        usual.replace(at, wrapping.tag.size(), wrapping.written);
+    }
     entries["unitpro.xef"] = usual;
     ASSERT_TRUE(writeArchive(path("Usual.zef"), entries));
     std::string wrapped = usual;
-    const std::size_t at = wrapped.find(wrapping.tag);
-    ASSERT_NE(at, std::string::npos) << "the sample has no " << wrapping.tag;
-    wrapped.replace(at, wrapping.tag.size(), wrapping.wrapped);
+    wrapped.replace(at, wrapping.written.empty() ? wrapping.tag.size() : wrapping.written.size(),
+                    wrapping.wrapped);
     ASSERT_EQ(tagsOnOneLine(wrapped), tagsOnOneLine(usual)) << "the wrapping changes the XML";
     entries["unitpro.xef"] = wrapped;
     ASSERT_TRUE(writeArchive(path("Wrapped.zef"), entries));
@@ -186,6 +193,38 @@ std::vector<Wrapping> wrappings() {
     }
     found.push_back(
         Wrapping{"DFB with each attribute on a line of its own", tags[4].text, everywhere});
+    // Tags as other exports and hand edits write them: single quotes, another attribute order,
+    // tabs, an empty declaration as one tag, each wrapped.
+    const Wrapping others[] = {
+        {"declaration in single quotes", tags[0].text,
+         "<variables name='Speed' "
+         "typeName='WORD'\r\n\t\t\ttopologicalAddress='%IW0.3.0.5'\r\n\t\t>",
+         "<variables name='Speed' typeName='WORD' topologicalAddress='%IW0.3.0.5'>"},
+        {"declaration, the address first", tags[0].text,
+         "<variables topologicalAddress=\"%IW0.3.0.5\"\r\n\t\t\ttypeName=\"WORD\"\r\n\t\t\tname="
+         "\"Speed\">",
+         "<variables topologicalAddress=\"%IW0.3.0.5\" typeName=\"WORD\" name=\"Speed\">"},
+        {"declaration as one empty tag", tags[0].text + "</variables>",
+         "<variables name=\"Speed\"\r\n\t\t\ttypeName=\"WORD\"\r\n\t\t\ttopologicalAddress="
+         "\"%IW0.3.0.5\"\r\n\t\t/>",
+         "<variables name=\"Speed\" typeName=\"WORD\" topologicalAddress=\"%IW0.3.0.5\"/>"},
+        {"declaration with a '>' in a value", tags[0].text,
+         "<variables name=\"Speed\" comment=\"a > b\" typeName=\"WORD\"\r\n\t\t\t"
+         "topologicalAddress=\"%IW0.3.0.5\">",
+         "<variables name=\"Speed\" comment=\"a > b\" typeName=\"WORD\" "
+         "topologicalAddress=\"%IW0.3.0.5\">"},
+        {"MAST task in single quotes, its name last", tags[2].text,
+         "<taskDesc period='20'\r\n\t\t\tcycleType='cyclic'\r\n\t\t\ttask='MAST'>",
+         "<taskDesc period='20' cycleType='cyclic' task='MAST'>"},
+        {"DFB in single quotes, its name last", tags[4].text,
+         "<FBSource version='0.01'\tdateTime='dt#2021-09-07-10:00:00'\r\n\t\tnameOfFBType="
+         "'Pump_Ctrl'\r\n\t\t>",
+         "<FBSource version='0.01'\tdateTime='dt#2021-09-07-10:00:00' nameOfFBType='Pump_Ctrl'>"},
+        {"section, its name last", tags[5].text,
+         "<identProgram task=\"MAST\"\r\n\t\t\ttype=\"section\"\r\n\t\t\tname=\"Main\">",
+         "<identProgram task=\"MAST\" type=\"section\" name=\"Main\">"},
+    };
+    found.insert(found.end(), std::begin(others), std::end(others));
     return found;
 }
 
