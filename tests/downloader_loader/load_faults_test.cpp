@@ -276,4 +276,29 @@ TEST_F(LoadFaultTest, RemovalWhileTheTcpLinkIsOpenIsNoConcernOfTheJob) {
     EXPECT_TRUE(TranscriptLines("msgbox").empty());
 }
 
+// The stop's reply comes after the time-out, on the one attempt there is, and the load ends there.
+// On a serial line that late echo of the stop is still on its way when vexim asks the program to
+// start again: the start must pass over it and read its own echo, not take the stop's for a wrong
+// answer and leave the program stopped.
+TEST_F(LoadFaultTest, LateStopReplyIsPassedOverByTheStartThatFollows) {
+    for (const auto framing : {krtsim::Framing::Rtu, krtsim::Framing::Ascii}) {
+        SCOPED_TRACE(framing == krtsim::Framing::Rtu ? "RTU" : "ASCII");
+        Prepare({"fc=6,addr=32,do=late,ms=450,times=1"}, framing);
+        linkSettings.retries = 1;
+        linkSettings.timeoutMs = 300;
+        EXPECT_EQ(RunLoad(), 0);
+        EXPECT_EQ(TranscriptLines("msgbox"),
+                  std::vector<std::string>{MessageBoxLine(
+                      "VEXIM Error",
+                      "Modbus Timed Out\n\nNothing was erased or written in application space 1; "
+                      "its program was started again.",
+                      "OK")})
+            << Transcript();
+        EXPECT_EQ(Dump().holding(32), 0xFFFF) << "the program runs";
+        EXPECT_EQ(Dump().channelFlash(1)[0], 0xFFFF) << "nothing was loaded";
+        EXPECT_EQ(historyAdds_, 0);
+        ASSERT_TRUE(sim_->stop());
+    }
+}
+
 }  // namespace
