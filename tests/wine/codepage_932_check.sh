@@ -22,7 +22,8 @@
 #   (its file name "C:\ソフト 構成\ソフト構成.vxo" stored in that page's bytes) downloads that
 #   file: its progress dialog is titled with the whole name;
 # - an output held open by another program, that shares nothing (a small helper holds it), is
-#   said to be in use by another program, and keeps its content.
+#   said to be in use by another program, and keeps its content; so is Tamsel's load file when
+#   Tamsel converts again, and the earlier pair stays.
 # Small Windows programs play the user. Bounded, so a window that waits fails the check.
 #   tests/wine/codepage_932_check.sh [linux build dir]   (default build/linux; it provides the
 #                                                         sample file generators)
@@ -134,6 +135,21 @@ for i in \$(seq 100); do grep -q held "$work/hold.txt" 2>/dev/null && break; sle
   >"$work/held.txt" 2>&1 || true
 touch "$WINEPREFIX/drive_c/release"
 wait "\$holder" || true
+# Tamsel again, its load file held open: the box says so, and the earlier pair stays.
+cp "$folder/ソフト構成_LOAD.xst" "$work/earlier_LOAD.xst"
+cp "$folder/ソフト構成_parse.txt" "$work/earlier_parse.listing"
+rm -f "$WINEPREFIX/drive_c/release"
+"$wine_loader" "$work/hold_file.exe" 'C:\\ソフト 構成\\ソフト構成_LOAD.xst' 'C:\\release' \
+  >"$work/hold_load.txt" 2>&1 &
+holder=\$!
+for i in \$(seq 100); do grep -q held "$work/hold_load.txt" 2>/dev/null && break; sleep 0.2; done
+"$wine_loader" "$work/Tamsel.exe" >"$work/tamsel_held_trace.txt" 2>&1 &
+tamsel=\$!
+"$wine_loader" "$work/path_entry_driver.exe" open Tamsel 100 \
+  'C:\\ソフト 構成\\ソフト構成.SVC' >"$work/tamsel_held.txt" 2>&1 || true
+wait "\$tamsel" || true
+touch "$WINEPREFIX/drive_c/release"
+wait "\$holder" || true
 SESSION
 chmod +x "$work/session.sh"
 on_display timeout -k 10 "$run_limit" "$work/session.sh" || true
@@ -197,12 +213,18 @@ grep -qxF 'held in code page 932' "$work/hold.txt" ||
 grep -qxF 'refused: the file is in use by another program; close it there and try again' \
   "$work/held.txt" || fail "the held output is not said to be in use by another program"
 [ "$(cat "$folder/構成_excel.csv")" = "old output"$'\r' ] || fail "the held output changed"
+grep -qxF 'box "OK": (15) Unable to write C:\ソフト 構成\ソフト構成_LOAD.xst Err = 16: the file is in use by another program; close it there and try again' \
+  "$work/tamsel_held.txt" || fail "Tamsel's box does not say that its held load file is in use"
+cmp -s "$folder/ソフト構成_LOAD.xst" "$work/earlier_LOAD.xst" || fail "Tamsel's held load file changed"
+cmp -s "$folder/ソフト構成_parse.txt" "$work/earlier_parse.listing" ||
+  fail "Tamsel's listing changed while its load file was held"
 left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
 expected='PME KRT 0302_構成.txt unity ソフト構成.SVC ソフト構成.vxf ソフト構成.vxo ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
 [ "$left" = "$expected" ] || fail "files beside the inputs: $left"
 if [ "$failures" -ne 0 ]; then
   for output in tamsel tamsel_trace fennick fennick_trace clev clev_trace temp temp_trace \
-    vornick vornick_trace brondel brondel_trace vexim vexim_trace profile profile_trace hold held; do
+    vornick vornick_trace brondel brondel_trace vexim vexim_trace profile profile_trace hold held \
+    hold_load tamsel_held tamsel_held_trace; do
     echo "--- $output"; cat "$work/$output.txt" 2>/dev/null || true
   done
   exit 1
