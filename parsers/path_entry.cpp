@@ -25,8 +25,13 @@ std::string PathEntryRefusal(std::string_view path,
 }
 
 std::string_view PastedPath(std::string_view text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        return text.substr(1, text.size() - 2);
+    // Blanks count only beside a pair of quotes: without them a blank may be the user's, typed
+    // on the way to "Plant Data".
+    const size_t first = text.find_first_not_of(" \t");
+    const size_t last = text.find_last_not_of(" \t");
+    if (first != std::string_view::npos && last > first && text[first] == '"' &&
+        text[last] == '"') {
+        return text.substr(first + 1, last - first - 1);
     }
     return text;
 }

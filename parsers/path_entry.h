@@ -19,8 +19,8 @@ std::string PathEntryRefusal(std::string_view path,
                              const std::function<bool(std::string_view)>& passes);
 
 // A path as a file box takes it: one pasted with its quotes (Explorer's "Copy as path" gives
-// "C:\Plant Data\prog.vxo" with them) is the path inside them; any other text as it stands,
-// a quote at one end only too.
+// "C:\Plant Data\prog.vxo" with them) is the path inside them, also with blanks or tabs
+// pasted beside the quotes; any other text as it stands, a quote at one end only too.
 std::string_view PastedPath(std::string_view text);
 
 // The caption of the box that shows the refusal.

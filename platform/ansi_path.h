@@ -22,4 +22,13 @@ std::string AnsiFromPath(const std::filesystem::path& path);
 std::string Utf8FromAnsi(std::string_view text);
 std::string AnsiFromUtf8(std::string_view text);
 
+// A name the programs stored in a record of their own before they held their texts in UTF-8
+// (vexim's profiles and download history keep file names as raw bytes): such a record still
+// holds the name in the code page Windows was set to when it was written. Windows, where the
+// programs' code page is UTF-8: the text as it stands when it is UTF-8, else read in the
+// system's own ANSI code page, so "Gerät" or "ソフト" saved by an earlier version names the
+// same file. Elsewhere, and on a Windows that kept its own code page for the programs, the
+// bytes unchanged.
+std::string TextFromEarlierRecord(std::string_view text);
+
 }  // namespace platform

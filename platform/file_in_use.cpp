@@ -34,4 +34,8 @@ std::error_code ReasonOfErrno(int errorNumber) {
     return std::error_code(errorNumber, std::generic_category());
 }
 
+std::string HeldFileAdvice(int errorNumber) {
+    return errorNumber == EBUSY ? ": " + FileInUseError().message() : std::string();
+}
+
 }  // namespace platform

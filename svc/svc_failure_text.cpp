@@ -1,5 +1,6 @@
 #include "svc/svc_failure_text.h"
 
+#include "platform/file_in_use.h"
 #include "svc/svc_tables.h"
 
 namespace svc {
@@ -26,6 +27,7 @@ std::string svcFailureText(int fileNumber, std::string_view what, std::string_vi
     text += fileName;
     text += " Err = ";
     text += std::to_string(errorNumber);
+    text += platform::HeldFileAdvice(errorNumber);
     return text;
 }
 

@@ -12,7 +12,7 @@ namespace svc {
 
 // "(" + fileNumber + ") " + what + the file's full name + " Err = " + errorNumber, where `what`
 // is "Unable to open " or "Unable to write " and the like. The name is given as the user reads
-// it.
+// it. A file another program holds open adds what to do (platform::HeldFileAdvice).
 std::string svcFailureText(int fileNumber, std::string_view what, std::string_view fileName,
                            int errorNumber);
 

@@ -1,5 +1,7 @@
 #include "toolshell/open_failure.h"
 
+#include "platform/file_in_use.h"
+
 namespace toolshell {
 
 std::string openFailureText(int site, std::string_view fileName, int errorNumber) {
@@ -9,6 +11,7 @@ std::string openFailureText(int site, std::string_view fileName, int errorNumber
     text += fileName;
     text += " Err = ";
     text += std::to_string(errorNumber);
+    text += platform::HeldFileAdvice(errorNumber);
     return text;
 }
 

@@ -10,7 +10,8 @@
 
 namespace toolshell {
 
-// "(<site>) Unable to open <fileName> Err = <errorNumber>".
+// "(<site>) Unable to open <fileName> Err = <errorNumber>", and for a file another program
+// holds open what to do (platform::HeldFileAdvice).
 std::string openFailureText(int site, std::string_view fileName, int errorNumber);
 
 // Shows that text in a message box with no owner and an OK button.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "downloader/settings/settings.h"
+#include "platform/ansi_path.h"
 #include "platform/debug_output.h"
 #include "platform/registry.h"
 
@@ -50,8 +51,10 @@ void ReadProfileHistory(RegistryKey& key) {
                           value.data.size() <= kProfileHistoryBytes;
     for (int32_t i = 0; i < kHistorySize; ++i) {
         const size_t offset = static_cast<size_t>(i) * kProfileNameWidth;
+        // An earlier version stored the names in the system's code page.
         profileHistory[i] = readable && offset < value.data.size()
-                                ? SlotText(value.data.data() + offset, value.data.size() - offset)
+                                ? platform::TextFromEarlierRecord(SlotText(
+                                      value.data.data() + offset, value.data.size() - offset))
                                 : std::string();
     }
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/ansi_path.h"
 #include "platform/staged_output.h"
 
 namespace pl = profile_layout;
@@ -93,7 +94,8 @@ bool EncodeProfile(const SystemProfile& p, ProfileBytes& bytes) {
 SystemProfile DecodeProfile(const uint8_t* b) {
     SystemProfile p;
     p.recordSize = GetU16(b, pl::kRecordSize);
-    p.fileName = GetText(b, pl::kFileName, pl::kFileNameWidth);
+    // A record saved by an earlier version holds the name in the system's code page.
+    p.fileName = platform::TextFromEarlierRecord(GetText(b, pl::kFileName, pl::kFileNameWidth));
     p.connectMode = b[pl::kConnectMode];
     p.host = GetText(b, pl::kHost, pl::kHostWidth);
     p.tcpPort = GetU16(b, pl::kTcpPort);

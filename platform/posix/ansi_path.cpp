@@ -18,4 +18,8 @@ std::string AnsiFromUtf8(std::string_view text) {
     return std::string(text);
 }
 
+std::string TextFromEarlierRecord(std::string_view text) {
+    return std::string(text);
+}
+
 }  // namespace platform

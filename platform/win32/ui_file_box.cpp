@@ -5,8 +5,10 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/path_entry.h"
+#include "platform/win32/run_wide.h"
 #include "platform/win32/ui_win32.h"
 #include "platform/win32/wide_text.h"
 
@@ -63,8 +65,8 @@ void GuardFileBox(HWND dialog, HWND control) {
     // A path pasted with its quotes: the field shows the path inside them, so that every reader
     // of the field (the titles, the program's information) finds the file.
     const std::string utf8 = Utf8FromWide(text);
-    if (parsers::PastedPath(utf8).size() != utf8.size()) {
-        text = text.substr(1, text.size() - 2);
+    if (const std::string_view inside = parsers::PastedPath(utf8); inside.size() != utf8.size()) {
+        text = platform::win32::WideFromUtf8(std::string(inside));
         ::SetWindowTextW(control, text.c_str());
     }
     const std::string refusal = PathEntryRefusal(Utf8FromWide(text));

@@ -26,7 +26,19 @@ const Row kRows[] = {
     {932, "\u30BD\u30D5\u30C8", false},
     {932, "PME KRT 0302_\u69CB\u6210", false},
     {932, "\u30E9\u30A4\u30F3", true},  // ライン: イ is 0x83 0x43, a "C" that ends no folder
-    {932, "caf\u00E9", false},             // no é on this page: the default character
+    // Other everyday letters ending in that byte: 表 0x95 0x5C, 能 0x94 0x5C, 予 0x97 0x5C,
+    // 十 0x8F 0x5C, 申 0x90 0x5C; also a folder whose name ends in one.
+    {932, "\u8868\u793A", false},
+    {932, "\u80FD\u529B", false},
+    {932, "\u4E88\u5B9A", false},
+    {932, "\u5341\u4E00", false},
+    {932, "\u7533\u8ACB", false},
+    {932, "C:\\Plant\\\u8868\\Line1.svc", false},
+    // Whole paths whose letters end in no separator byte pass, whatever their form: a share,
+    // "/" and "\" mixed.
+    {932, "\\\\server\\share\\\u30E9\u30A4\u30F3\\Line1.svc", true},
+    {932, "C:/Plant\\\u30E9\u30A4\u30F3/Line1.svc", true},
+    {932, "caf\u00E9", false},  // no é on this page: the default character
     {932, "PME KRT 0302_Pump", true},
     {949, "..\u20A9..\u20A9evil", false},  // won sign best-fits to \ .
     {949, "\uD38C\uD504", true},

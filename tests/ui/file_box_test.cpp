@@ -68,16 +68,28 @@ TEST_F(UiFileBox, APathTheCodePageCannotCarryIsRefusedAsItEntersTheField) {
 }
 
 // Explorer's "Copy as path" puts the path between quotes: the field shows the path inside them,
-// so whatever reads the field (vexim's titles, its Program Info) finds the file. A quote at one
-// end only is no pair and stays as typed.
+// so whatever reads the field (vexim's titles, its Program Info) finds the file, with or
+// without a blank pasted beside the quotes. A quote at one end only is no pair and stays as
+// typed.
 TEST_F(UiFileBox, APathPastedWithItsQuotesIsThePathInsideThem) {
     const std::string path = "C:\\Plant Data\\\u00D6lpumpe 2\\prog.vxo";
     const struct {
         std::string typed;
         std::string read;
     } rows[] = {
-        {"\"" + path + "\"", path}, {path, path}, {"\"" + path, "\"" + path},
-        {path + "\"", path + "\""}, {"\"", "\""}, {"", ""},
+        {"\"" + path + "\"", path},
+        {path, path},
+        {"\"" + path, "\"" + path},
+        {path + "\"", path + "\""},
+        {"\"", "\""},
+        {"", ""},
+        // Copied from a mail or a document with the blank beside it: still the path inside.
+        {"\"" + path + "\" ", path},
+        {" \"" + path + "\"", path},
+        {"\t\"" + path + "\"  ", path},
+        // Without quotes a blank is the user's, typed on the way to "Plant Data": kept.
+        {"C:\\Plant ", "C:\\Plant "},
+        {" " + path, " " + path},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(Type({row.typed}), std::vector<std::string>{row.read}) << row.typed;

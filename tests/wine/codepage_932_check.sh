@@ -18,8 +18,12 @@
 # - vexim's unattended download of "C:\ソフト 構成\ソフト構成.vxo" (to a port where no module
 #   listens) titles its progress dialog "ソフト構成.vxo - Downloading File" and its log names the
 #   file whole;
+# - vexim's unattended download from a profile that an earlier version saved under code page 932
+#   (its file name "C:\ソフト 構成\ソフト構成.vxo" stored in that page's bytes) downloads that
+#   file: its progress dialog is titled with the whole name;
 # - an output held open by another program, that shares nothing (a small helper holds it), is
-#   said to be in use by another program, and keeps its content.
+#   said to be in use by another program, and keeps its content; so is Tamsel's load file when
+#   Tamsel converts again, and the earlier pair stays.
 # Small Windows programs play the user. Bounded, so a window that waits fails the check.
 #   tests/wine/codepage_932_check.sh [linux build dir]   (default build/linux; it provides the
 #                                                         sample file generators)
@@ -56,6 +60,22 @@ CALVENTO_REGISTRY="$work/unused.reg" "$linux_build/tests/dtmrepo/make_sample_des
   "$folder" >/dev/null
 mv "$folder/PME KRT 0302_Demo.txt" "$folder/PME KRT 0302_構成.txt"
 "$linux_build/tests/vexim/make_sample_vxo" "$folder/ソフト構成.vxo" >/dev/null
+# The profile as the version before wrote it on this Windows: its file name in the bytes of
+# code page 932, where ソ and 構 end in the byte of "\"; a Modbus/TCP link to a port where no
+# module listens, channel 1, drop 1.
+/usr/bin/python3 - "$folder/ソフト構成.vxf" <<'PROFILE'
+import struct, sys
+record = bytearray(1429)
+struct.pack_into("<H", record, 0, 1429)
+name = "C:\\ソフト 構成\\ソフト構成.vxo".encode("cp932")
+record[2:2 + len(name)] = name
+record[262] = 1
+record[263:263 + 9] = b"127.0.0.1"
+struct.pack_into("<H", record, 1287, 1)
+for offset, value in ((1393, 1), (1397, 1), (1409, 1), (1413, 1), (1421, 1000)):
+    struct.pack_into("<i", record, offset, value)
+open(sys.argv[1], "wb").write(record)
+PROFILE
 "$wine_cxx" -O1 -static -o "$work/brondel_driver.exe" tests/wine/brondel_driver.cpp
 "$wine_cxx" -std=c++20 -O1 -static -o "$work/path_entry_driver.exe" \
   tests/wine/path_entry_driver.cpp -lshell32
@@ -88,6 +108,7 @@ tamsel=\$!
   'C:\\ソフト 構成\\ソフト構成.SVC' >"$work/tamsel.txt" 2>&1 || true
 wait "\$tamsel" || true
 run fennick Fennick.exe 'C:\\ソフト 構成\\構成ソフト.zef'
+run profile vexim.exe '-UC:\\ソフト 構成\\ソフト構成.vxf'
 run vexim vexim.exe 1 'C:\\ソフト 構成\\ソフト構成.vxo' 127.0.0.1:1 1 -A
 "$wine_loader" "$work/Vornick.exe" >"$work/vornick_trace.txt" 2>&1 &
 vornick=\$!
@@ -112,6 +133,21 @@ holder=\$!
 for i in \$(seq 100); do grep -q held "$work/hold.txt" 2>/dev/null && break; sleep 0.2; done
 "$wine_loader" "$work/held_output_probe.exe" 'C:\\ソフト 構成\\構成_excel.csv' \
   >"$work/held.txt" 2>&1 || true
+touch "$WINEPREFIX/drive_c/release"
+wait "\$holder" || true
+# Tamsel again, its load file held open: the box says so, and the earlier pair stays.
+cp "$folder/ソフト構成_LOAD.xst" "$work/earlier_LOAD.xst"
+cp "$folder/ソフト構成_parse.txt" "$work/earlier_parse.listing"
+rm -f "$WINEPREFIX/drive_c/release"
+"$wine_loader" "$work/hold_file.exe" 'C:\\ソフト 構成\\ソフト構成_LOAD.xst' 'C:\\release' \
+  >"$work/hold_load.txt" 2>&1 &
+holder=\$!
+for i in \$(seq 100); do grep -q held "$work/hold_load.txt" 2>/dev/null && break; sleep 0.2; done
+"$wine_loader" "$work/Tamsel.exe" >"$work/tamsel_held_trace.txt" 2>&1 &
+tamsel=\$!
+"$wine_loader" "$work/path_entry_driver.exe" open Tamsel 100 \
+  'C:\\ソフト 構成\\ソフト構成.SVC' >"$work/tamsel_held.txt" 2>&1 || true
+wait "\$tamsel" || true
 touch "$WINEPREFIX/drive_c/release"
 wait "\$holder" || true
 SESSION
@@ -152,6 +188,11 @@ code=$(cat "$work/vexim_code.txt" 2>/dev/null || echo none)
 [ "$code" = 2 ] || fail "vexim.exe exit code $code, not 2"
 grep -qF 'Download of C:\ソフト 構成\ソフト構成.vxo failed' "$WINEPREFIX/drive_c/temp/vexim.log" ||
   fail "vexim's log does not name the file whole"
+# vexim from the earlier version's profile: the file it names, whole.
+grep -qxF 'taskbar "ソフト構成.vxo - Downloading File"' "$work/profile.txt" ||
+  fail "vexim did not download the file named by a profile saved in code page 932"
+code=$(cat "$work/profile_code.txt" 2>/dev/null || echo none)
+[ "$code" = 2 ] || fail "vexim.exe -U exit code $code, not 2"
 # Vornick: its box names the archive whole.
 if grep -qxF 'dialog again' "$work/vornick.txt"; then fail "Vornick's open dialog refused the name"; fi
 grep -qF 'PowerShell could not unpack C:\ソフト 構成\構成ソフト.zef' "$work/vornick.txt" ||
@@ -172,12 +213,18 @@ grep -qxF 'held in code page 932' "$work/hold.txt" ||
 grep -qxF 'refused: the file is in use by another program; close it there and try again' \
   "$work/held.txt" || fail "the held output is not said to be in use by another program"
 [ "$(cat "$folder/構成_excel.csv")" = "old output"$'\r' ] || fail "the held output changed"
+grep -qxF 'box "OK": (15) Unable to write C:\ソフト 構成\ソフト構成_LOAD.xst Err = 16: the file is in use by another program; close it there and try again' \
+  "$work/tamsel_held.txt" || fail "Tamsel's box does not say that its held load file is in use"
+cmp -s "$folder/ソフト構成_LOAD.xst" "$work/earlier_LOAD.xst" || fail "Tamsel's held load file changed"
+cmp -s "$folder/ソフト構成_parse.txt" "$work/earlier_parse.listing" ||
+  fail "Tamsel's listing changed while its load file was held"
 left=$(cd "$folder" && ls -A | sort | tr '\n' ' ')
-expected='PME KRT 0302_構成.txt unity ソフト構成.SVC ソフト構成.vxo ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
+expected='PME KRT 0302_構成.txt unity ソフト構成.SVC ソフト構成.vxf ソフト構成.vxo ソフト構成_LOAD.xst ソフト構成_parse.txt 構成_excel.csv 構成ソフト.zef '
 [ "$left" = "$expected" ] || fail "files beside the inputs: $left"
 if [ "$failures" -ne 0 ]; then
   for output in tamsel tamsel_trace fennick fennick_trace clev clev_trace temp temp_trace \
-    vornick vornick_trace brondel brondel_trace vexim vexim_trace hold held; do
+    vornick vornick_trace brondel brondel_trace vexim vexim_trace profile profile_trace hold held \
+    hold_load tamsel_held tamsel_held_trace; do
     echo "--- $output"; cat "$work/$output.txt" 2>/dev/null || true
   done
   exit 1

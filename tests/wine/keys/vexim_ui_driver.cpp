@@ -253,28 +253,34 @@ std::wstring WideTextOf(HWND window) {
 // A path pasted into the file box with its quotes, whose folder the code page cannot carry
 // (under wine set to the Western page, Ł, ź and ł): vexim holds its paths in UTF-8, so the path
 // is taken whole, no box comes, and the field shows the path inside the quotes, the file that
-// its titles and Program Info then name.
+// its titles and Program Info then name. So again with a blank copied after the quotes.
 void FileBoxPaste(HWND main) {
     HWND combo = ::GetDlgItem(main, kFileBox);
     HWND field = ::FindWindowExW(combo, nullptr, L"Edit", nullptr);
     if (field == nullptr)
         field = combo;
-    // Pasted as the user pastes: the whole field selected, the path from the clipboard.
     const std::wstring path = L"C:\\Plant Data\\\u0141\u00F3d\u017A Linia\\prog.vxo";
-    const std::wstring pasted = L"\"" + path + L"\"";
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-    if (memory != nullptr) {
-        std::memcpy(::GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
-        ::GlobalUnlock(memory);
+    for (const std::wstring& pasted : {L"\"" + path + L"\"", L"\"" + path + L"\" "}) {
+        ::SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        // Pasted as the user pastes: the whole field selected, the path from the clipboard.
+        HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        if (memory != nullptr) {
+            std::memcpy(::GlobalLock(memory), pasted.c_str(),
+                        (pasted.size() + 1) * sizeof(wchar_t));
+            ::GlobalUnlock(memory);
+        }
+        const bool onClipboard = memory != nullptr && ::OpenClipboard(nullptr) &&
+                                 ::EmptyClipboard() &&
+                                 ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        ::CloseClipboard();
+        Expect(onClipboard, "the path is on the clipboard");
+        ::PostMessageW(field, EM_SETSEL, 0, -1);
+        ::PostMessageW(field, WM_PASTE, 0, 0);
+        Expect(WaitFor([&] { return WideTextOf(field) == path; }, 10000),
+               pasted.back() == L' ' ? "the file box holds the path inside the quotes, without "
+                                       "the blank pasted after them"
+                                     : "the file box holds the path inside the quotes");
     }
-    const bool onClipboard = memory != nullptr && ::OpenClipboard(nullptr) && ::EmptyClipboard() &&
-                             ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    ::CloseClipboard();
-    Expect(onClipboard, "the path is on the clipboard");
-    ::PostMessageW(field, EM_SETSEL, 0, -1);
-    ::PostMessageW(field, WM_PASTE, 0, 0);
-    Expect(WaitFor([&] { return WideTextOf(field) == path; }, 10000),
-           "the file box holds the path inside the quotes");
     HWND box = nullptr;
     Expect(!WaitFor([&] { return (box = MessageBoxWindow()) != nullptr; }, 3000),
            "the pasted path brings no box");
