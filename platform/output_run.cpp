@@ -82,14 +82,17 @@ bool OutputRun::Commit() {
         if (journal_ != nullptr && !staged.KeptName().empty()) {
             journal_->KeptAside(staged.KeptName(), staged.Target());
         }
+        // Listed before the move: a run killed right after it would otherwise leave an output
+        // its journal does not know of. The move keeps the file's size and write time, so the
+        // stamp tells the sweep whether the move was made.
+        FileStamp stamp;
+        if (journal_ != nullptr && StampOf(staged.StagingName(), stamp)) {
+            journal_->Committing(staged.Target(), stamp);
+        }
         if (!staged.Commit()) {
             return Refuse(output, staged.Error());
         }
         output.committed = true;
-        FileStamp stamp;
-        if (journal_ != nullptr && StampOf(staged.Target(), stamp)) {
-            journal_->Committed(staged.Target(), stamp);
-        }
     }
     state_ = State::Committed;
     return true;

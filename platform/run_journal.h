@@ -33,8 +33,9 @@ class RunJournal {
     virtual void WritersFiles(const std::string& start) = 0;
     // What stood at `target` is kept aside as `kept` (a link to it, or the file moved there).
     virtual void KeptAside(const std::string& kept, const std::string& target) = 0;
-    // The run's output is at `target`, as `stamp` shows it.
-    virtual void Committed(const std::string& target, const FileStamp& stamp) = 0;
+    // The run's output is about to be moved over `target`: once there, `stamp` shows it (a
+    // target that does not show it was not reached, or was changed since).
+    virtual void Committing(const std::string& target, const FileStamp& stamp) = 0;
     // The run succeeded: from here on the kept files only go, nothing goes back.
     virtual void RunKept() = 0;
 };

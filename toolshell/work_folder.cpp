@@ -53,7 +53,7 @@ bool isStrayStart(const fs::path& path) {
 }
 
 // One output of a killed run, as its journal lists it: the earlier file kept aside (if any) and
-// the output committed over it (if the run got that far).
+// the output about to be moved over it, with the stamp it shows there (if the run got that far).
 struct JournalOutput {
     fs::path kept;
     fs::path target;
@@ -87,10 +87,8 @@ void takeBackOutputs(const std::vector<JournalOutput>& outputs, bool runKept) {
             }
             continue;
         }
-        if (it->committed) {
-            if (!holdsStamp(it->target, it->stamp)) {
-                continue;
-            }
+        // The output is listed before it moves: the target holds it when it shows its stamp.
+        if (it->committed && holdsStamp(it->target, it->stamp)) {
             if (kept) {
                 fs::rename(it->kept, it->target, ignored);
             } else if (it->kept.empty()) {
@@ -99,7 +97,8 @@ void takeBackOutputs(const std::vector<JournalOutput>& outputs, bool runKept) {
             continue;
         }
         // Killed between keeping the earlier file aside and moving the output over it: the
-        // target is the earlier file still (a second link to it) or gone (moved aside).
+        // target is the earlier file still (a second link to it) or gone (moved aside). A target
+        // written since the kill is the user's, and its kept file stays beside it.
         if (!kept) {
             continue;
         }
@@ -136,7 +135,8 @@ void removeStrays(const fs::path& folder) {
                     outputs.back().target = path;
                 }
                 break;
-            case 'M':  // an output committed; its stamp follows on an 'S' line
+            case 'M':  // an output about to be moved over its target; its stamp follows on an 'S'
+                       // line
                 if (outputs.empty() || outputs.back().target != path || outputs.back().committed) {
                     outputs.push_back({{}, path, false, {}});
                 }
@@ -349,7 +349,7 @@ void WorkFolder::KeptAside(const std::string& kept, const std::string& target) {
     notePath('T', platform::PathFromAnsi(target));
 }
 
-void WorkFolder::Committed(const std::string& target, const platform::FileStamp& stamp) {
+void WorkFolder::Committing(const std::string& target, const platform::FileStamp& stamp) {
     notePath('M', platform::PathFromAnsi(target));
     note('S', std::to_string(stamp.size) + " " + std::to_string(stamp.written));
 }

@@ -158,11 +158,15 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
 namespace killed_runs {
 
 enum class KilledAt {
-    BeforeTheCommit,           // the earlier file kept aside, the output not yet moved over it
-    AfterTheCommit,            // every output in place, the run not yet known to succeed
-    AfterTheSecondPass,        // a second pass committed over the first pass's output
-    OnceKept,                  // the run had succeeded and was dropping its kept files
-    AfterTheCommitUserEdited,  // then the user wrote to an output before the next start
+    BeforeTheCommit,             // the earlier file kept aside, the output not yet moved over it
+    AfterTheCommit,              // every output in place, the run not yet known to succeed
+    AfterTheSecondPass,          // a second pass committed over the first pass's output
+    OnceKept,                    // the run had succeeded and was dropping its kept files
+    AfterTheCommitUserEdited,    // then the user wrote to an output before the next start
+    AsTheOutputMoves,            // the journal told of the move, the move itself not yet made
+    AsTheMoveIsListed,           // the output moved, the journal not yet told
+    AfterTheCommitKeptRenamed,   // then the user renamed the kept file before the next start
+    AfterTheCommitTargetFolder,  // then the user put a folder in place of an output
 };
 
 struct Row {
@@ -185,11 +189,43 @@ const Row kRows[] = {
     {"once kept, linked", KilledAt::OnceKept, false},
     {"once kept, moved", KilledAt::OnceKept, true},
     {"after the commit, user edited", KilledAt::AfterTheCommitUserEdited, false},
+    {"as the output moves, linked", KilledAt::AsTheOutputMoves, false},
+    {"as the output moves, moved", KilledAt::AsTheOutputMoves, true},
+    {"as the move is listed, linked", KilledAt::AsTheMoveIsListed, false},
+    {"as the move is listed, moved", KilledAt::AsTheMoveIsListed, true},
+    {"after the commit, kept file renamed", KilledAt::AfterTheCommitKeptRenamed, true},
+    {"after the commit, folder for output", KilledAt::AfterTheCommitTargetFolder, false},
+};
+
+// The work folder's journal, for a run that dies when it hears of an output's move: before the
+// journal holds the line (the move may be made or not, by the order the run takes them) or
+// just after.
+struct DyingJournal : platform::RunJournal {
+    toolshell::WorkFolder& work;
+    bool afterTheLine;
+    DyingJournal(toolshell::WorkFolder& folder, bool after) : work(folder), afterTheLine(after) {}
+    void StagingFile(const std::string& name) override { work.StagingFile(name); }
+    void WritersFiles(const std::string& start) override { work.WritersFiles(start); }
+    void KeptAside(const std::string& kept, const std::string& target) override {
+        work.KeptAside(kept, target);
+    }
+    void Committing(const std::string& target, const platform::FileStamp& stamp) override {
+        if (!afterTheLine) {
+            _exit(0);
+        }
+        work.Committing(target, stamp);
+        _exit(0);
+    }
+    void RunKept() override { work.RunKept(); }
 };
 
 std::map<std::string, std::string> contentOf(const fs::path& folder) {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            found[entry.path().filename().string()] = "(folder)";
+            continue;
+        }
         std::ifstream in(entry.path(), std::ios::binary);
         found[entry.path().filename().string()] =
             std::string(std::istreambuf_iterator<char>(in), {});
@@ -209,6 +245,13 @@ void runAndDie(const fs::path& folder, KilledAt at, bool moveAside) {
     toolshell::WorkFolder work("tool");
     platform::OutputRun run(&work);
     const std::string a = (folder / "a.txt").string();
+    if (at == KilledAt::AsTheOutputMoves || at == KilledAt::AsTheMoveIsListed) {
+        DyingJournal dying(work, at == KilledAt::AsTheMoveIsListed);
+        platform::OutputRun dyingRun(&dying);
+        write(dyingRun.Stage(a), "new a");
+        dyingRun.Commit();
+        _exit(3);
+    }
     if (at == KilledAt::BeforeTheCommit) {
         platform::StagedOutput* output = run.Stage(a);
         write(output, "new a");
@@ -262,6 +305,17 @@ TEST_P(KilledRunRows, TheNextStartTakesTheRunBack) {
     if (row.at == KilledAt::AfterTheCommitUserEdited) {
         std::ofstream(folder / "b.txt", std::ios::binary | std::ios::app) << " and the user's";
     }
+    if (row.at == KilledAt::AfterTheCommitKeptRenamed) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".kept") {
+                fs::rename(entry.path(), folder / "a from before.txt");
+            }
+        }
+    }
+    if (row.at == KilledAt::AfterTheCommitTargetFolder) {
+        fs::remove(folder / "b.txt");
+        fs::create_directory(folder / "b.txt");
+    }
 
     toolshell::WorkFolder::sweepLeftovers("tool");
 
@@ -270,6 +324,11 @@ TEST_P(KilledRunRows, TheNextStartTakesTheRunBack) {
         expected = {{"a.txt", "new a"}, {"b.txt", "new b"}, {"notes.txt", "mine"}};
     } else if (row.at == KilledAt::AfterTheCommitUserEdited) {
         expected["b.txt"] = "new b and the user's";
+    } else if (row.at == KilledAt::AfterTheCommitKeptRenamed) {
+        // The earlier file is where the user put it; the output it no longer stands behind stays.
+        expected = {{"a from before.txt", "earlier a"}, {"a.txt", "new a"}, {"notes.txt", "mine"}};
+    } else if (row.at == KilledAt::AfterTheCommitTargetFolder) {
+        expected["b.txt"] = "(folder)";  // the user's, left as it is
     }
     EXPECT_EQ(contentOf(folder), expected);
     EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp"));
