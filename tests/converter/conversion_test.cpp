@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "extractor/iby_template_set.h"
+#include "platform/file_replace.h"
 #include "platform/ui_headless.h"
 #include "staging_names.h"
 #include "tests/converter/conversion_fixture.h"
@@ -480,6 +483,93 @@ TEST_F(Conversion, AnOutputThatCannotBeWrittenIsNoSuccess) {
     EXPECT_TRUE(fs::is_directory(folder() / "plant_IBS.zef" / "inside"));
     EXPECT_EQ(report.find("Created:"), std::string::npos);
 }
+
+// A re-run whose new archive cannot take the earlier one's place leaves the earlier run's files
+// as they were, the intermediate copy too (it is put in place first), and says why in the
+// system's words: a folder in the archive's place, or an archive the system will not let go
+// (an immutable file, as a file another program holds on Windows); with the earlier files
+// linked or moved aside.
+enum class HeldBy { Folder, ImmutableFile };
+
+struct HeldArchiveRow {
+    const char* name;
+    HeldBy heldBy;
+    bool moveAside;
+    const char* reason;
+};
+
+class HeldArchive : public Conversion, public ::testing::WithParamInterface<HeldArchiveRow> {
+  protected:
+    void TearDown() override {
+        if (immutable_) {
+            (void)std::system(
+                ("chattr -i '" + (folder() / "plant_IBS.zef").string() + "'").c_str());
+        }
+        platform::KeepAsideByMovingOnly(false);
+        Conversion::TearDown();
+    }
+    bool immutable_ = false;
+};
+
+TEST_P(HeldArchive, ARerunLeavesTheEarlierRunsFilesAndSaysWhy) {
+    const HeldArchiveRow& row = GetParam();
+    const fs::path input = writeProject(ProjectOptions{});
+    ASSERT_TRUE(convert(input)) << transcript();
+    const fs::path copy = folder() / "plant_IntermediateFiles" / "unitpro_IBS.xef";
+    const fs::path archive = folder() / "plant_IBS.zef";
+    const std::string earlierCopy = readFile(copy);
+    const std::string earlierArchive = readFile(archive);
+
+    Module renamed;
+    renamed.dtmName = "PMEDWL_B";
+    ProjectOptions options;
+    options.modules = {renamed};
+    writeProject(options);
+    if (row.heldBy == HeldBy::Folder) {
+        fs::remove(archive);
+        fs::create_directories(archive / "inside");
+    } else {
+        immutable_ = std::system(("chattr +i '" + archive.string() + "' 2>/dev/null").c_str()) == 0;
+        if (!immutable_) {
+            GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        }
+    }
+    platform::KeepAsideByMovingOnly(row.moveAside);
+    const std::size_t boxesBefore = boxes().size();
+
+    EXPECT_FALSE(convert(input));
+
+    ASSERT_EQ(boxes().size(), boxesBefore + 1) << transcript();
+    EXPECT_EQ(boxes().back(),
+              "ERROR|ERROR: Can't write archive " + archive.string() + ": " + row.reason);
+    EXPECT_EQ(readFile(copy), earlierCopy);
+    if (row.heldBy == HeldBy::Folder) {
+        EXPECT_TRUE(fs::is_directory(archive / "inside"));
+    } else {
+        EXPECT_EQ(readFile(archive), earlierArchive);
+    }
+    for (const std::string& name : converter_test::folderContent(folder())) {
+        EXPECT_FALSE(test_common::isStagingLeftover(fs::path(name).filename().string())) << name;
+    }
+    EXPECT_EQ(converter_test::folderContent(folder() / "plant_IntermediateFiles"),
+              std::set<std::string>{"unitpro_IBS.xef"});
+}
+
+const HeldArchiveRow kHeldArchiveRows[] = {
+    {"folder, linked aside", HeldBy::Folder, false, "Is a directory"},
+    {"folder, moved aside", HeldBy::Folder, true, "Is a directory"},
+    {"immutable file, linked aside", HeldBy::ImmutableFile, false, "Operation not permitted"},
+    {"immutable file, moved aside", HeldBy::ImmutableFile, true, "Operation not permitted"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeldArchive, ::testing::ValuesIn(kHeldArchiveRows),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return c == ' ' || c == ','; }, '_');
+                             return name;
+                         });
 
 }  // namespace
 
