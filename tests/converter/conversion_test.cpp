@@ -15,6 +15,7 @@
 #include "extractor/iby_template_set.h"
 #include "platform/file_replace.h"
 #include "platform/ui_headless.h"
+#include "small_disk.h"
 #include "staging_names.h"
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"
@@ -553,6 +554,48 @@ TEST_P(HeldArchive, ARerunLeavesTheEarlierRunsFilesAndSaysWhy) {
     }
     EXPECT_EQ(converter_test::folderContent(folder() / "plant_IntermediateFiles"),
               std::set<std::string>{"unitpro_IBS.xef"});
+}
+
+// A re-run on a disk that fills while the new archive is written: the box gives the system's
+// reason and the earlier run's archive and intermediate copy stay as they were, with nothing
+// of the run left beside them.
+TEST_F(Conversion, ARerunOnAFullDiskLeavesTheEarlierRunsFiles) {
+    const test_common::SmallDisk disk(folder() / "disk", "1m");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this user cannot mount a small file system to fill";
+    }
+    const fs::path input = disk.path() / "plant.zef";
+    m580_test::writeZef(input, m580_test::joinLines(m580_test::projectLines()));
+    ASSERT_TRUE(convert(input)) << transcript();
+    const fs::path copy = disk.path() / "plant_IntermediateFiles" / "unitpro_IBS.xef";
+    const std::string earlierCopy = readFile(copy);
+    const std::string earlierArchive = readFile(disk.path() / "plant_IBS.zef");
+    // A project with 300 KiB that does not compress, renamed so its copy differs.
+    std::vector<m580_test::Entry> entries = m580_test::otherEntries();
+    std::string noise;
+    for (int i = 0; i < 300 << 10; ++i) {
+        noise.push_back(static_cast<char>((i * 2654435761u) >> 13));
+    }
+    entries.push_back({"Noise/bytes.bin", noise, true});
+    Module renamed;
+    renamed.dtmName = "PMEDWL_B";
+    ProjectOptions options;
+    options.modules = {renamed};
+    m580_test::writeZef(input, m580_test::joinLines(m580_test::projectLines(options)), entries);
+    const std::set<std::string> before = converter_test::folderContent(disk.path());
+    disk.FillLeaving(100 << 10);
+    const std::size_t boxesBefore = boxes().size();
+
+    EXPECT_FALSE(convert(input));
+
+    ASSERT_EQ(boxes().size(), boxesBefore + 1) << transcript();
+    EXPECT_EQ(boxes().back().rfind("ERROR|", 0), 0u) << boxes().back();
+    EXPECT_NE(boxes().back().find("No space left on device"), std::string::npos) << boxes().back();
+    EXPECT_EQ(readFile(copy), earlierCopy);
+    EXPECT_EQ(readFile(disk.path() / "plant_IBS.zef"), earlierArchive);
+    std::set<std::string> after = converter_test::folderContent(disk.path());
+    after.erase("filler");
+    EXPECT_EQ(after, before);
 }
 
 const HeldArchiveRow kHeldArchiveRows[] = {
