@@ -154,7 +154,7 @@ struct RecordingJournal : platform::RunJournal {
     void WritersFiles(const std::string&) override { steps.push_back("writer's files"); }
     void KeptAside(const std::string& kept, const std::string& target) override {
         steps.push_back("kept " + fs::path(target).filename().string());
-        keptExisted = keptExisted && fs::exists(kept);
+        keptListedFirst = keptListedFirst && !fs::exists(kept);
     }
     void Committing(const std::string& target, const platform::FileStamp& stamp) override {
         steps.push_back("committing " + fs::path(target).filename().string());
@@ -168,7 +168,7 @@ struct RecordingJournal : platform::RunJournal {
             return platform::StampOf(listed.first, now) && now == listed.second;
         });
     }
-    bool keptExisted = true;
+    bool keptListedFirst = true;
     std::vector<std::pair<std::string, platform::FileStamp>> stamps;
 };
 
@@ -189,7 +189,7 @@ TEST(OutputRun, TheJournalHearsOfEveryStep) {
                                                "kept a.txt", "committing a.txt", "committing b.zip",
                                                "run kept"};
     EXPECT_EQ(journal.steps, expected);
-    EXPECT_TRUE(journal.keptExisted);
+    EXPECT_TRUE(journal.keptListedFirst);
     EXPECT_EQ(journal.stamps.size(), 2u);
     EXPECT_TRUE(journal.StampsMatch());
 }

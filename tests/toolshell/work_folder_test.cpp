@@ -158,13 +158,17 @@ TEST(WorkFolder, SweepsFoldersNoRunHoldsWithWhatTheyListed) {
 namespace killed_runs {
 
 enum class KilledAt {
-    BeforeTheCommit,             // the earlier file kept aside, the output not yet moved over it
-    AfterTheCommit,              // every output in place, the run not yet known to succeed
-    AfterTheSecondPass,          // a second pass committed over the first pass's output
-    OnceKept,                    // the run had succeeded and was dropping its kept files
-    AfterTheCommitUserEdited,    // then the user wrote to an output before the next start
-    AsTheOutputMoves,            // the journal told of the move, the move itself not yet made
-    AsTheMoveIsListed,           // the output moved, the journal not yet told
+    BeforeTheCommit,           // the earlier file kept aside, the output not yet moved over it
+    AfterTheCommit,            // every output in place, the run not yet known to succeed
+    AfterTheSecondPass,        // a second pass committed over the first pass's output
+    OnceKept,                  // the run had succeeded and was dropping its kept files
+    AfterTheCommitUserEdited,  // then the user wrote to an output before the next start
+    // Killed as the journal hears of a step (the earlier file kept aside, the output moved over
+    // it), before its line is written or just after: the step itself may be taken or not.
+    AsTheEarlierFileIsKept,
+    AsTheKeptFileIsListed,
+    AsTheOutputMoves,
+    AsTheMoveIsListed,
     AfterTheCommitKeptRenamed,   // then the user renamed the kept file before the next start
     AfterTheCommitTargetFolder,  // then the user put a folder in place of an output
 };
@@ -189,6 +193,10 @@ const Row kRows[] = {
     {"once kept, linked", KilledAt::OnceKept, false},
     {"once kept, moved", KilledAt::OnceKept, true},
     {"after the commit, user edited", KilledAt::AfterTheCommitUserEdited, false},
+    {"as the earlier file is kept, linked", KilledAt::AsTheEarlierFileIsKept, false},
+    {"as the earlier file is kept, moved", KilledAt::AsTheEarlierFileIsKept, true},
+    {"as the kept file is listed, linked", KilledAt::AsTheKeptFileIsListed, false},
+    {"as the kept file is listed, moved", KilledAt::AsTheKeptFileIsListed, true},
     {"as the output moves, linked", KilledAt::AsTheOutputMoves, false},
     {"as the output moves, moved", KilledAt::AsTheOutputMoves, true},
     {"as the move is listed, linked", KilledAt::AsTheMoveIsListed, false},
@@ -197,17 +205,25 @@ const Row kRows[] = {
     {"after the commit, folder for output", KilledAt::AfterTheCommitTargetFolder, false},
 };
 
-// The work folder's journal, for a run that dies when it hears of an output's move: before the
-// journal holds the line (the move may be made or not, by the order the run takes them) or
-// just after.
+// The work folder's journal, for a run that dies when it hears that the earlier file is kept
+// aside or that the output moves: before the journal holds the line (the step may be taken or
+// not, by the order the run takes them) or just after.
 struct DyingJournal : platform::RunJournal {
     toolshell::WorkFolder& work;
+    bool atTheKeptFile;
     bool afterTheLine;
-    DyingJournal(toolshell::WorkFolder& folder, bool after) : work(folder), afterTheLine(after) {}
+    DyingJournal(toolshell::WorkFolder& folder, bool kept, bool after)
+        : work(folder), atTheKeptFile(kept), afterTheLine(after) {}
     void StagingFile(const std::string& name) override { work.StagingFile(name); }
     void WritersFiles(const std::string& start) override { work.WritersFiles(start); }
     void KeptAside(const std::string& kept, const std::string& target) override {
+        if (atTheKeptFile && !afterTheLine) {
+            _exit(0);
+        }
         work.KeptAside(kept, target);
+        if (atTheKeptFile) {
+            _exit(0);
+        }
     }
     void Committing(const std::string& target, const platform::FileStamp& stamp) override {
         if (!afterTheLine) {
@@ -245,8 +261,11 @@ void runAndDie(const fs::path& folder, KilledAt at, bool moveAside) {
     toolshell::WorkFolder work("tool");
     platform::OutputRun run(&work);
     const std::string a = (folder / "a.txt").string();
-    if (at == KilledAt::AsTheOutputMoves || at == KilledAt::AsTheMoveIsListed) {
-        DyingJournal dying(work, at == KilledAt::AsTheMoveIsListed);
+    if (at == KilledAt::AsTheEarlierFileIsKept || at == KilledAt::AsTheKeptFileIsListed ||
+        at == KilledAt::AsTheOutputMoves || at == KilledAt::AsTheMoveIsListed) {
+        DyingJournal dying(
+            work, at == KilledAt::AsTheEarlierFileIsKept || at == KilledAt::AsTheKeptFileIsListed,
+            at == KilledAt::AsTheKeptFileIsListed || at == KilledAt::AsTheMoveIsListed);
         platform::OutputRun dyingRun(&dying);
         write(dyingRun.Stage(a), "new a");
         dyingRun.Commit();
