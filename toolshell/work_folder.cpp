@@ -1,5 +1,6 @@
 #include "toolshell/work_folder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -159,6 +160,13 @@ void removeStrays(const fs::path& folder) {
     // A kept file listed without its target (a run killed between the two lines) is left.
     std::erase_if(outputs, [](const JournalOutput& output) { return output.target.empty(); });
     takeBackOutputs(outputs, runKept);
+    // The files first, then the folders they were in, the last made first: a folder goes only
+    // once it is empty.
+    std::stable_partition(strays.begin(), strays.end(),
+                          [](const std::string& stray) { return stray[0] != 'D'; });
+    const auto folders = std::find_if(strays.begin(), strays.end(),
+                                      [](const std::string& stray) { return stray[0] == 'D'; });
+    std::reverse(folders, strays.end());
     for (const std::string& stray : strays) {
         const fs::path path(std::u8string(stray.begin() + 2, stray.end()));
         std::error_code ignored;

@@ -134,9 +134,10 @@ TEST_F(VornickProgram, AKilledRunsLeftoversGoAtTheNextStart) {
     EXPECT_FALSE(fs::exists(folder() / "plant_IBS.zef"));
 }
 
-// The same kill in a re-run, in a folder whose name holds blanks and non-ASCII letters, beside
+// The same kill in a re-run, and in a first run beside an empty folder of the user's named as
+// the intermediate folder, in a folder whose name holds blanks and non-ASCII letters, beside
 // files of the user's named like the program's own (a staging name, a kept file, a writer's
-// file): the next start leaves the folder as the killed run found it, byte for byte.
+// file): the next start leaves the folder as the killed runs found it, byte for byte.
 TEST_F(VornickProgram, AKilledRerunLeavesTheFolderAsItFoundIt) {
     const fs::path project = folder() / "Anlage Süd 2";
     fs::create_directories(project);
@@ -170,10 +171,19 @@ TEST_F(VornickProgram, AKilledRerunLeavesTheFolderAsItFoundIt) {
         }
         return found;
     };
+    fs::copy_file(input, project / "other.zef");
+    fs::copy_file(input, project / "third.zef");
+    fs::create_directory(project / "other_IntermediateFiles");
     const std::map<std::string, std::string> before = contents();
 
     ASSERT_EQ(runProgram(script, 4 << 20), -SIGXFSZ) << readFile(folder() / "transcript.txt");
     ASSERT_NE(contents(), before) << "the killed run left nothing to take back";
+    ASSERT_EQ(runProgram("menu 100\nfile \"" + (project / "other.zef").string() + "\"\n", 4 << 20),
+              -SIGXFSZ)
+        << readFile(folder() / "transcript.txt");
+    ASSERT_EQ(runProgram("menu 100\nfile \"" + (project / "third.zef").string() + "\"\n", 4 << 20),
+              -SIGXFSZ)
+        << readFile(folder() / "transcript.txt");
     EXPECT_EQ(runProgram("close\n"), 0) << readFile(folder() / "transcript.txt");
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(namesIn(tempFolder()), std::vector<std::string>{});
