@@ -5,6 +5,7 @@
 // moved over it in one step.
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -29,8 +30,11 @@ bool MoveFileOver(const std::string& from, const std::string& to);
 // "." + a number + ".kept" (the form Fennick's kept files always had), never over an existing
 // file: a second link to it where the file system allows (the target then stays in place),
 // else the target itself moved there. False (and `keptName` empty) when neither could be
-// done; the target is then as it was.
-bool KeepAside(const std::string& target, std::string& keptName);
+// done; the target is then as it was. `beforeEachTry` (may be empty) hears each name before the
+// file is linked or moved there, so that a run killed in the middle can be taken back from its
+// journal.
+bool KeepAside(const std::string& target, std::string& keptName,
+               const std::function<void(const std::string&)>& beforeEachTry = {});
 
 // For tests: KeepAside moves the target aside (true) as it must where the file system takes no
 // second link to a file (FAT, and every folder on Windows, whose backend always moves it), so

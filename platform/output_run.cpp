@@ -1,6 +1,7 @@
 #include "platform/output_run.h"
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 #include "platform/ansi_path.h"
@@ -76,20 +77,27 @@ bool OutputRun::Commit() {
             continue;
         }
         StagedOutput& staged = *output.staged;
-        if (!staged.KeepReplaced()) {
+        // Each name is listed before the earlier file is linked or moved there: a run killed
+        // right after the move leaves nothing its journal does not know of.
+        const auto listKept = [this, &staged](const std::string& kept) {
+            journal_->KeptAside(kept, staged.Target());
+        };
+        if (!staged.KeepReplaced(journal_ != nullptr
+                                     ? std::function<void(const std::string&)>(listKept)
+                                     : nullptr)) {
             return Refuse(output, staged.Error());
         }
-        if (journal_ != nullptr && !staged.KeptName().empty()) {
-            journal_->KeptAside(staged.KeptName(), staged.Target());
+        // Listed before the move: a run killed right after it would otherwise leave an output
+        // its journal does not know of. The move keeps the file's size and write time, so the
+        // stamp tells the sweep whether the move was made.
+        FileStamp stamp;
+        if (journal_ != nullptr && StampOf(staged.StagingName(), stamp)) {
+            journal_->Committing(staged.Target(), stamp);
         }
         if (!staged.Commit()) {
             return Refuse(output, staged.Error());
         }
         output.committed = true;
-        FileStamp stamp;
-        if (journal_ != nullptr && StampOf(staged.Target(), stamp)) {
-            journal_->Committed(staged.Target(), stamp);
-        }
     }
     state_ = State::Committed;
     return true;

@@ -31,10 +31,12 @@ class RunJournal {
     virtual void StagingFile(const std::string& name) = 0;
     // The start of the names of the files a writer makes beside its staging file (name + ".").
     virtual void WritersFiles(const std::string& start) = 0;
-    // What stood at `target` is kept aside as `kept` (a link to it, or the file moved there).
+    // What stands at `target` is about to be kept aside as `kept` (a link to it, or the file
+    // moved there); a name that was taken already is followed by another.
     virtual void KeptAside(const std::string& kept, const std::string& target) = 0;
-    // The run's output is at `target`, as `stamp` shows it.
-    virtual void Committed(const std::string& target, const FileStamp& stamp) = 0;
+    // The run's output is about to be moved over `target`: once there, `stamp` shows it (a
+    // target that does not show it was not reached, or was changed since).
+    virtual void Committing(const std::string& target, const FileStamp& stamp) = 0;
     // The run succeeded: from here on the kept files only go, nothing goes back.
     virtual void RunKept() = 0;
 };

@@ -205,14 +205,14 @@ bool StagedOutput::Commit() {
     return true;
 }
 
-bool StagedOutput::KeepReplaced() {
+bool StagedOutput::KeepReplaced(const std::function<void(const std::string&)>& beforeEachTry) {
     if (file_ != nullptr || failed_ || staging_.empty() || committed_ || !kept_.empty()) {
         return false;
     }
     // Only a file is kept aside: whatever else stands at the target makes the move fail.
     if (IsPlainFile(target_)) {
         errno = 0;
-        if (!KeepAside(target_, kept_)) {
+        if (!KeepAside(target_, kept_, beforeEachTry)) {
             Failed();
             return false;
         }

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -67,7 +68,8 @@ class StagedOutput {
     // linked or moved to a name of its own beside it, never over an existing file. Commit
     // then moves the output over the target (and, should that fail, leaves the target as it
     // was). False when the file could not be kept aside; nothing has changed then.
-    bool KeepReplaced();
+    // `beforeEachTry` (may be empty) hears each name the file is about to be kept under.
+    bool KeepReplaced(const std::function<void(const std::string&)>& beforeEachTry = {});
     // KeepReplaced and Commit; the staging file is removed when either fails.
     bool CommitKeepingReplaced();
     // The whole run succeeded: the file kept aside, if any, goes.

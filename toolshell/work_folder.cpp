@@ -1,5 +1,6 @@
 #include "toolshell/work_folder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -53,7 +54,7 @@ bool isStrayStart(const fs::path& path) {
 }
 
 // One output of a killed run, as its journal lists it: the earlier file kept aside (if any) and
-// the output committed over it (if the run got that far).
+// the output about to be moved over it, with the stamp it shows there (if the run got that far).
 struct JournalOutput {
     fs::path kept;
     fs::path target;
@@ -87,10 +88,8 @@ void takeBackOutputs(const std::vector<JournalOutput>& outputs, bool runKept) {
             }
             continue;
         }
-        if (it->committed) {
-            if (!holdsStamp(it->target, it->stamp)) {
-                continue;
-            }
+        // The output is listed before it moves: the target holds it when it shows its stamp.
+        if (it->committed && holdsStamp(it->target, it->stamp)) {
             if (kept) {
                 fs::rename(it->kept, it->target, ignored);
             } else if (it->kept.empty()) {
@@ -99,7 +98,8 @@ void takeBackOutputs(const std::vector<JournalOutput>& outputs, bool runKept) {
             continue;
         }
         // Killed between keeping the earlier file aside and moving the output over it: the
-        // target is the earlier file still (a second link to it) or gone (moved aside).
+        // target is the earlier file still (a second link to it) or gone (moved aside). A target
+        // written since the kill is the user's, and its kept file stays beside it.
         if (!kept) {
             continue;
         }
@@ -136,7 +136,8 @@ void removeStrays(const fs::path& folder) {
                     outputs.back().target = path;
                 }
                 break;
-            case 'M':  // an output committed; its stamp follows on an 'S' line
+            case 'M':  // an output about to be moved over its target; its stamp follows on an 'S'
+                       // line
                 if (outputs.empty() || outputs.back().target != path || outputs.back().committed) {
                     outputs.push_back({{}, path, false, {}});
                 }
@@ -159,6 +160,13 @@ void removeStrays(const fs::path& folder) {
     // A kept file listed without its target (a run killed between the two lines) is left.
     std::erase_if(outputs, [](const JournalOutput& output) { return output.target.empty(); });
     takeBackOutputs(outputs, runKept);
+    // The files first, then the folders they were in, the last made first: a folder goes only
+    // once it is empty.
+    std::stable_partition(strays.begin(), strays.end(),
+                          [](const std::string& stray) { return stray[0] != 'D'; });
+    const auto folders = std::find_if(strays.begin(), strays.end(),
+                                      [](const std::string& stray) { return stray[0] == 'D'; });
+    std::reverse(folders, strays.end());
     for (const std::string& stray : strays) {
         const fs::path path(std::u8string(stray.begin() + 2, stray.end()));
         std::error_code ignored;
@@ -349,7 +357,7 @@ void WorkFolder::KeptAside(const std::string& kept, const std::string& target) {
     notePath('T', platform::PathFromAnsi(target));
 }
 
-void WorkFolder::Committed(const std::string& target, const platform::FileStamp& stamp) {
+void WorkFolder::Committing(const std::string& target, const platform::FileStamp& stamp) {
     notePath('M', platform::PathFromAnsi(target));
     note('S', std::to_string(stamp.size) + " " + std::to_string(stamp.written));
 }

@@ -13,7 +13,7 @@
 // inside (a user's, or another program's) is never removed.
 //
 // The folder is also its run's journal (platform::RunJournal): the files the run's outputs
-// replaced and kept aside, and the outputs it committed. A run killed before it succeeded is
+// replaced and kept aside, and the outputs it moves over them. A run killed before it succeeded is
 // taken back from that list: each earlier file goes back over the output that replaced it, and
 // an output that replaced nothing goes, as long as the target still holds what the run put
 // there. A run killed once it had succeeded leaves its outputs, and only its kept files go.
@@ -58,7 +58,7 @@ class WorkFolder : public platform::RunJournal {
     void StagingFile(const std::string& name) override;
     void WritersFiles(const std::string& start) override;
     void KeptAside(const std::string& kept, const std::string& target) override;
-    void Committed(const std::string& target, const platform::FileStamp& stamp) override;
+    void Committing(const std::string& target, const platform::FileStamp& stamp) override;
     void RunKept() override;
 
     // Removes the folders of runs of the tool that ended without tidying up, and what they

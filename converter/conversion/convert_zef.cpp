@@ -287,9 +287,12 @@ bool Conversion::stageIntermediateCopy() {
     const fs::path copy = folder / fs::path(intermediateCopyName);
     const std::string shownCopy = platform::AnsiFromPath(copy);
     // A run killed from here on leaves the folder if it made it, and the copy's staging file;
-    // the next run removes them.
-    work_.noteStray(toolshell::WorkFolder::Stray::FolderIfEmpty, folder);
+    // the next run removes them. A folder that was there already is the user's, empty or not.
     std::error_code failed;
+    if (!fs::exists(fs::symlink_status(folder, failed))) {
+        work_.noteStray(toolshell::WorkFolder::Stray::FolderIfEmpty, folder);
+    }
+    failed.clear();
     if (fs::create_directories(folder, failed)) {
         madeFolder_ = folder;
     }

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "parsers/archive_entry_name.h"
 #include "platform/ansi_path.h"
@@ -34,6 +36,54 @@ std::string ZipErrorText(int code) {
 
 std::string ArchiveErrorText(zip_t* archive) {
     return zip_error_strerror(zip_get_error(archive));
+}
+
+// Copies `from` over `to` byte for byte, with its permissions; the system's reason when it
+// could not (the standard library's copy_file words a full disk as an input/output error).
+std::error_code CopyBytes(const fs::path& from, const fs::path& to) {
+    const auto reason = [] {
+        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    };
+    errno = 0;
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (in == nullptr) {
+        return reason();
+    }
+    errno = 0;
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    if (out == nullptr) {
+        const std::error_code failed = reason();
+        std::fclose(in);
+        return failed;
+    }
+    std::error_code failed;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+        if (got == 0) {
+            if (std::ferror(in)) {
+                failed = reason();
+            }
+            break;
+        }
+        errno = 0;
+        if (std::fwrite(buffer.data(), 1, got, out) != got) {
+            failed = reason();
+            break;
+        }
+    }
+    std::fclose(in);
+    errno = 0;
+    if (std::fclose(out) != 0 && !failed) {
+        failed = reason();
+    }
+    if (!failed) {
+        // The copy takes the old archive's permissions, as the new archive always has.
+        std::error_code ignored;
+        fs::permissions(to, fs::status(from, ignored).permissions(), ignored);
+    }
+    return failed;
 }
 
 // Entry names use "/" in the file; tools on Windows sometimes write "\".
@@ -169,13 +219,12 @@ ArchiveResult RepackArchive(const fs::path& input, const fs::path& folder,
     // the copy: a file of the writer's that the output removes if it is cut short.
     const fs::path staging = PathFromAnsi(output.StagingName());
     const std::string& shownOutput = output.Target();
-    std::error_code copied;
     if (output.StagingName().empty()) {
         // No staging file could be made: the copy could not begin.
         return Failure("Can't copy " + input.string() + " to " + shownOutput + ": " +
                        output.Error().message());
     }
-    if (!fs::copy_file(input, staging, fs::copy_options::overwrite_existing, copied)) {
+    if (const std::error_code copied = CopyBytes(input, staging)) {
         // A copy cut short (a full disk) leaves its part; the message names the user's files.
         output.Abandon();
         return Failure("Can't copy " + input.string() + " to " + shownOutput + ": " +

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -116,11 +117,14 @@ void KeepAsideByMovingOnly(bool moveOnly) {
     moveAsideOnly = moveOnly;
 }
 
-bool KeepAside(const std::string& target, std::string& keptName) {
+bool KeepAside(const std::string& target, std::string& keptName,
+               const std::function<void(const std::string&)>& beforeEachTry) {
     keptName.clear();
     NamesBeside names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = names.Kept();
+        if (beforeEachTry)
+            beforeEachTry(candidate);
         if (LinkOrMoveNoReplace(target, candidate)) {
             keptName = candidate;
             return true;

@@ -134,13 +134,16 @@ void KeepAsideByMovingOnly(bool) {
     // Files are always moved aside here.
 }
 
-bool KeepAside(const std::string& target, std::string& keptName) {
+bool KeepAside(const std::string& target, std::string& keptName,
+               const std::function<void(const std::string&)>& beforeEachTry) {
     keptName.clear();
     std::mt19937 pick(TakeSeed());
     const std::string folder = parsers::FolderOf(target);
     const std::string name = parsers::FileNameOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = folder + ".~" + name + "." + std::to_string(pick()) + ".kept";
+        if (beforeEachTry)
+            beforeEachTry(candidate);
         // Without MOVEFILE_REPLACE_EXISTING the move refuses a name that exists.
         if (MoveFileExA(target.c_str(), candidate.c_str(), 0) != 0) {
             keptName = candidate;

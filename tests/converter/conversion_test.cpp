@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "extractor/iby_template_set.h"
+#include "platform/file_replace.h"
 #include "platform/ui_headless.h"
+#include "small_disk.h"
 #include "staging_names.h"
 #include "tests/converter/conversion_fixture.h"
 #include "tests/converter/m580_project.h"
@@ -480,6 +484,135 @@ TEST_F(Conversion, AnOutputThatCannotBeWrittenIsNoSuccess) {
     EXPECT_TRUE(fs::is_directory(folder() / "plant_IBS.zef" / "inside"));
     EXPECT_EQ(report.find("Created:"), std::string::npos);
 }
+
+// A re-run whose new archive cannot take the earlier one's place leaves the earlier run's files
+// as they were, the intermediate copy too (it is put in place first), and says why in the
+// system's words: a folder in the archive's place, or an archive the system will not let go
+// (an immutable file, as a file another program holds on Windows); with the earlier files
+// linked or moved aside.
+enum class HeldBy { Folder, ImmutableFile };
+
+struct HeldArchiveRow {
+    const char* name;
+    HeldBy heldBy;
+    bool moveAside;
+    const char* reason;
+};
+
+class HeldArchive : public Conversion, public ::testing::WithParamInterface<HeldArchiveRow> {
+  protected:
+    void TearDown() override {
+        if (immutable_) {
+            (void)std::system(
+                ("chattr -i '" + (folder() / "plant_IBS.zef").string() + "'").c_str());
+        }
+        platform::KeepAsideByMovingOnly(false);
+        Conversion::TearDown();
+    }
+    bool immutable_ = false;
+};
+
+TEST_P(HeldArchive, ARerunLeavesTheEarlierRunsFilesAndSaysWhy) {
+    const HeldArchiveRow& row = GetParam();
+    const fs::path input = writeProject(ProjectOptions{});
+    ASSERT_TRUE(convert(input)) << transcript();
+    const fs::path copy = folder() / "plant_IntermediateFiles" / "unitpro_IBS.xef";
+    const fs::path archive = folder() / "plant_IBS.zef";
+    const std::string earlierCopy = readFile(copy);
+    const std::string earlierArchive = readFile(archive);
+
+    Module renamed;
+    renamed.dtmName = "PMEDWL_B";
+    ProjectOptions options;
+    options.modules = {renamed};
+    writeProject(options);
+    if (row.heldBy == HeldBy::Folder) {
+        fs::remove(archive);
+        fs::create_directories(archive / "inside");
+    } else {
+        immutable_ = std::system(("chattr +i '" + archive.string() + "' 2>/dev/null").c_str()) == 0;
+        if (!immutable_) {
+            GTEST_SKIP() << "this file system or user cannot make a file immutable";
+        }
+    }
+    platform::KeepAsideByMovingOnly(row.moveAside);
+    const std::size_t boxesBefore = boxes().size();
+
+    EXPECT_FALSE(convert(input));
+
+    ASSERT_EQ(boxes().size(), boxesBefore + 1) << transcript();
+    EXPECT_EQ(boxes().back(),
+              "ERROR|ERROR: Can't write archive " + archive.string() + ": " + row.reason);
+    EXPECT_EQ(readFile(copy), earlierCopy);
+    if (row.heldBy == HeldBy::Folder) {
+        EXPECT_TRUE(fs::is_directory(archive / "inside"));
+    } else {
+        EXPECT_EQ(readFile(archive), earlierArchive);
+    }
+    for (const std::string& name : converter_test::folderContent(folder())) {
+        EXPECT_FALSE(test_common::isStagingLeftover(fs::path(name).filename().string())) << name;
+    }
+    EXPECT_EQ(converter_test::folderContent(folder() / "plant_IntermediateFiles"),
+              std::set<std::string>{"unitpro_IBS.xef"});
+}
+
+// A re-run on a disk that fills while the new archive is written: the box gives the system's
+// reason and the earlier run's archive and intermediate copy stay as they were, with nothing
+// of the run left beside them.
+TEST_F(Conversion, ARerunOnAFullDiskLeavesTheEarlierRunsFiles) {
+    const test_common::SmallDisk disk(folder() / "disk", "1m");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this user cannot mount a small file system to fill";
+    }
+    const fs::path input = disk.path() / "plant.zef";
+    m580_test::writeZef(input, m580_test::joinLines(m580_test::projectLines()));
+    ASSERT_TRUE(convert(input)) << transcript();
+    const fs::path copy = disk.path() / "plant_IntermediateFiles" / "unitpro_IBS.xef";
+    const std::string earlierCopy = readFile(copy);
+    const std::string earlierArchive = readFile(disk.path() / "plant_IBS.zef");
+    // A project with 300 KiB that does not compress, renamed so its copy differs.
+    std::vector<m580_test::Entry> entries = m580_test::otherEntries();
+    std::string noise;
+    for (int i = 0; i < 300 << 10; ++i) {
+        noise.push_back(static_cast<char>((i * 2654435761u) >> 13));
+    }
+    entries.push_back({"Noise/bytes.bin", noise, true});
+    Module renamed;
+    renamed.dtmName = "PMEDWL_B";
+    ProjectOptions options;
+    options.modules = {renamed};
+    m580_test::writeZef(input, m580_test::joinLines(m580_test::projectLines(options)), entries);
+    const std::set<std::string> before = converter_test::folderContent(disk.path());
+    disk.FillLeaving(100 << 10);
+    const std::size_t boxesBefore = boxes().size();
+
+    EXPECT_FALSE(convert(input));
+
+    ASSERT_EQ(boxes().size(), boxesBefore + 1) << transcript();
+    EXPECT_EQ(boxes().back().rfind("ERROR|", 0), 0u) << boxes().back();
+    EXPECT_NE(boxes().back().find("No space left on device"), std::string::npos) << boxes().back();
+    EXPECT_EQ(readFile(copy), earlierCopy);
+    EXPECT_EQ(readFile(disk.path() / "plant_IBS.zef"), earlierArchive);
+    std::set<std::string> after = converter_test::folderContent(disk.path());
+    after.erase("filler");
+    EXPECT_EQ(after, before);
+}
+
+const HeldArchiveRow kHeldArchiveRows[] = {
+    {"folder, linked aside", HeldBy::Folder, false, "Is a directory"},
+    {"folder, moved aside", HeldBy::Folder, true, "Is a directory"},
+    {"immutable file, linked aside", HeldBy::ImmutableFile, false, "Operation not permitted"},
+    {"immutable file, moved aside", HeldBy::ImmutableFile, true, "Operation not permitted"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeldArchive, ::testing::ValuesIn(kHeldArchiveRows),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) { return c == ' ' || c == ','; }, '_');
+                             return name;
+                         });
 
 }  // namespace
 

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 
 #include "converter/window/vornick_menu.h"
@@ -130,6 +132,61 @@ TEST_F(VornickProgram, AKilledRunsLeftoversGoAtTheNextStart) {
     EXPECT_EQ(staging(), std::vector<std::string>{});
     EXPECT_EQ(namesIn(tempFolder()), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(folder() / "plant_IBS.zef"));
+}
+
+// The same kill in a re-run, and in a first run beside an empty folder of the user's named as
+// the intermediate folder, in a folder whose name holds blanks and non-ASCII letters, beside
+// files of the user's named like the program's own (a staging name, a kept file, a writer's
+// file): the next start leaves the folder as the killed runs found it, byte for byte.
+TEST_F(VornickProgram, AKilledRerunLeavesTheFolderAsItFoundIt) {
+    const fs::path project = folder() / "Anlage Süd 2";
+    fs::create_directories(project);
+    const fs::path input = project / "plant.zef";
+    std::vector<m580_test::Entry> others = m580_test::otherEntries();
+    std::mt19937 random(11);
+    for (int i = 0; i < 12; ++i) {
+        std::string bytes(1 << 20, '\0');
+        for (char& byte : bytes) {
+            byte = static_cast<char>(random());
+        }
+        others.push_back({"Pictures/photo" + std::to_string(i) + ".bin", bytes, true});
+    }
+    m580_test::writeZef(input, m580_test::joinLines(m580_test::projectLines()), others);
+    const std::string script = "menu 100\nfile \"" + input.string() + "\"\n";
+    ASSERT_EQ(runProgram(script), 0) << readFile(folder() / "transcript.txt");
+    ASSERT_TRUE(fs::exists(project / "plant_IBS.zef"));
+    for (const char* name : {"stg1A2B.tmp", ".~notes.kept", ".~plant_IBS.zef.12345.kept",
+                             "stg1A2B.tmp.zip", "plant_IBS.zef.tmp"}) {
+        std::ofstream(project / name, std::ios::binary) << "the user's " << name;
+    }
+    const auto contents = [&] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(project)) {
+            // Sizes and digests, not the bytes: the archives are megabytes of noise.
+            const std::string bytes = entry.is_directory() ? "" : readFile(entry.path());
+            found[fs::relative(entry.path(), project).string()] =
+                entry.is_directory() ? "(folder)"
+                                     : std::to_string(bytes.size()) + " bytes, digest " +
+                                           std::to_string(std::hash<std::string>{}(bytes));
+        }
+        return found;
+    };
+    fs::copy_file(input, project / "other.zef");
+    fs::copy_file(input, project / "third.zef");
+    fs::create_directory(project / "other_IntermediateFiles");
+    const std::map<std::string, std::string> before = contents();
+
+    ASSERT_EQ(runProgram(script, 4 << 20), -SIGXFSZ) << readFile(folder() / "transcript.txt");
+    ASSERT_NE(contents(), before) << "the killed run left nothing to take back";
+    ASSERT_EQ(runProgram("menu 100\nfile \"" + (project / "other.zef").string() + "\"\n", 4 << 20),
+              -SIGXFSZ)
+        << readFile(folder() / "transcript.txt");
+    ASSERT_EQ(runProgram("menu 100\nfile \"" + (project / "third.zef").string() + "\"\n", 4 << 20),
+              -SIGXFSZ)
+        << readFile(folder() / "transcript.txt");
+    EXPECT_EQ(runProgram("close\n"), 0) << readFile(folder() / "transcript.txt");
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(namesIn(tempFolder()), std::vector<std::string>{});
 }
 
 TEST(VornickResources, TheScriptCarriesTheMenuTheProgramBuilds) {

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "open_files_left.h"
+#include "platform/file_replace.h"
 #include "platform/staged_output.h"
 #include "small_disk.h"
 #include "tamsel_fixture.h"
@@ -396,6 +397,39 @@ TEST_F(TamselFaults, ReadOnlyEarlierOutputIsKept) {
                                          ") Unable to open " + kept.string() +
                                          " Err = 13\" icon stop -> OK\n");
         expectEarlierPairKept(second, listing, load);
+    }
+}
+
+// A folder where an output goes (either of the two), with the earlier file linked or moved
+// aside: the run is refused naming that output with the system's reason, and the earlier other
+// output stays as it was, though it could have been placed.
+TEST_F(TamselFaults, AFolderInAnOutputsPlaceKeepsTheEarlierOther) {
+    for (const bool moveAside : {false, true}) {
+        for (const auto& [suffix, other, site] :
+             {std::tuple<const char*, const char*, int>{"_parse.txt", "_LOAD.xst", 2},
+              {"_LOAD.xst", "_parse.txt", 15}}) {
+            SCOPED_TRACE(std::string(suffix) + (moveAside ? ", moved aside" : ", linked aside"));
+            const Converted first =
+                convert("plant", {svc::testing::configurationRecord(1, {{0x0101, 0x0202}})});
+            ASSERT_TRUE(first.result.finished);
+            const std::string earlierOther = first.output(other);
+            fs::path held = first.root;
+            held += suffix;
+            fs::remove(held);
+            fs::create_directories(held / "inside");
+            platform::KeepAsideByMovingOnly(moveAside);
+            const Converted second = convert("plant", tamselSampleRecords());
+            platform::KeepAsideByMovingOnly(false);
+            EXPECT_FALSE(second.result.finished);
+            EXPECT_EQ(second.transcript, "msgbox \"OK\" \"(" + std::to_string(site) +
+                                             ") Unable to write " + held.string() +
+                                             " Err = 21\" icon stop -> OK\n");
+            EXPECT_EQ(second.output(other), earlierOther);
+            EXPECT_TRUE(fs::is_directory(held / "inside"));
+            EXPECT_EQ(filesIn(folder()),
+                      (std::vector<std::string>{"plant.SVC", "plant_LOAD.xst", "plant_parse.txt"}));
+            fs::remove_all(held);
+        }
     }
 }
 

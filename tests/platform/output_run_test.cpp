@@ -154,16 +154,22 @@ struct RecordingJournal : platform::RunJournal {
     void WritersFiles(const std::string&) override { steps.push_back("writer's files"); }
     void KeptAside(const std::string& kept, const std::string& target) override {
         steps.push_back("kept " + fs::path(target).filename().string());
-        keptExisted = keptExisted && fs::exists(kept);
+        keptListedFirst = keptListedFirst && !fs::exists(kept);
     }
-    void Committed(const std::string& target, const platform::FileStamp& stamp) override {
-        platform::FileStamp now;
-        steps.push_back("committed " + fs::path(target).filename().string());
-        stampsMatch = stampsMatch && platform::StampOf(target, now) && now == stamp;
+    void Committing(const std::string& target, const platform::FileStamp& stamp) override {
+        steps.push_back("committing " + fs::path(target).filename().string());
+        stamps.emplace_back(target, stamp);
     }
     void RunKept() override { steps.push_back("run kept"); }
-    bool keptExisted = true;
-    bool stampsMatch = true;
+    // Each output, once in place, shows the stamp it was listed with.
+    bool StampsMatch() const {
+        return std::all_of(stamps.begin(), stamps.end(), [](const auto& listed) {
+            platform::FileStamp now;
+            return platform::StampOf(listed.first, now) && now == listed.second;
+        });
+    }
+    bool keptListedFirst = true;
+    std::vector<std::pair<std::string, platform::FileStamp>> stamps;
 };
 
 TEST(OutputRun, TheJournalHearsOfEveryStep) {
@@ -179,12 +185,13 @@ TEST(OutputRun, TheJournalHearsOfEveryStep) {
     ASSERT_TRUE(archive->FinishWritten());
     ASSERT_TRUE(run.Commit());
     run.Keep();
-    const std::vector<std::string> expected = {"staging",    "staging",         "writer's files",
-                                               "kept a.txt", "committed a.txt", "committed b.zip",
+    const std::vector<std::string> expected = {"staging",    "staging",          "writer's files",
+                                               "kept a.txt", "committing a.txt", "committing b.zip",
                                                "run kept"};
     EXPECT_EQ(journal.steps, expected);
-    EXPECT_TRUE(journal.keptExisted);
-    EXPECT_TRUE(journal.stampsMatch);
+    EXPECT_TRUE(journal.keptListedFirst);
+    EXPECT_EQ(journal.stamps.size(), 2u);
+    EXPECT_TRUE(journal.StampsMatch());
 }
 
 }  // namespace

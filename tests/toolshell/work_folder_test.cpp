@@ -163,6 +163,14 @@ enum class KilledAt {
     AfterTheSecondPass,        // a second pass committed over the first pass's output
     OnceKept,                  // the run had succeeded and was dropping its kept files
     AfterTheCommitUserEdited,  // then the user wrote to an output before the next start
+    // Killed as the journal hears of a step (the earlier file kept aside, the output moved over
+    // it), before its line is written or just after: the step itself may be taken or not.
+    AsTheEarlierFileIsKept,
+    AsTheKeptFileIsListed,
+    AsTheOutputMoves,
+    AsTheMoveIsListed,
+    AfterTheCommitKeptRenamed,   // then the user renamed the kept file before the next start
+    AfterTheCommitTargetFolder,  // then the user put a folder in place of an output
 };
 
 struct Row {
@@ -185,11 +193,55 @@ const Row kRows[] = {
     {"once kept, linked", KilledAt::OnceKept, false},
     {"once kept, moved", KilledAt::OnceKept, true},
     {"after the commit, user edited", KilledAt::AfterTheCommitUserEdited, false},
+    {"as the earlier file is kept, linked", KilledAt::AsTheEarlierFileIsKept, false},
+    {"as the earlier file is kept, moved", KilledAt::AsTheEarlierFileIsKept, true},
+    {"as the kept file is listed, linked", KilledAt::AsTheKeptFileIsListed, false},
+    {"as the kept file is listed, moved", KilledAt::AsTheKeptFileIsListed, true},
+    {"as the output moves, linked", KilledAt::AsTheOutputMoves, false},
+    {"as the output moves, moved", KilledAt::AsTheOutputMoves, true},
+    {"as the move is listed, linked", KilledAt::AsTheMoveIsListed, false},
+    {"as the move is listed, moved", KilledAt::AsTheMoveIsListed, true},
+    {"after the commit, kept file renamed", KilledAt::AfterTheCommitKeptRenamed, true},
+    {"after the commit, folder for output", KilledAt::AfterTheCommitTargetFolder, false},
+};
+
+// The work folder's journal, for a run that dies when it hears that the earlier file is kept
+// aside or that the output moves: before the journal holds the line (the step may be taken or
+// not, by the order the run takes them) or just after.
+struct DyingJournal : platform::RunJournal {
+    toolshell::WorkFolder& work;
+    bool atTheKeptFile;
+    bool afterTheLine;
+    DyingJournal(toolshell::WorkFolder& folder, bool kept, bool after)
+        : work(folder), atTheKeptFile(kept), afterTheLine(after) {}
+    void StagingFile(const std::string& name) override { work.StagingFile(name); }
+    void WritersFiles(const std::string& start) override { work.WritersFiles(start); }
+    void KeptAside(const std::string& kept, const std::string& target) override {
+        if (atTheKeptFile && !afterTheLine) {
+            _exit(0);
+        }
+        work.KeptAside(kept, target);
+        if (atTheKeptFile) {
+            _exit(0);
+        }
+    }
+    void Committing(const std::string& target, const platform::FileStamp& stamp) override {
+        if (!afterTheLine) {
+            _exit(0);
+        }
+        work.Committing(target, stamp);
+        _exit(0);
+    }
+    void RunKept() override { work.RunKept(); }
 };
 
 std::map<std::string, std::string> contentOf(const fs::path& folder) {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            found[entry.path().filename().string()] = "(folder)";
+            continue;
+        }
         std::ifstream in(entry.path(), std::ios::binary);
         found[entry.path().filename().string()] =
             std::string(std::istreambuf_iterator<char>(in), {});
@@ -209,6 +261,16 @@ void runAndDie(const fs::path& folder, KilledAt at, bool moveAside) {
     toolshell::WorkFolder work("tool");
     platform::OutputRun run(&work);
     const std::string a = (folder / "a.txt").string();
+    if (at == KilledAt::AsTheEarlierFileIsKept || at == KilledAt::AsTheKeptFileIsListed ||
+        at == KilledAt::AsTheOutputMoves || at == KilledAt::AsTheMoveIsListed) {
+        DyingJournal dying(
+            work, at == KilledAt::AsTheEarlierFileIsKept || at == KilledAt::AsTheKeptFileIsListed,
+            at == KilledAt::AsTheKeptFileIsListed || at == KilledAt::AsTheMoveIsListed);
+        platform::OutputRun dyingRun(&dying);
+        write(dyingRun.Stage(a), "new a");
+        dyingRun.Commit();
+        _exit(3);
+    }
     if (at == KilledAt::BeforeTheCommit) {
         platform::StagedOutput* output = run.Stage(a);
         write(output, "new a");
@@ -262,6 +324,17 @@ TEST_P(KilledRunRows, TheNextStartTakesTheRunBack) {
     if (row.at == KilledAt::AfterTheCommitUserEdited) {
         std::ofstream(folder / "b.txt", std::ios::binary | std::ios::app) << " and the user's";
     }
+    if (row.at == KilledAt::AfterTheCommitKeptRenamed) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            if (entry.path().extension() == ".kept") {
+                fs::rename(entry.path(), folder / "a from before.txt");
+            }
+        }
+    }
+    if (row.at == KilledAt::AfterTheCommitTargetFolder) {
+        fs::remove(folder / "b.txt");
+        fs::create_directory(folder / "b.txt");
+    }
 
     toolshell::WorkFolder::sweepLeftovers("tool");
 
@@ -270,6 +343,11 @@ TEST_P(KilledRunRows, TheNextStartTakesTheRunBack) {
         expected = {{"a.txt", "new a"}, {"b.txt", "new b"}, {"notes.txt", "mine"}};
     } else if (row.at == KilledAt::AfterTheCommitUserEdited) {
         expected["b.txt"] = "new b and the user's";
+    } else if (row.at == KilledAt::AfterTheCommitKeptRenamed) {
+        // The earlier file is where the user put it; the output it no longer stands behind stays.
+        expected = {{"a from before.txt", "earlier a"}, {"a.txt", "new a"}, {"notes.txt", "mine"}};
+    } else if (row.at == KilledAt::AfterTheCommitTargetFolder) {
+        expected["b.txt"] = "(folder)";  // the user's, left as it is
     }
     EXPECT_EQ(contentOf(folder), expected);
     EXPECT_TRUE(fs::is_empty(scratch.path() / "tmp"));
