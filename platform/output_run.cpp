@@ -85,6 +85,7 @@ bool OutputRun::Commit() {
         if (!staged.KeepReplaced(journal_ != nullptr
                                      ? std::function<void(const std::string&)>(listKept)
                                      : nullptr)) {
+            failedKeepingAside_ = true;
             return Refuse(output, staged.Error());
         }
         // Listed before the move: a run killed right after it would otherwise leave an output

@@ -70,6 +70,9 @@ class OutputRun {
 
     State state() const { return state_; }
     const std::string& FailedTarget() const { return failedTarget_; }
+    // The failed commit could not keep the earlier file at FailedTarget() aside (rather than
+    // place the output).
+    bool FailedKeepingAside() const { return failedKeepingAside_; }
     std::error_code Error() const { return error_; }
     const std::vector<Unrestored>& unrestored() const { return unrestored_; }
 
@@ -83,6 +86,7 @@ class OutputRun {
     State state_ = State::Staging;
     std::vector<Output> outputs_;
     std::string failedTarget_;
+    bool failedKeepingAside_ = false;
     std::error_code error_;
     std::vector<Unrestored> unrestored_;
 

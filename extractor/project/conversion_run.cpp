@@ -59,15 +59,10 @@ std::optional<std::string> ConversionRun::commit() {
     if (outputs_.Commit()) {
         return std::nullopt;
     }
-    // The run is taken back: what stands at the target now stood there before. An output
-    // refused over an earlier file was refused moving that file aside, unless that was done;
+    // An output refused over an earlier file that could not be moved aside cannot replace it;
     // whatever else stands in the way refuses the output itself.
     const std::string& target = outputs_.FailedTarget();
-    std::error_code probed;
-    const bool replaced =
-        keptAside_.count(target) == 0 &&
-        fs::is_regular_file(fs::symlink_status(platform::PathFromAnsi(target), probed));
-    return (replaced ? "Can't replace " : "Can't write ") + target + ": " +
+    return (outputs_.FailedKeepingAside() ? "Can't replace " : "Can't write ") + target + ": " +
            outputs_.Error().message();
 }
 
@@ -91,27 +86,6 @@ std::vector<std::string> ConversionRun::takeBack() {
     }
     madeFolders_.clear();
     return problems;
-}
-
-void ConversionRun::StagingFile(const std::string& name) {
-    folder_.StagingFile(name);
-}
-
-void ConversionRun::WritersFiles(const std::string& start) {
-    folder_.WritersFiles(start);
-}
-
-void ConversionRun::KeptAside(const std::string& kept, const std::string& target) {
-    keptAside_.insert(target);
-    folder_.KeptAside(kept, target);
-}
-
-void ConversionRun::Committed(const std::string& target, const platform::FileStamp& stamp) {
-    folder_.Committed(target, stamp);
-}
-
-void ConversionRun::RunKept() {
-    folder_.RunKept();
 }
 
 }  // namespace extractor

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,7 +17,7 @@
 
 namespace extractor {
 
-class ConversionRun : private platform::RunJournal {
+class ConversionRun {
   public:
     ConversionRun();
     ConversionRun(const ConversionRun&) = delete;
@@ -49,18 +48,9 @@ class ConversionRun : private platform::RunJournal {
     std::vector<std::string> takeBack();
 
   private:
-    // The journal is the work folder's; the run also hears which targets had their earlier
-    // file kept aside, to tell a refused move aside from a refused move in place.
-    void StagingFile(const std::string& name) override;
-    void WritersFiles(const std::string& start) override;
-    void KeptAside(const std::string& kept, const std::string& target) override;
-    void Committed(const std::string& target, const platform::FileStamp& stamp) override;
-    void RunKept() override;
-
     toolshell::WorkFolder folder_{"fennick"};
-    platform::OutputRun outputs_{this};  // after folder_: it may take back as it goes
+    platform::OutputRun outputs_{&folder_};  // after folder_, its journal
     std::vector<std::filesystem::path> madeFolders_;
-    std::set<std::string> keptAside_;  // targets whose earlier file is kept aside
 };
 
 }  // namespace extractor
