@@ -158,6 +158,73 @@ TEST_P(PymodbusPeer, ExceptionReplyCarriesItsCode) {
     EXPECT_EQ(master->GetErrorText(), "Illegal Data Address");
 }
 
+// An asynchronous request, waited for and collected; true when it stored `count` registers
+// from `start` as the server holds them.
+bool AsyncReadMatches(ModBus& master, uint16_t count, uint16_t start) {
+    CompletionEvent answered;
+    uint16_t values[100] = {};
+    const int32_t reference =
+        master.ReadHoldingRegisters(kTimeoutMs, kUnit, count, start, values, &answered);
+    if (reference < ModBus::kFirstReference || !answered.WaitFor(std::chrono::seconds(30)))
+        return false;
+    uint32_t out = 0;
+    if (master.ReleaseTransaction(reference, out) != count || (out & 0xFFFF) != 0)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (values[i] != HoldingRegister(start + i))
+            return false;
+    }
+    return true;
+}
+
+bool SyncReadMatches(ModBus& master, uint16_t count, uint16_t start) {
+    uint16_t values[100] = {};
+    if (master.ReadHoldingRegisters(kTimeoutMs, kUnit, count, start, values) != count)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (values[i] != HoldingRegister(start + i))
+            return false;
+    }
+    return true;
+}
+
+// Synchronous requests may be served on the caller's own thread: asynchronous ones among
+// them, before and after a quiet spell longer than the I/O thread's tick, and from another
+// thread at the same time, must all still get their own answers.
+TEST_P(PymodbusPeer, SynchronousAndAsynchronousRequestsMix) {
+    ASSERT_TRUE(SyncReadMatches(*master, 10, 100));
+    ASSERT_TRUE(AsyncReadMatches(*master, 20, 200));
+    ASSERT_TRUE(SyncReadMatches(*master, 30, 300));
+    // Asynchronous first, a synchronous request queued behind it.
+    CompletionEvent answered;
+    uint16_t early[5] = {};
+    const int32_t reference =
+        master->ReadHoldingRegisters(kTimeoutMs, kUnit, 5, 50, early, &answered);
+    ASSERT_GE(reference, ModBus::kFirstReference);
+    ASSERT_TRUE(SyncReadMatches(*master, 40, 400));
+    ASSERT_TRUE(answered.WaitFor(std::chrono::seconds(30)));
+    uint32_t out = 0;
+    ASSERT_EQ(master->ReleaseTransaction(reference, out), 5);
+    EXPECT_EQ(early[4], HoldingRegister(54));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(SyncReadMatches(*master, 50, 500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(AsyncReadMatches(*master, 60, 600));
+
+    bool otherThreadRight = true;
+    std::thread other([&] {
+        for (int i = 0; i < 15; ++i)
+            otherThreadRight =
+                AsyncReadMatches(*master, 7, static_cast<uint16_t>(700 + i)) && otherThreadRight;
+    });
+    bool callerRight = true;
+    for (int i = 0; i < 15; ++i)
+        callerRight = SyncReadMatches(*master, 9, static_cast<uint16_t>(800 + i)) && callerRight;
+    other.join();
+    EXPECT_TRUE(callerRight);
+    EXPECT_TRUE(otherThreadRight);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLinks, PymodbusPeer,
                          ::testing::Values(Link::kTcp, Link::kRtu, Link::kAscii), LinkName);
 
