@@ -418,7 +418,8 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
         // A DFB's sections each have their language: its calls are no others' to rewrite.
         language_ = 0;
         comments_.startSection(text);
-    } else if (holds(text, "</STSource") || holds(text, "</ILSource")) {
+    } else if (text.find('<') != std::string::npos &&
+               (holds(text, "</STSource") || holds(text, "</ILSource"))) {
         comments_.endSection();
     }
     if (language_ == 3) {

@@ -67,7 +67,9 @@ void CensusPass::line(std::string_view text, int lines) {
         }
         // Structured text and instruction list have comments; the other languages and the
         // markup between sections do not.
-        if (holds(text, "<STSource") || holds(text, "<ILSource")) {
+        if (text.find("Source") == std::string_view::npos) {
+            // no source starts or ends here
+        } else if (holds(text, "<STSource") || holds(text, "<ILSource")) {
             comments_.startSection(text);
         } else if (holds(text, "</STSource") || holds(text, "</ILSource") ||
                    holds(text, "</FBSource") || holds(text, "<LDSource") ||

@@ -39,6 +39,38 @@ std::size_t CommentLines::codeStart(std::string_view line) {
 }
 
 bool CommentLines::leavesCommentOpen(std::string_view line, std::size_t from) {
+    const std::string_view rest = line.substr(from);
+    // The common comment stands at the end of a line of code: a line that ends with "*)" (not
+    // the "(*)" that opens one) ends outside every comment, whatever stands before.
+    std::size_t end = rest.size();
+    while (end > 0 && (rest[end - 1] == ' ' || rest[end - 1] == '\t' || rest[end - 1] == '\r')) {
+        --end;
+    }
+    if (end >= 2 && rest[end - 1] == ')' && rest[end - 2] == '*' &&
+        (end < 3 || rest[end - 3] != '(')) {
+        return false;
+    }
+    // A line without quotes or references has no strings: going from star to star tells where
+    // each comment opens and closes ("(*" and "*)" both hold one), with no step per character.
+    if (std::memchr(rest.data(), '\'', rest.size()) == nullptr &&
+        std::memchr(rest.data(), '"', rest.size()) == nullptr &&
+        std::memchr(rest.data(), '&', rest.size()) == nullptr) {
+        bool inside = false;
+        for (std::size_t at = 0; at < rest.size(); ++at) {
+            const void* star = std::memchr(rest.data() + at, '*', rest.size() - at);
+            if (star == nullptr) {
+                break;
+            }
+            at = static_cast<std::size_t>(static_cast<const char*>(star) - rest.data());
+            if (!inside && at > 0 && rest[at - 1] == '(') {
+                inside = true;  // the "*)" that closes it comes after this star
+            } else if (inside && at + 1 < rest.size() && rest[at + 1] == ')') {
+                inside = false;
+                ++at;
+            }
+        }
+        return inside;
+    }
     // Strings are stepped over: a "(*" inside one opens nothing. A double quote also delimits
     // the attributes of a markup line, where it is no wide string of the code.
     const bool markup = line.find('<') != std::string_view::npos;
