@@ -418,8 +418,9 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
         // A DFB's sections each have their language: its calls are no others' to rewrite.
         language_ = 0;
         comments_.startSection(text);
-    } else if (text.find('<') != std::string::npos &&
-               (holds(text, "</STSource") || holds(text, "</ILSource"))) {
+    } else if (comments_.inComment() && (holds(text, "</STSource") || holds(text, "</ILSource"))) {
+        // A comment never closed ends with its section; a section without one needs no end
+        // here, as the next source's tag sets what follows.
         comments_.endSection();
     }
     if (language_ == 3) {

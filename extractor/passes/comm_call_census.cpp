@@ -71,9 +71,11 @@ void CensusPass::line(std::string_view text, int lines) {
             // no source starts or ends here
         } else if (holds(text, "<STSource") || holds(text, "<ILSource")) {
             comments_.startSection(text);
-        } else if (holds(text, "</STSource") || holds(text, "</ILSource") ||
-                   holds(text, "</FBSource") || holds(text, "<LDSource") ||
-                   holds(text, "<FBDSource")) {
+        } else if (holds(text, "</FBSource") || holds(text, "<LDSource") ||
+                   holds(text, "<FBDSource") ||
+                   (comments_.inComment() &&
+                    (holds(text, "</STSource") || holds(text, "</ILSource")))) {
+            // As the conversion loop ends them: a comment never closed ends with its section.
             comments_.endSection();
         }
         if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {

@@ -27,6 +27,9 @@ class CommentLines {
     // Notes whether the line leaves a comment open for the next.
     std::size_t codeStart(std::string_view line);
 
+    // Whether the last line left a comment open.
+    bool inComment() const { return open_; }
+
     static constexpr std::size_t wholeLine = std::string_view::npos;
 
   private:
