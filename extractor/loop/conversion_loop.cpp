@@ -79,6 +79,15 @@ void ConversionLoop::unit(std::string_view input) {
     // lines joined by CR LF as they are written.
     const bool code = language_ == 1 && (state_.state == LoopState::Code || dfbArea_) &&
                       !fbd_.active() && !failure_;
+    // A line that starts inside a comment is handled alone: only its code behind the "*)" may
+    // call a block.
+    const std::size_t codeStart = comments_.codeStart(input);
+    if (codeStart != 0 && !gathering_.gathering()) {
+        codeStart_ = codeStart;
+        handleLine(input);
+        codeStart_ = 0;
+        return;
+    }
     // A line that cannot start a call goes on as it is, without a copy.
     if (!code || (!gathering_.gathering() &&
                   (input.find('(') == std::string_view::npos || !mayNameCommBlock(input)))) {
@@ -393,17 +402,26 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
     // A DFB's source language ends with the DFB: the lines up to the next source are no code.
     if (holds(text, "</FBSource")) {
         language_ = 0;
+        comments_.endSection();
         return true;
     }
     if (holds(text, "<STSource")) {
         language_ = 1;
+        comments_.startSection(text);
     } else if (holds(text, "<LDSource")) {
         language_ = 2;
+        comments_.endSection();
     } else if (holds(text, "<FBDSource")) {
         language_ = 3;
+        comments_.endSection();
     } else if (holds(text, "<ILSource")) {
         // A DFB's sections each have their language: its calls are no others' to rewrite.
         language_ = 0;
+        comments_.startSection(text);
+    } else if (comments_.inComment() && (holds(text, "</STSource") || holds(text, "</ILSource"))) {
+        // A comment never closed ends with its section; a section without one needs no end
+        // here, as the next source's tag sets what follows.
+        comments_.endSection();
     }
     if (language_ == 3) {
         return !fbd_.start(text);
@@ -416,7 +434,15 @@ bool ConversionLoop::dfbAndCallSteps(std::string& text) {
     if (text.find('(') == std::string::npos || !mayNameCommBlock(text)) {
         return true;
     }
+    if (codeStart_ >= text.size()) {
+        return true;  // a line inside a comment from end to end
+    }
     CommRewriteContext context = commContext();
+    if (codeStart_ > 0) {
+        text = text.substr(0, codeStart_) +
+               rewriteCommCalls(text.substr(codeStart_), context, callText_);
+        return true;
+    }
     text = rewriteCommCalls(std::move(text), context, callText_);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "extractor/passes/derived_types.h"
 #include "extractor/project/call_gathering.h"
 #include "extractor/project/code_references.h"
+#include "extractor/project/comment_lines.h"
 #include "extractor/project/conversion_counters.h"
 #include "extractor/project/conversion_failure.h"
 #include "extractor/project/line_files.h"
@@ -156,6 +157,9 @@ class ConversionLoop {
     FbdBlockRewrite fbd_;
     CallGathering gathering_;  // a structured-text call spread over lines
     CodeReferences callText_;  // a call's line read as an XML parser gives it
+    CommentLines comments_;    // a comment of the section's text running over lines
+    // Where the code of the line being handled starts, behind a comment opened on a line before.
+    std::size_t codeStart_ = 0;
     StartTagGathering tags_{[this](std::string_view text, int) { unit(text); }};
 };
 

@@ -41,6 +41,9 @@ void CensusPass::line(std::string_view text, int lines) {
     lineNumber_ += lines;
     // The tags below all start with "<": a line of code without one is passed by at once.
     const bool markup = text.find('<') != std::string_view::npos;
+    // A line that starts inside a comment counts only the calls behind its "*)", alone, as the
+    // rewrite reads it.
+    const std::size_t codeStart = comments_.codeStart(text);
     if (markup) {
         if (holds(text, "<identProgram") && opensTag(text, "identProgram")) {
             inDfb_ = false;
@@ -61,6 +64,19 @@ void CensusPass::line(std::string_view text, int lines) {
         } else if (holds(text, "<STSource") || holds(text, "<LDSource") ||
                    holds(text, "<ILSource") || holds(text, "<program>")) {
             blockDiagram_ = false;
+        }
+        // Structured text and instruction list have comments; the other languages and the
+        // markup between sections do not.
+        if (text.find("Source") == std::string_view::npos) {
+            // no source starts or ends here
+        } else if (holds(text, "<STSource") || holds(text, "<ILSource")) {
+            comments_.startSection(text);
+        } else if (holds(text, "</FBSource") || holds(text, "<LDSource") ||
+                   holds(text, "<FBDSource") ||
+                   (comments_.inComment() &&
+                    (holds(text, "</STSource") || holds(text, "</ILSource")))) {
+            // As the conversion loop ends them: a comment never closed ends with its section.
+            comments_.endSection();
         }
         if (holds(text, "<variables") && namedAttribute(text, "name").substr(0, 4) == "IBY_") {
             noteDeclaredInstance(text);
@@ -87,6 +103,12 @@ void CensusPass::line(std::string_view text, int lines) {
     // is counted once its lines are gathered, as the rewrite gathers them.
     if (!gathering_.gathering() &&
         (text.find('(') == std::string_view::npos || !mayNameCommBlock(text))) {
+        return;
+    }
+    if (codeStart != 0 && !gathering_.gathering()) {
+        if (codeStart < text.size()) {
+            countCalls(text.substr(codeStart));
+        }
         return;
     }
     for (const std::string& unit : gathering_.feed(std::string(text))) {

@@ -14,6 +14,7 @@
 #include "extractor/project/call_gathering.h"
 #include "extractor/project/code_references.h"
 #include "extractor/project/comm_instances.h"
+#include "extractor/project/comment_lines.h"
 #include "extractor/project/line_files.h"
 
 namespace extractor {
@@ -60,6 +61,7 @@ class CensusPass {
     bool insideFbSource_ = false;  // between "<FBSource" and "</FBSource"
     bool blockDiagram_ = false;    // inside a block-diagram source
     CallGathering gathering_;
+    CommentLines comments_;  // a comment of a section's text running over lines
     CodeReferences references_;
     std::optional<CommBlock> typedBlock_;  // inside a block named by its type alone
 };

@@ -31,9 +31,16 @@ CallState callState(std::string_view text, CodeReferences& references) {
     std::size_t first = std::string::npos;
     for (const CommBlock block : {CommBlock::SendReq, CommBlock::ReadVar, CommBlock::WriteVar}) {
         const std::string_view name = commBlockName(block);
+        // A name in a comment or a string calls nothing: the text is walked as code up to it.
+        std::size_t code = 0;
         for (std::size_t at = upper.find(name); at != std::string::npos;
              at = upper.find(name, at + 1)) {
-            if (at > 0 && identifierChar(upper[at - 1])) {
+            while (code < at) {
+                const std::size_t behind =
+                    upper[code] == '"' ? code : skipLiteralOrComment(upper, code);
+                code = behind != code ? behind : code + 1;
+            }
+            if (code > at || (at > 0 && identifierChar(upper[at - 1]))) {
                 continue;
             }
             std::size_t open = at + name.size();

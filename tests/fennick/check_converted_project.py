@@ -6,6 +6,7 @@ every reference left to the removed module has its warning in the results file.
 Usage: check_converted_project.py CONVERTED ORIGINAL RACK SLOT RESULTS
 Prints one line per problem; nothing when the project is sound.
 """
+import html
 import re
 import sys
 import xml.etree.ElementTree as ET
@@ -128,6 +129,42 @@ def left_references(path, rack, slot):
     return found
 
 
+def code_of(lines):
+    """The lines with every comment blanked, as structured text and instruction list read them:
+    a comment runs from "(*" to "*)" over as many lines as it takes, a "(*" in a string opens
+    none. Inside the text of a section the line is read with its character references read."""
+    code, in_text, in_comment = [], False, False
+    for line in lines:
+        if re.search(r"<(?:ST|IL)Source", line):
+            in_text, in_comment = True, False
+        if not in_text:
+            code.append(line)
+            continue
+        text = html.unescape(line)
+        markup = "<" in line
+        kept, i = "", 0
+        while i < len(text):
+            if in_comment:
+                end = text.find("*)", i)
+                if end < 0:
+                    i = len(text)
+                    break
+                kept, i, in_comment = kept + " ", end + 2, False
+            elif text.startswith("(*", i):
+                in_comment, i = True, i + 2
+            elif text[i] == "'" or (text[i] == '"' and not markup):
+                quote, j = text[i], i + 1
+                while j < len(text) and text[j] != quote:
+                    j += 2 if text[j] == "$" else 1
+                kept, i = kept + text[i:j + 1], j + 1
+            else:
+                kept, i = kept + text[i], i + 1
+        code.append(kept)
+        if re.search(r"</(?:ST|IL)Source", line):
+            in_text, in_comment = False, False
+    return code
+
+
 def left_calls(path, rack, slot):
     """Lines that still call the removed module: an ADDR('rack.slot...') naming it (apostrophes
     plain or as entities), or a SEND_REQ, READ_VAR or WRITE_VAR call whose arguments (up to its
@@ -136,12 +173,9 @@ def left_calls(path, rack, slot):
                          % (rack, slot), re.I)
     call = re.compile(r"(?<![A-Za-z0-9_])(SEND_REQ|READ_VAR|WRITE_VAR)\s*\(", re.I)
     with open(path, "rb") as file:
-        lines = file.read().decode("utf-8", "replace").split("\r\n")
-    comment = re.compile(r"\(\*.*?\*\)")
+        lines = code_of(file.read().decode("utf-8", "replace").split("\r\n"))
     found = set()
     for number, line in enumerate(lines, 1):
-        # A comment on the line calls nothing, whatever it holds.
-        line = comment.sub(" ", line)
         if address.search(line):
             found.add(number)
         for match in call.finditer(line):

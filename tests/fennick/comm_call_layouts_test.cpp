@@ -65,6 +65,21 @@ TEST_P(CommCallLayouts, AreConvertedOrWarnedAndCounted) {
     for (const std::string& line : layout.converted) {
         EXPECT_NE(std::find(compared.begin(), compared.end(), line), compared.end()) << line;
     }
+    // Every replacement instance declared is called: a call left in a comment declares none.
+    // (A call left and warned is still counted by the census today, and declares one.)
+    const std::regex declared(
+        R"re(name="(IBY_(?:SEND_REQ|READ_VAR|WRITE_VAR)(?:_DYNAMIC)?_\d+)")re");
+    for (const std::string& line : layout.converted.empty() ? std::vector<std::string>() : lines) {
+        std::smatch match;
+        if (!std::regex_search(line, match, declared)) {
+            continue;
+        }
+        const std::string call = match[1].str() + "(";
+        EXPECT_TRUE(std::any_of(
+            lines.begin(), lines.end(),
+            [&](const std::string& code) { return code.find(call) != std::string::npos; }))
+            << match[1] << " is declared and never called";
+    }
     int warned = 0;
     for (const std::string& line : crlfLines(readFile(results))) {
         warned += line.rfind("  WARNING!!!!  Line ", 0) == 0 ? 1 : 0;
@@ -281,6 +296,31 @@ std::vector<Layout> writtenLayouts() {
         Layout{"a call in a comment",
                {"(* was: SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp); *) Msg := 'Done';"},
                {"(* was: SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp); *) Msg := 'Done';"}},
+        // A comment over several lines, as an engineer comments a call out: nothing inside it
+        // is a call, the code behind its "*)" is.
+        Layout{
+            "a call in a comment over two lines",
+            {"(* was:", "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp); *) Msg := 'Done';"},
+            {"(* was:", "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp); *) Msg := 'Done';"}},
+        Layout{
+            "a call in a comment over three lines",
+            {"(* was:", "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);", "*) Msg := 'Done';"},
+            {"(* was:", "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);",
+             "*) Msg := 'Done';"}},
+        Layout{"an assistant call in a comment over lines",
+               {"(*", "READ_VAR (ADR := ADDR('0.3.0.7'),",
+                "    OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, RECP => Tab);", "*)"},
+               {"(*", "READ_VAR (ADR := ADDR('0.3.0.7'),",
+                "    OBJ := 'PMS', NUM := 3, NB := 1, GEST := Gest, RECP => Tab);", "*)"}},
+        Layout{"a call behind the end of a comment over lines",
+               {"(* old:", "READ_VAR(ADDR('0.3.0.6'), 'PMS', 3, 1, Gest, Tab);",
+                "*) SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
+               {"(* old:", "READ_VAR(ADDR('0.3.0.6'), 'PMS', 3, 1, Gest, Tab);",
+                "*) IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
+        Layout{"a comment mark in a string before a call",
+               {"Msg := 'open (* here';", "SEND_REQ(ADDR('0.3.0.5'), 16#31, Emis, Gest, Recp);"},
+               {"Msg := 'open (* here';",
+                "IBY_SEND_REQ_1(5,'IBYSENDREQIPd0_s3', 16#31, Emis, Gest, Recp);"}},
         Layout{"a call in a string",
                {"Msg := 'SEND_REQ(ADDR($'0.3.0.5$'), 16#31, Emis, Gest, Recp);';"},
                {"Msg := 'SEND_REQ(ADDR($'0.3.0.5$'), 16#31, Emis, Gest, Recp);';"}},
