@@ -80,7 +80,7 @@ class NewLoader {
     bool CanReadBack() const {
         return job_.changes.lengthForm == ChannelChanges::LengthForm::kBlockWords;
     }
-    enum class Stored { kYes, kNo, kUnanswered };
+    using Stored = StoredReadBack;
     // Whether the space reads back the length and the digest this load wrote.
     Stored ReadBackStored(const uint16_t length[2], const uint16_t digestWords[8]);
     // Whether the first words of the program's place read erased (unanswered: false).
@@ -402,18 +402,7 @@ bool NewLoader::StoreLength(const uint16_t digestWords[8]) {
     // every write and keeps none.
     if (CanReadBack() && !readBack) {
         stored = ReadBackStored(length, digestWords);
-        if (stored == Stored::kUnanswered) {
-            job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
-            NoteLoadFailure(CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
-                                                         : ModbusStatusText(kModbusNoConnection));
-            ConnectionClosed = true;
-            return false;
-        }
-        if (stored == Stored::kNo) {
-            NoteLoadFailure(
-                "ERROR!  Unable to write application memory block.\n"
-                "Check that SW2 is not in \"Mem Prot\"");
-            ConnectionClosed = true;
+        if (!AcceptStoredReadBack(stored, job_.changes)) {
             return false;
         }
     }

@@ -35,7 +35,7 @@ class LegacyLoader {
     bool Transfer();
     bool WriteRecords(uint16_t file, uint16_t record, uint32_t count, const uint16_t* words);
     bool StoreLength();
-    enum class Stored { kYes, kNo, kUnanswered };
+    using Stored = StoredReadBack;
     // Whether record 0 reads back `length` and the records after it the program's first words.
     Stored ReadBackStored(uint16_t length);
 
@@ -279,18 +279,7 @@ bool LegacyLoader::StoreLength() {
     // every write and keeps none.
     if (!readBack) {
         stored = ReadBackStored(length);
-        if (stored == Stored::kUnanswered) {
-            job_.changes.space = ChannelChanges::Space::kMaybeLoaded;
-            NoteLoadFailure(CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
-                                                         : ModbusStatusText(kModbusNoConnection));
-            ConnectionClosed = true;
-            return false;
-        }
-        if (stored == Stored::kNo) {
-            NoteLoadFailure(
-                "ERROR!  Unable to write application memory block.\n"
-                "Check that SW2 is not in \"Mem Prot\"");
-            ConnectionClosed = true;
+        if (!AcceptStoredReadBack(stored, job_.changes)) {
             return false;
         }
     }

@@ -1,7 +1,10 @@
 #include "downloader/load/space_read_back.h"
 
+#include "downloader/link/connection.h"
+#include "downloader/load/load_outcome.h"
 #include "downloader/load/load_step.h"
 #include "downloader/settings/channels.h"
+#include "modbus/modbus_status.h"
 
 bool ReadSpaceLength(ChannelChanges::LengthForm form, uint32_t& length) {
     const int16_t channel = loadOptions.channel;
@@ -51,4 +54,22 @@ void SettleSpace(ChannelChanges& changes) {
     } else {
         changes.space = Space::kPartlyErased;
     }
+}
+
+bool AcceptStoredReadBack(StoredReadBack stored, ChannelChanges& changes) {
+    if (stored == StoredReadBack::kUnanswered) {
+        changes.space = ChannelChanges::Space::kMaybeLoaded;
+        NoteLoadFailure(CurrentConnection != nullptr ? CurrentConnection->GetErrorText()
+                                                     : ModbusStatusText(kModbusNoConnection));
+        ConnectionClosed = true;
+        return false;
+    }
+    if (stored == StoredReadBack::kNo) {
+        NoteLoadFailure(
+            "ERROR!  Unable to write application memory block.\n"
+            "Check that SW2 is not in \"Mem Prot\"");
+        ConnectionClosed = true;
+        return false;
+    }
+    return true;
 }

@@ -16,3 +16,12 @@ bool ReadSpaceLength(ChannelChanges::LengthForm form, uint32_t& length);
 // A space a failed request left in doubt (may be erased, may hold the new program), settled from
 // the length it reads back: erased, as it was, or written. Left in doubt when unanswered.
 void SettleSpace(ChannelChanges& changes);
+
+// What a load reads back of what it stored in front of the program (its length, and the digest
+// where the form has one).
+enum class StoredReadBack { kYes, kNo, kUnanswered };
+
+// Ends the load when the read-back does not show what it stored: unanswered, the space may hold
+// the new program and the link's error is the failure; not stored, the module answered the
+// writes and kept nothing (its memory is protected). True when it shows it: the load goes on.
+bool AcceptStoredReadBack(StoredReadBack stored, ChannelChanges& changes);
