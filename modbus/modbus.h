@@ -174,22 +174,6 @@ class ModBus {
     // Without it every reply with the request's tag completes the request.
     void PassOverRepliesToOtherRequests() { passOverForeignReplies_ = true; }
 
-    // A framing whose line the calling thread can serve itself overrides these, so that a
-    // synchronous request is written, answered and collected on the caller's own thread: one
-    // wake-up per round trip (the reply's) instead of two (the I/O thread's, then the
-    // caller's). Used only when no other request is queued or in flight.
-    // Takes the line from the I/O thread for the caller; false leaves it with the I/O thread.
-    virtual bool TakeLineForCaller() { return false; }
-    // Runs the line's I/O on the calling thread until `done` is set (by a reply, a time-out
-    // or a failed send of the request), as the I/O thread would.
-    virtual void ServeLineUntil(CompletionEvent& done) { done.Wait(); }
-    // The caller's request is collected. `othersWaiting`: other requests are queued or in
-    // flight, so the I/O thread must have the line back now; otherwise the caller may keep
-    // it for its next request while the line is quiet.
-    virtual void CallerRequestDone(bool othersWaiting) { (void)othersWaiting; }
-    // An asynchronous request is about to be queued: its reply is the I/O thread's to read.
-    virtual void LineNeededByIoThread() {}
-
     // Only Close() ends an object; the destructor still releases the core in case
     // a derived Close did not.
     virtual ~ModBus();
@@ -199,8 +183,6 @@ class ModBus {
     int32_t Submit(uint32_t timeoutMs, uint16_t unit, int32_t pduLength, const uint8_t* pdu,
                    void* resultBuffer, size_t resultBytes, CompletionEvent* event,
                    uint8_t noResponse);
-    // Requests queued or in flight.
-    bool OthersWaiting();
     // A request refused before queueing, in the form the caller expects.
     static int32_t Refuse(uint16_t unit, int32_t status, CompletionEvent* event);
     void ReleaseCore();

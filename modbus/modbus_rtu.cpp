@@ -75,19 +75,3 @@ bool ModBusRTU::OnReply(int32_t tag, int32_t length, const uint8_t* pdu) {
     ProcessResponse(tag, length, pdu);
     return TakeDiscardRequest();
 }
-
-bool ModBusRTU::TakeLineForCaller() {
-    return LendLineToCaller();
-}
-
-void ModBusRTU::ServeLineUntil(CompletionEvent& done) {
-    RunTurnsUntil([&done] { return done.IsSet(); });
-}
-
-void ModBusRTU::CallerRequestDone(bool othersWaiting) {
-    CallerFinished(othersWaiting);
-}
-
-void ModBusRTU::LineNeededByIoThread() {
-    ReclaimLineSoon();
-}

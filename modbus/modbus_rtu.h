@@ -37,11 +37,6 @@ class ModBusRTU final : private SerialStream, public ModBus, private ReplySink {
   private:
     ~ModBusRTU() override;
 
-    bool TakeLineForCaller() override;
-    void ServeLineUntil(CompletionEvent& done) override;
-    void CallerRequestDone(bool othersWaiting) override;
-    void LineNeededByIoThread() override;
-
     void OnIdle() override;
     bool OnReceive(int32_t length, const uint8_t* bytes) override;
     void OnDiscardInput() override;

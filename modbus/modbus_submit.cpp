@@ -15,37 +15,21 @@ int32_t ModBus::Submit(uint32_t timeoutMs, uint16_t unit, int32_t pduLength, con
                        void* resultBuffer, size_t resultBytes, CompletionEvent* event,
                        uint8_t noResponse) {
     if (event != kSynchronous) {
-        LineNeededByIoThread();
         return QueueRequest(timeoutMs, unit, pduLength, pdu, resultBuffer, resultBytes, event,
                             noResponse);
     }
     // One Completion event serves every synchronous request: the GUI thread makes
     // one at a time. It is cleared before queueing so a fast reply cannot be missed.
     completionEvent_.Reset();
-    // The caller serves the line itself only when its request is the only one: replies to
-    // asynchronous requests stay the I/O thread's to read.
-    const bool callerServes = !OthersWaiting() && TakeLineForCaller();
     const int32_t reference = QueueRequest(timeoutMs, unit, pduLength, pdu, resultBuffer,
                                            resultBytes, &completionEvent_, noResponse);
     if (reference < kFirstReference) {
-        if (callerServes)
-            CallerRequestDone(OthersWaiting());
         return ModbusFailure(unit, reference);
     }
     // No limit: a reply, the time-out sweep or a send failure always completes it.
-    if (callerServes)
-        ServeLineUntil(completionEvent_);
-    else
-        completionEvent_.Wait();
+    completionEvent_.Wait();
     uint32_t out = 0;
     const int32_t count = ReleaseTransaction(reference, out);
-    if (callerServes)
-        CallerRequestDone(OthersWaiting());
     const int32_t status = static_cast<int32_t>(out & 0xFFFF);
     return status != 0 ? ModbusFailure(unit, status) : count;
-}
-
-bool ModBus::OthersWaiting() {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return queued_ != nullptr || sent_ != nullptr;
 }

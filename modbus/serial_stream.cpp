@@ -1,7 +1,6 @@
 #include "modbus/serial_stream.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -106,21 +105,9 @@ void SerialStream::StartPolling() {
     if (!port.IsOpen() || thread.joinable())
         return;
     stopRequest = false;
-    {
-        std::lock_guard<std::mutex> lineGuard(lineMutex);
-        pollerRunning = true;
-        callerHoldsLine = false;
-        callerBusy = false;
-        giveBackWanted = false;
-        lineWanted = false;
-    }
     try {
         thread = std::thread(&SerialStream::PollLoop, this);
     } catch (const std::system_error&) {
-        {
-            std::lock_guard<std::mutex> lineGuard(lineMutex);
-            pollerRunning = false;
-        }
         StoreErrorText("Failed to create polling thread");
         port.Close();
     }
@@ -134,11 +121,6 @@ void SerialStream::StopPolling() {
         stopRequest = true;
     }
     port.Wake();
-    {
-        // The polling thread may be standing aside for the caller (StepAsideForCaller).
-        std::lock_guard<std::mutex> guard(lineMutex);
-    }
-    lineChanged.notify_all();
     // Joined outside the lock: the thread may need it (and the core lock) to finish its turn.
     thread.join();
 }
@@ -160,101 +142,26 @@ bool SerialStream::StopRequested() {
 
 void SerialStream::PollLoop() {
     reading = port.StartRead(readBuffer, kReadChunkSize);
-    const uint32_t now = platform::TickCount();
-    nextTick = now + kTickMs;
+    uint32_t now = platform::TickCount();
+    uint32_t nextTick = now + kTickMs;
     readRetryAt = now + kReadRetryPauseMs;
     while (!StopRequested()) {
-        if (lineWanted.load(std::memory_order_acquire))
-            StepAsideForCaller();
-        else
-            Turn();
+        now = platform::TickCount();
+        if (platform::TickReached(now, nextTick)) {
+            OnIdle();
+            nextTick = platform::TickCount() + kTickMs;
+            continue;
+        }
+        if (!reading && platform::TickReached(now, readRetryAt) && port.IsOpen()) {
+            reading = port.StartRead(readBuffer, kReadChunkSize);
+            if (!reading)
+                readRetryAt = now + kReadRetryPauseMs;
+        }
+        uint32_t waitMs = Remaining(now, nextTick);
+        if (!reading && port.IsOpen())
+            waitMs = std::min(waitMs, Remaining(now, readRetryAt));
+        HandleEvent(port.Wait(waitMs));
     }
-    {
-        std::lock_guard<std::mutex> guard(lineMutex);
-        pollerRunning = false;
-    }
-    lineChanged.notify_all();
-}
-
-void SerialStream::Turn() {
-    const uint32_t now = platform::TickCount();
-    if (platform::TickReached(now, nextTick)) {
-        OnIdle();
-        nextTick = platform::TickCount() + kTickMs;
-        return;
-    }
-    if (!reading && platform::TickReached(now, readRetryAt) && port.IsOpen()) {
-        reading = port.StartRead(readBuffer, kReadChunkSize);
-        if (!reading)
-            readRetryAt = now + kReadRetryPauseMs;
-    }
-    uint32_t waitMs = Remaining(now, nextTick);
-    if (!reading && port.IsOpen())
-        waitMs = std::min(waitMs, Remaining(now, readRetryAt));
-    HandleEvent(port.Wait(waitMs));
-}
-
-void SerialStream::StepAsideForCaller() {
-    std::unique_lock<std::mutex> guard(lineMutex);
-    lineWanted = false;
-    callerHoldsLine = true;
-    lineChanged.notify_all();
-    // The line comes back when the caller gives it back, or when a whole tick passed with the
-    // caller idle: then nobody would read stray bytes or run the tick's work.
-    uint32_t requestsSeen = callerRequests;
-    while (!StopRequested() && callerHoldsLine) {
-        if (!callerBusy && giveBackWanted)
-            break;
-        const bool woken = lineChanged.wait_for(guard, std::chrono::milliseconds(kTickMs)) ==
-                           std::cv_status::no_timeout;
-        if (!woken && !callerBusy && requestsSeen == callerRequests)
-            break;
-        requestsSeen = callerRequests;
-    }
-    if (!callerBusy) {
-        callerHoldsLine = false;
-        giveBackWanted = false;
-    }
-}
-
-bool SerialStream::LendLineToCaller() {
-    std::unique_lock<std::mutex> guard(lineMutex);
-    if (!pollerRunning)
-        return false;
-    if (!callerHoldsLine) {
-        lineWanted = true;
-        port.Wake();
-        lineChanged.wait(guard, [this] { return callerHoldsLine || !pollerRunning; });
-        if (!callerHoldsLine)
-            return false;
-    }
-    callerBusy = true;
-    return true;
-}
-
-void SerialStream::CallerFinished(bool giveBack) {
-    std::lock_guard<std::mutex> guard(lineMutex);
-    callerBusy = false;
-    ++callerRequests;
-    if (giveBack || giveBackWanted) {
-        callerHoldsLine = false;
-        giveBackWanted = false;
-        // Only then: the polling thread waits on this condition all the while the caller holds
-        // the line, and waking it after every request would cost the wake-up this saves.
-        lineChanged.notify_all();
-    }
-}
-
-void SerialStream::ReclaimLineSoon() {
-    std::lock_guard<std::mutex> guard(lineMutex);
-    if (!callerHoldsLine)
-        return;
-    if (callerBusy) {
-        giveBackWanted = true;
-        return;
-    }
-    callerHoldsLine = false;
-    lineChanged.notify_all();
 }
 
 void SerialStream::HandleEvent(const platform::SerialEvent& event) {

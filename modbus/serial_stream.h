@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -59,21 +58,6 @@ class SerialStream {
     // True (once) when input was discarded since the last call; polling thread only.
     bool TakeDiscardRequest();
 
-    // The line served by the calling thread (see ModBus::TakeLineForCaller): the polling thread
-    // steps aside, between its turns, until the caller gives the line back or has left it
-    // quiet for a tick. False when no polling thread runs.
-    bool LendLineToCaller();
-    // The polling thread's turns, run on the calling thread until `done` says to stop.
-    template <typename Done>
-    void RunTurnsUntil(Done done) {
-        while (!done() && !StopRequested())
-            Turn();
-    }
-    // The caller's request is over; `giveBack` returns the line to the polling thread at once.
-    void CallerFinished(bool giveBack);
-    // Hands the line back to the polling thread as soon as the caller is not using it.
-    void ReclaimLineSoon();
-
     virtual void OnIdle() {}
     virtual bool OnReceive(int32_t length, const uint8_t* bytes) {
         (void)length;
@@ -86,11 +70,6 @@ class SerialStream {
   private:
     void StopPolling();
     void PollLoop();
-    // One turn of the I/O loop: the tick's work when it is due, else one wait on the port.
-    // Run by whichever thread holds the line.
-    void Turn();
-    // The polling thread, between turns, while the caller holds the line.
-    void StepAsideForCaller();
     // One event of the port's Wait, on the polling thread.
     void HandleEvent(const platform::SerialEvent& event);
     bool WriteInProgress();
@@ -110,21 +89,7 @@ class SerialStream {
     std::atomic<bool> stopRequest{false};  // read by the polling thread's turn without the lock
     bool shutDown = false;
     std::atomic<bool> discardRequested{false};
-    // The line's I/O state: the polling thread's, or the caller's while it holds the line
-    // (handed over under lineMutex).
-    uint8_t readBuffer[kReadChunkSize] = {};
-    bool reading = false;      // a read is started
-    uint32_t readRetryAt = 0;  // when a failed read is tried again
-    uint32_t nextTick = 0;     // when OnIdle runs next
-
-    // Who holds the line. The caller asks (lineWanted), the polling thread steps aside between
-    // turns (callerHoldsLine) and takes the line back when it is given back or left quiet.
-    std::mutex lineMutex;
-    std::condition_variable lineChanged;
-    std::atomic<bool> lineWanted{false};  // read by the polling thread's turn without the lock
-    bool callerHoldsLine = false;
-    bool callerBusy = false;      // inside a request
-    bool giveBackWanted = false;  // an asynchronous request needs the polling thread
-    bool pollerRunning = false;
-    uint32_t callerRequests = 0;  // requests the caller has finished on the line
+    uint8_t readBuffer[kReadChunkSize] = {};  // polling thread only
+    bool reading = false;                     // a read is started; polling thread only
+    uint32_t readRetryAt = 0;                 // when a failed read is tried again; the same
 };
