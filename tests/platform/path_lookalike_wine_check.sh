@@ -3,10 +3,9 @@
 # Windows set to the code pages whose best fits lead out of a folder: 932 (Japanese), 949
 # (Korean), 1253 (Greek), 1252, 1250 and 1254. Wine takes its ANSI code page from the locale
 # variables it starts with. Skipped (77) where the 64-bit MinGW compiler or wine64 is missing.
-#   path_lookalike_wine_check.sh <source dir> <work dir>
+#   path_lookalike_wine_check.sh <source dir> <work dir: each run works in a new folder beside it>
 set -euo pipefail
 source_dir=$1
-work=$2
 cxx=$(command -v x86_64-w64-mingw32-g++ || true)
 loader=/usr/lib/wine/wine64
 [ -x "$loader" ] || loader=$(command -v wine64 || true)
@@ -14,7 +13,11 @@ if [ -z "$cxx" ] || [ -z "$loader" ]; then
   echo "SKIPPED: no x86_64-w64-mingw32-g++ or wine64 here"
   exit 77
 fi
-mkdir -p "$work"
+# A folder of this run's own beside the one named: two runs of the suite in one build tree must not
+# share the locales one of them is still making.
+mkdir -p "$(dirname "$2")"
+work=$(mktemp -d "$2.XXXXXX")
+trap 'rm -rf "$work"' EXIT
 "$cxx" -std=c++20 -O1 -static -Wall -Wextra -I"$source_dir" -o "$work/lookalike_probe.exe" \
   "$source_dir/tests/platform/path_lookalike_wine_probe.cpp" \
   "$source_dir/parsers/path_lookalike.cpp" "$source_dir/platform/win32/path_lookalike.cpp"
